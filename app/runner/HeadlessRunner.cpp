@@ -1,0 +1,100 @@
+#include "app/runner/HeadlessRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/report/Snapshot.h"
+#include "app/runner/Controls.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/scene/Engine.h"
+#include "scene/Scenes.h"
+
+namespace app {
+namespace {
+
+constexpr double kDefaultRunSeconds = 10.0;
+
+uint64_t TotalFrames(const Options& options) {
+    if (options.frames) return uint64_t(*options.frames);
+    const double seconds = options.seconds.value_or(kDefaultRunSeconds);
+    return uint64_t(std::llround(seconds / options.dt));
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, const std::vector<ScriptAction>& script) {
+    // Open the report first: a report that cannot be written is bad input, and nothing runs.
+    std::ofstream file;
+    if (!options.reportPath.empty() && options.reportPath != "-") {
+        file.open(options.reportPath, std::ios::out | std::ios::trunc);
+        if (!file) {
+            std::fprintf(stderr, "snake-arena: %s: cannot write the report\n",
+                         options.reportPath.c_str());
+            return 2;
+        }
+    }
+
+    platform::MemoryLog log;
+    platform::RecordingApplication application;
+    platform::RecordingUrlOpener urlOpener;
+    platform::RecordingAudio audio;
+    platform::Engine engine({log, application, urlOpener, audio}, options.seed);
+    scene::RegisterScenes(engine);
+    engine.LoadScene(scene::kArenaScene);
+
+    platform::JsonWriter json(/*pretty=*/true);
+    json.BeginArray();
+    uint64_t frame = 0;
+    auto snapshot = [&] {
+        SnapshotContext context{engine, frame, double(frame) * options.dt, log.TakeNew()};
+        WriteSnapshot(context, json);
+    };
+
+    ScriptPlayer player(script);
+    const uint64_t total = TotalFrames(options);
+    bool quit = false;
+    while (!quit) {
+        for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {
+            switch (action.kind) {
+                case ActionKind::Press:
+                    if (std::string why = PressControl(engine.GetScene(), action.name);
+                        !why.empty())
+                        log.Warning("script line " + std::to_string(action.line) + ": press " +
+                                    action.name + ": " + why);
+                    break;
+                case ActionKind::Axis:
+                    engine.GetInput().SetAxis(platform::Input::kHorizontal, action.h);
+                    engine.GetInput().SetAxis(platform::Input::kVertical, action.v);
+                    break;
+                case ActionKind::Hold: engine.GetInput().SetButton(action.name, true); break;
+                case ActionKind::Release: engine.GetInput().SetButton(action.name, false); break;
+                case ActionKind::Report: snapshot(); break;
+                case ActionKind::Quit: quit = true; break;
+            }
+            if (quit) break;
+        }
+        if (quit || frame >= total || application.QuitRequested()) break;
+        engine.RunFrame(float(options.dt));
+        ++frame;
+    }
+    snapshot();
+    json.EndArray();
+
+    const std::string& text = json.Str();
+    if (options.reportPath == "-") {
+        std::cout << text << '\n';
+        std::cout.flush();
+    } else if (file.is_open()) {
+        file << text << '\n';
+        if (!file.flush()) {
+            std::fprintf(stderr, "snake-arena: %s: writing the report failed\n",
+                         options.reportPath.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

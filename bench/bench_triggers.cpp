@@ -1,0 +1,133 @@
+// Trigger world on the snake workload: every step the game moves the snakes, their float
+// positions go into the world, the world steps, and the events are walked to count touching
+// pairs. Only that last part (positions in, Step, walking the events) is timed. Every volume
+// listens to everything, so every overlapping pair is reported, food-food included.
+//
+// Timeline per run: 300 game-only steps to bend the snakes, then the world is built; step 0
+// uses those positions, every later step runs one game step first. Steps before `warmup` are
+// not measured. The reported time is the mean per measured step.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <vector>
+
+#include "SnakeWorkload.h"
+#include "platform/physics/TriggerWorld.h"
+
+namespace {
+
+constexpr int kPreroll = 300;
+
+struct RunTotals {
+    double seconds = 0;
+    double enters = 0, entersAcross = 0, exits = 0, touching = 0, touchingAcross = 0;
+    double entries = 0, cells = 0;
+    double worldBytes = 0;
+    float cellSize = 0;
+};
+
+double PeakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+}
+
+RunTotals RunTimeline(long circles, int warmup, int measured) {
+    bench::SnakeWorkload game(circles);
+    for (int i = 0; i < kPreroll; ++i) game.Step();
+
+    platform::TriggerWorld world;
+    std::vector<platform::VolumeId> ids(size_t(game.total));
+    std::vector<uint32_t> circleOfSlot;
+    for (long i = 0; i < game.total; ++i) {
+        platform::VolumeDef def;
+        def.x = game.fx[i];
+        def.z = game.fy[i];
+        def.radius = game.radius[i];
+        def.body = game.body[i];
+        ids[i] = world.Create(def);
+        if (circleOfSlot.size() <= ids[i].index) circleOfSlot.resize(ids[i].index + 1);
+        circleOfSlot[ids[i].index] = uint32_t(i);
+    }
+
+    RunTotals totals;
+    for (int t = 0; t < warmup + measured; ++t) {
+        if (t > 0) game.Step();
+
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = game.food; i < game.total; ++i) {
+            world.SetPosition(ids[i], game.fx[i], 0.0f, game.fy[i]);
+        }
+        world.Step();
+        long enters = 0, stays = 0, exits = 0;
+        for (const platform::ContactEvent& e : world.Events()) {
+            enters += e.phase == platform::ContactPhase::Begin;
+            stays += e.phase == platform::ContactPhase::Stay;
+            exits += e.phase == platform::ContactPhase::End;
+        }
+        benchmark::DoNotOptimize(stays);
+        const auto stop = std::chrono::steady_clock::now();
+
+        if (t < warmup) continue;
+        long entersAcross = 0, touchingAcross = 0;
+        for (const platform::ContactEvent& e : world.Events()) {
+            if (e.phase == platform::ContactPhase::End) continue;
+            if (game.SameSnake(circleOfSlot[e.a.index], circleOfSlot[e.b.index])) continue;
+            ++touchingAcross;
+            entersAcross += e.phase == platform::ContactPhase::Begin;
+        }
+        totals.seconds += std::chrono::duration<double>(stop - start).count();
+        totals.enters += double(enters);
+        totals.exits += double(exits);
+        totals.touching += double(enters + stays);
+        totals.entersAcross += double(entersAcross);
+        totals.touchingAcross += double(touchingAcross);
+    }
+    totals.worldBytes = double(world.MemoryBytes());
+    totals.cellSize = world.CellSize();
+    return totals;
+}
+
+void BM_TriggerWorkload(benchmark::State& state) {
+    const long circles = long(state.range(0));
+    const int warmup = 50;
+    const int measured = int(state.range(1));
+    RunTotals last;
+    for (auto _ : state) {
+        last = RunTimeline(circles, warmup, measured);
+        state.SetIterationTime(last.seconds / measured);
+    }
+    const double steps = measured;
+    state.counters["ns_per_volume"] = last.seconds / steps * 1e9 / double(circles);
+    state.counters["enters"] = last.enters / steps;
+    state.counters["exits"] = last.exits / steps;
+    state.counters["touching"] = last.touching / steps;
+    state.counters["enters_across"] = last.entersAcross / steps;
+    state.counters["touching_across"] = last.touchingAcross / steps;
+    state.counters["cell"] = last.cellSize;
+    state.counters["world_MiB"] = last.worldBytes / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = PeakRssMiB();
+}
+
+// Arguments: circles, measured steps. One iteration is a whole timeline.
+BENCHMARK(BM_TriggerWorkload)
+    ->Args({5500, 200})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriggerWorkload)
+    ->Args({55000, 200})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriggerWorkload)
+    ->Args({550000, 100})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

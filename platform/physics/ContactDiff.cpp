@@ -1,0 +1,46 @@
+#include "platform/physics/ContactDiff.h"
+
+#include "platform/physics/VolumeView.h"
+
+namespace platform {
+
+namespace {
+
+bool Replaced(uint64_t key, std::span<const uint8_t> replaced) {
+    return !replaced.empty() && (replaced[PairLower(key)] != 0 || replaced[PairUpper(key)] != 0);
+}
+
+}  // namespace
+
+size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t> current,
+                    std::span<const uint32_t> generation, std::span<const uint8_t> replaced,
+                    std::vector<ContactEvent>& events) {
+    size_t count = 0;
+    const auto emit = [&](uint64_t key, ContactPhase phase) {
+        if (count == events.size()) events.resize(count + count / 2 + 64);
+        const uint32_t a = PairLower(key), b = PairUpper(key);
+        events[count++] = {{a, generation[a]}, {b, generation[b]}, phase};
+    };
+    size_t p = 0, c = 0;
+    while (p < previous.size() && c < current.size()) {
+        const uint64_t before = previous[p], now = current[c];
+        if (before == now) {
+            emit(now, Replaced(now, replaced) ? ContactPhase::Begin : ContactPhase::Stay);
+            ++p;
+            ++c;
+        } else if (before < now) {
+            if (!Replaced(before, replaced)) emit(before, ContactPhase::End);
+            ++p;
+        } else {
+            emit(now, ContactPhase::Begin);
+            ++c;
+        }
+    }
+    for (; p < previous.size(); ++p) {
+        if (!Replaced(previous[p], replaced)) emit(previous[p], ContactPhase::End);
+    }
+    for (; c < current.size(); ++c) emit(current[c], ContactPhase::Begin);
+    return count;
+}
+
+}  // namespace platform

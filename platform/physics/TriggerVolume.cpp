@@ -1,0 +1,15 @@
+#include "platform/physics/TriggerVolume.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+float TriggerVolume::WorldRadius() const {
+    const Vector3 s = transform().LossyScale();
+    return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/physics/TriggerWorld.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+/// A sphere trigger volume on a game object, centred on the object's position. Its radius is
+/// given in the object's local units and grows with the object's world scale (the largest
+/// axis). It touches other volumes only while its object is live and it is switched on.
+///
+/// Contacts reach the components of the volume's own object: `ContactBegin` at the first
+/// physics step of an overlap, `ContactStay` at every later step that it lasts, `ContactEnd`
+/// at the step after it ended (or after either volume was switched off). Switching a volume
+/// on while it overlaps gives a new `ContactBegin`. A destroyed volume just stops touching.
+class TriggerVolume final : public ComponentOf<TriggerVolume> {
+public:
+    explicit TriggerVolume(float radius = 0.5f) : radius(radius) {}
+    TriggerVolume(const TriggerVolume& other)
+        : ComponentOf<TriggerVolume>(other), radius(other.radius), enabled_(other.enabled_) {}
+
+    const char* TypeName() const override { return "TriggerVolume"; }
+
+    /// Local radius (world units at scale 1).
+    float radius = 0.5f;
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    /// Radius in world units: `radius` times the largest axis of the world scale.
+    float WorldRadius() const;
+
+private:
+    friend class Scene;
+    bool enabled_ = true;
+    VolumeId volumeId_;
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/physics/BroadphaseGrid.h"
+#include "platform/physics/TriggerTypes.h"
+#include "platform/physics/VolumeView.h"
+
+namespace platform {
+
+/// Sphere trigger volumes that report, once per fixed physics step, which pairs began to
+/// overlap, still overlap, and stopped overlapping. Knows nothing of the scene: the scene
+/// pushes positions in before `Step` and reads `Events` after it.
+///
+/// The game lives on the X–Z plane, so the broadphase is a hashed grid over X and Z; the exact
+/// test is 3D. Spheres that exactly touch do not overlap. A pair is two live, enabled volumes
+/// on different bodies where at least one listens to the other's category. Cost grows with the
+/// number of volumes and pairs, never with their square; passive volumes (listenMask 0) are only
+/// inserted, so a crowd of them costs little.
+///
+/// Single-threaded. Calls with a null or stale id do nothing (or return the zero value).
+class TriggerWorld {
+public:
+    TriggerWorld();
+
+    VolumeId Create(const VolumeDef& def);
+    /// The volume's pairs vanish silently: no End is reported for a destroyed volume.
+    void Destroy(VolumeId id);
+    bool IsValid(VolumeId id) const;
+
+    /// World position; takes effect at the next `Step`.
+    void SetPosition(VolumeId id, float x, float y, float z);
+    /// World radius; negative values count as 0.
+    void SetRadius(VolumeId id, float radius);
+    /// Switching off ends the volume's pairs at the next `Step`; switching on while overlapping
+    /// gives a new Begin at the next `Step`.
+    void SetEnabled(VolumeId id, bool enabled);
+    /// Pairs that no longer pass the filter end at the next `Step`.
+    void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
+    uint64_t UserData(VolumeId id) const;
+
+    /// One fixed physics step: finds the overlapping pairs and this step's events.
+    void Step();
+    /// Events of the last `Step`, sorted by (a.index, b.index); each pair appears once, with the
+    /// phase it is in. Valid until the next `Step`.
+    std::span<const ContactEvent> Events() const { return {events_.data(), eventCount_}; }
+    /// Pairs overlapping after the last `Step`.
+    size_t TouchingCount() const { return touching_.size(); }
+    size_t VolumeCount() const { return liveCount_; }
+
+    /// Grid cell edge (world units) the last `Step` used.
+    float CellSize() const { return cellSize_; }
+    /// Bytes held by the world's buffers, for memory budgets.
+    size_t MemoryBytes() const;
+
+private:
+    uint32_t Slot(VolumeId id) const;
+    VolumeView View() const;
+    float ChooseCellSize() const;
+
+    // One element per slot; slot 0 stays empty so that the null id never names a volume.
+    std::vector<float> x_, y_, z_, radius_;
+    std::vector<uint32_t> body_, category_, listenMask_, generation_;
+    std::vector<uint64_t> userData_;
+    std::vector<uint8_t> live_, enabled_, active_;
+    /// Slots destroyed since the last step; their old pairs must not surface as End.
+    std::vector<uint8_t> replaced_;
+    std::vector<uint32_t> replacedSlots_;
+    std::vector<uint32_t> freeSlots_;
+    size_t liveCount_ = 0;
+
+    BroadphaseGrid grid_;
+    float cellSize_ = 0;
+    /// Overlapping pairs as ascending `PairKey`s: those of the last step, and scratch for the next.
+    std::vector<uint64_t> touching_, found_, foundLate_, merged_;
+    /// Grows to the busiest step so far; the first `eventCount_` are the last step's.
+    std::vector<ContactEvent> events_;
+    size_t eventCount_ = 0;
+};
+
+}  // namespace platform

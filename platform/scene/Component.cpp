@@ -1,0 +1,40 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+Component::Component(const Component& other) : Object(other), callbacks_(other.callbacks_) {}
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+Scene& Component::GetScene() const { return *owner_->GetScene(); }
+Engine& Component::GetEngine() const { return owner_->GetScene()->GetEngine(); }
+const Time& Component::GetTime() const { return GetEngine().GetTime(); }
+Input& Component::GetInput() const { return GetEngine().GetInput(); }
+Random& Component::GetRandom() const { return GetEngine().GetRandom(); }
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!owner_ || !owner_->IsLive()) {
+        if (owner_ && owner_->GetScene())
+            GetEngine().Log().Warning(std::string("a routine of ") + TypeName() +
+                                      " cannot start: its object '" + owner_->name +
+                                      "' is not live");
+        return {};
+    }
+    return GetEngine().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (owner_ && owner_->GetScene()) GetEngine().Routines().Stop(id);
+}
+
+void Component::StopAllRoutines() {
+    if (routines_.empty() || !owner_ || !owner_->GetScene()) return;
+    const std::vector<RoutineId> owned = routines_;  // Stop() edits the list
+    for (RoutineId id : owned) GetEngine().Routines().Stop(id);
+}
+
+}  // namespace platform

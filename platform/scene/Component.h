@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/Object.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/RoutineScheduler.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+class Input;
+class Random;
+class Scene;
+class Transform;
+class TriggerVolume;
+struct Time;
+
+/// Which callbacks a component type overrides; the scene only walks the components that
+/// listen, so a segment that never ticks costs nothing per frame.
+enum CallbackBits : uint8_t {
+    kFrameTickBit = 1 << 0,
+    kLateTickBit = 1 << 1,
+    kContactBit = 1 << 2,
+};
+
+/// Base of every component. A component belongs to exactly one game object, which owns it.
+///
+/// Callbacks, in the order the engine makes them (see Engine::RunFrame for the whole frame):
+/// - `Created()`: when its object is created, or, for an object saved inactive, when it first
+///   becomes live (it and all its parents active). All objects of a loaded scene are created
+///   before any of them gets its first frame.
+/// - `BeforeFirstFrame()`: once, at the first start point after it became live.
+/// - `FrameTick()`: every frame while live, after the physics steps.
+/// - `LateTick()`: every frame while live, after all frame ticks and routine resumes.
+/// - `ContactBegin/Stay/End(other)`: trigger contacts of a volume on the same object.
+///
+/// Derive from `ComponentOf<YourType>`, which supplies copying for object templates.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    virtual void Created() {}
+    virtual void BeforeFirstFrame() {}
+    virtual void FrameTick() {}
+    virtual void LateTick() {}
+    virtual void ContactBegin(TriggerVolume& /*other*/) {}
+    virtual void ContactStay(TriggerVolume& /*other*/) {}
+    virtual void ContactEnd(TriggerVolume& /*other*/) {}
+
+    /// Starts a stepped routine owned by this component: its first step runs before this call
+    /// returns. A routine cannot start on an object that is not live; it ends by itself when
+    /// the object is destroyed or made inactive.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    /// The class name as the game writes it ("Snake"), for bindings and diagnostics.
+    virtual const char* TypeName() const = 0;
+
+    uint8_t Callbacks() const { return callbacks_; }
+    bool IsCreated() const { return created_; }
+    bool IsStarted() const { return started_; }
+
+protected:
+    // Engine services for the game code; valid while the component is in a scene.
+    Scene& GetScene() const;
+    Engine& GetEngine() const;
+    const Time& GetTime() const;
+    Input& GetInput() const;
+    Random& GetRandom() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class RoutineScheduler;
+
+    GameObject* owner_ = nullptr;
+    uint8_t callbacks_ = 0;
+    bool created_ = false;
+    bool started_ = false;
+    bool queuedForStart_ = false;
+    std::vector<RoutineId> routines_;
+};
+
+/// Supplies `Clone` (a copy of every field; references inside a template are re-pointed by
+/// the copy) and the callback mask of `Derived`.
+template <typename Derived>
+class ComponentOf : public Component {
+public:
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+/// The callbacks `T` overrides, found at compile time.
+template <typename T>
+constexpr uint8_t CallbackMaskOf() {
+    uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FrameTick), decltype(&Component::FrameTick)>)
+        mask |= kFrameTickBit;
+    if constexpr (!std::is_same_v<decltype(&T::LateTick), decltype(&Component::LateTick)>)
+        mask |= kLateTickBit;
+    if constexpr (!std::is_same_v<decltype(&T::ContactBegin),
+                                  decltype(&Component::ContactBegin)> ||
+                  !std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)> ||
+                  !std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
+        mask |= kContactBit;
+    return mask;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+GameObject::GameObject(std::string name) : name(std::move(name)) {
+    auto transform = std::make_unique<Transform>();
+    transform->owner_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (scene_ && !destroyed_) scene_->ComponentAttached(ref);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    HierarchyChanged();
+}
+
+void GameObject::HierarchyChanged() {
+    Transform* parent = transform_->Parent();
+    RefreshLiveness(parent ? parent->gameObject().ActiveInHierarchy() : true);
+    if (scene_) scene_->CreateAndQueue();
+}
+
+void GameObject::RefreshLiveness(bool parentLive) {
+    const bool live = activeSelf_ && parentLive;
+    if (live == activeInHierarchy_) return;  // the children depend only on this object's state
+    activeInHierarchy_ = live;
+    if (scene_ && !destroyed_) scene_->LivenessChanged(*this, live);
+    for (Transform* child : transform_->Children())
+        child->gameObject().RefreshLiveness(activeInHierarchy_);
+}
+
+}  // namespace platform

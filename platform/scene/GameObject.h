@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Tags.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+class Scene;
+
+/// A named, tagged object of the scene: a transform, a list of components, and a place in a
+/// hierarchy. Owned by its scene (or, for the objects of a template, by the template).
+///
+/// An object is *live* when it and all its parents are active and it has not been destroyed;
+/// only live objects tick, run routines, and touch other volumes.
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = std::string(tags::kUntagged);
+
+    Transform& transform() const { return *transform_; }
+    Scene* GetScene() const { return scene_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    /// It and all its parents are active.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool IsLive() const { return activeInHierarchy_ && !destroyed_ && scene_; }
+    bool IsDestroyed() const { return destroyed_; }
+    /// Activating an object creates (first time) and later starts the components that become
+    /// live; deactivating it ends their routines and switches their volumes off.
+    void SetActive(bool active);
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& component = *owned;
+        owned->callbacks_ = CallbackMaskOf<T>();
+        Attach(std::move(owned));
+        return component;
+    }
+
+    /// First component of type T (or derived from it) on this object; nullptr if none.
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    /// First T on this object or its descendants (depth first), live or not.
+    template <typename T>
+    T* GetComponentInChildren() const {
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->Children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    bool IsPersistent() const { return persistent_; }
+
+private:
+    friend class Scene;
+    friend class Template;
+    friend class Transform;
+
+    void Attach(std::unique_ptr<Component> component);
+    void HierarchyChanged();
+    void RefreshLiveness(bool parentLive);
+
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;  // null for the objects of a template
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/scene/Object.h"
+
+#include <cassert>
+
+namespace platform {
+namespace {
+
+// All game code runs on the game thread, so the registry needs no lock.
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is the null id
+    std::vector<uint32_t> freeSlots;
+
+    InstanceId Acquire(Object* object) {
+        uint32_t index;
+        if (!freeSlots.empty()) {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            index = uint32_t(slots.size());
+            slots.push_back(Slot{});
+        }
+        slots[index].object = object;
+        return {index, slots[index].generation};
+    }
+
+    void Retire(InstanceId id) {
+        if (id.index == 0 || id.index >= slots.size()) return;
+        Slot& slot = slots[id.index];
+        if (slot.generation != id.generation) return;
+        slot.object = nullptr;
+        // Generation 0 is never handed out, so a wrapped counter cannot revive a null id.
+        if (++slot.generation == 0) slot.generation = 1;
+        freeSlots.push_back(id.index);
+    }
+
+    Object* Find(InstanceId id) const {
+        if (id.index == 0 || id.index >= slots.size()) return nullptr;
+        const Slot& slot = slots[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+Object::Object() : id_(TheRegistry().Acquire(this)) {}
+
+Object::Object(const Object&) : id_(TheRegistry().Acquire(this)) {}
+
+Object::~Object() { RetireId(); }
+
+bool Object::IsAlive() const { return TheRegistry().Find(id_) == this; }
+
+Object* Object::Resolve(InstanceId id) { return TheRegistry().Find(id); }
+
+void Object::RetireId() { TheRegistry().Retire(id_); }
+
+}  // namespace platform

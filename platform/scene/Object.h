@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/InstanceId.h"
+
+namespace platform {
+
+/// Base of everything a reference can point at: game objects and components.
+///
+/// Every object holds a slot in one process-wide registry. Destroying an object in the scene
+/// retires its slot at once, so every `Ref` to it reads empty from that moment on, although the
+/// memory itself lives until the scene sweeps it at the end of the frame. Copying an object
+/// (as object templates do) gives the copy a slot of its own.
+class Object {
+public:
+    Object();
+    Object(const Object&);
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    InstanceId GetInstanceId() const { return id_; }
+    /// False once the object has been destroyed (and for ever after).
+    bool IsAlive() const;
+
+    /// Looks an id up: the object, or nullptr when it was destroyed or never existed.
+    static Object* Resolve(InstanceId id);
+
+protected:
+    /// Retires the registry slot: references read empty from now on. Idempotent.
+    void RetireId();
+
+private:
+    friend class Scene;
+    InstanceId id_;
+};
+
+}  // namespace platform

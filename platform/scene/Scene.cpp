@@ -1,0 +1,236 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/CloneScope.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+Scene::Scene(Engine& engine) : engine_(engine) {}
+
+Scene::~Scene() {
+    for (auto& object : objects_)
+        if (!object->destroyed_) MarkDestroyed(*object);
+    for (auto& object : objects_) object->transform().children_.clear();
+}
+
+GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
+    GameObject& ref = *object;
+    ref.scene_ = this;
+    objects_.push_back(std::move(object));
+    for (auto& component : ref.components_) ComponentAttached(*component);
+    return ref;
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent, bool active) {
+    auto object = std::make_unique<GameObject>(std::move(name));
+    object->activeSelf_ = active;
+    object->activeInHierarchy_ = false;  // RefreshLiveness reports the transition to live
+    GameObject& ref = Adopt(std::move(object));
+    if (parent) {
+        ref.transform().parent_ = parent;
+        parent->children_.push_back(&ref.transform());
+    }
+    ref.RefreshLiveness(!parent || parent->gameObject().ActiveInHierarchy());
+    CreateAndQueue();
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const Template& original, Transform* parent) {
+    const Transform& t = original.Root().transform();
+    return Instantiate(original, t.LocalPosition(), t.LocalRotation(), parent);
+}
+
+GameObject& Scene::Instantiate(const Template& original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    // Copy the whole hierarchy first, then re-point the references inside it, and only then
+    // let the scene see it: a component's Created() finds its template siblings in place.
+    std::vector<std::unique_ptr<GameObject>> copies;
+    std::unordered_map<const GameObject*, GameObject*> copyOf;
+    {
+        CloneScope scope;
+        for (const auto& source : original.Objects()) {
+            auto copy = std::make_unique<GameObject>(source->name);
+            copy->tag = source->tag;
+            copy->activeSelf_ = source->activeSelf_;
+            scope.Map(source->GetInstanceId(), copy->GetInstanceId());
+            // The copy's own transform replaces the default one, keeping the local placement.
+            Transform& srcT = source->transform();
+            Transform& dstT = copy->transform();
+            dstT.localPosition_ = srcT.localPosition_;
+            dstT.localRotation_ = srcT.localRotation_;
+            dstT.localScale_ = srcT.localScale_;
+            scope.Map(srcT.GetInstanceId(), dstT.GetInstanceId());
+            for (size_t i = 1; i < source->components_.size(); ++i) {
+                const Component& c = *source->components_[i];
+                std::unique_ptr<Component> clone = c.Clone();
+                clone->callbacks_ = c.callbacks_;
+                clone->owner_ = copy.get();
+                scope.Map(c.GetInstanceId(), clone->GetInstanceId());
+                copy->components_.push_back(std::move(clone));
+            }
+            if (Transform* srcParent = srcT.Parent()) {
+                GameObject* parentCopy = copyOf.at(&srcParent->gameObject());
+                dstT.parent_ = &parentCopy->transform();
+                parentCopy->transform().children_.push_back(&dstT);
+            }
+            copyOf[source.get()] = copy.get();
+            copies.push_back(std::move(copy));
+        }
+        scope.Resolve();
+    }
+
+    GameObject& root = *copies.front();
+    Transform& rootT = root.transform();
+    if (parent) {
+        rootT.parent_ = parent;
+        parent->children_.push_back(&rootT);
+    }
+    rootT.SetPositionAndRotation(position, rotation);
+    for (auto& copy : copies) {
+        copy->activeInHierarchy_ = false;
+        Adopt(std::move(copy));
+    }
+    const bool parentLive = !parent || parent->gameObject().ActiveInHierarchy();
+    root.RefreshLiveness(parentLive);
+    CreateAndQueue();
+    return root;
+}
+
+void Scene::ComponentAttached(Component& component) {
+    byType_[std::type_index(typeid(component))].push_back(&component);
+    if (auto* volume = dynamic_cast<TriggerVolume*>(&component)) volumes_.push_back(volume);
+    if (component.gameObject().IsLive() && !loading_) {
+        if (!component.created_) {
+            component.created_ = true;
+            component.Created();
+        }
+        if (!component.started_ && !component.queuedForStart_) {
+            component.queuedForStart_ = true;
+            pendingStart_.push_back(&component);
+        }
+    }
+}
+
+void Scene::LivenessChanged(GameObject& object, bool live) {
+    if (live) {
+        newlyLive_.push_back(&object);
+        return;
+    }
+    for (auto& component : object.components_) component->StopAllRoutines();
+}
+
+void Scene::CreateAndQueue() {
+    if (loading_) return;
+    // Created() may activate or create more objects; they are appended and handled here too.
+    for (size_t i = 0; i < newlyLive_.size(); ++i) {
+        GameObject* object = newlyLive_[i];
+        for (size_t c = 0; c < object->components_.size(); ++c) {
+            if (!object->IsLive()) break;
+            Component& component = *object->components_[c];
+            if (!component.created_) {
+                component.created_ = true;
+                component.Created();
+            }
+            if (!component.started_ && !component.queuedForStart_) {
+                component.queuedForStart_ = true;
+                pendingStart_.push_back(&component);
+            }
+        }
+    }
+    newlyLive_.clear();
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    object.destroyed_ = true;
+    for (auto& component : object.components_) {
+        component->StopAllRoutines();
+        component->RetireId();
+    }
+    object.RetireId();
+    for (Transform* child : object.transform().Children())
+        if (!child->gameObject().destroyed_) MarkDestroyed(child->gameObject());
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_ || object.scene_ != this) return;
+    object.transform().Unlink();
+    MarkDestroyed(object);
+    hasDestroyed_ = true;
+}
+
+void Scene::KeepAcrossLoads(GameObject& object) {
+    Transform& root = object.transform().Root();
+    root.gameObject().persistent_ = true;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_)
+        if (object->IsLive() && object->name == name) return object.get();
+    return nullptr;
+}
+
+size_t Scene::LiveObjectCount() const {
+    return size_t(std::count_if(objects_.begin(), objects_.end(),
+                                [](const auto& o) { return o->IsLive(); }));
+}
+
+void Scene::RunStartPoint() {
+    // Only the components queued before this point; those queued by a BeforeFirstFrame()
+    // wait for the next start point.
+    std::vector<Component*> due;
+    due.swap(pendingStart_);
+    for (Component* component : due) {
+        if (component->owner_ == nullptr || component->gameObject().destroyed_) continue;
+        if (!component->gameObject().IsLive()) {
+            pendingStart_.push_back(component);  // starts once it becomes live again
+            continue;
+        }
+        component->queuedForStart_ = false;
+        component->started_ = true;
+        if (component->callbacks_ & kFrameTickBit) frameTickers_.push_back(component);
+        if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
+        component->BeforeFirstFrame();
+    }
+}
+
+void Scene::RunFrameTicks() {
+    const size_t count = frameTickers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = frameTickers_[i];
+        if (component->gameObject().IsLive()) component->FrameTick();
+    }
+}
+
+void Scene::RunLateTicks() {
+    const size_t count = lateTickers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = lateTickers_[i];
+        if (component->gameObject().IsLive()) component->LateTick();
+    }
+}
+
+void Scene::BeginLoad() { loading_ = true; }
+
+void Scene::EndLoad() {
+    loading_ = false;
+    newlyLive_.clear();
+    // Created() for every live object of the new scene, in creation order, before any of them
+    // reaches its first frame.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* object = objects_[i].get();
+        if (object->IsLive()) newlyLive_.push_back(object);
+    }
+    CreateAndQueue();
+}
+
+void Scene::DestroyAllButKept() {
+    for (auto& object : objects_)
+        if (!object->destroyed_ && !object->transform().Parent() && !object->persistent_)
+            Destroy(*object);
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+
+namespace platform {
+
+class Engine;
+class TriggerVolume;
+class TriggerWorld;
+
+/// The world of live objects. One scene lives as long as the engine; loading a scene destroys
+/// every object that was not kept across loads and builds the new scene's objects in it.
+///
+/// Destruction takes effect at once: from the moment `Destroy` returns, the object and all its
+/// descendants are not live, their references read empty, their routines have ended, their
+/// volumes touch nothing, and no callback reaches them. Their memory is released by `Sweep`
+/// at the end of the frame, so code that is still running inside one of them stays valid.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return engine_; }
+
+    /// A new, empty object (with its transform) at the world origin.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
+    /// Copies a template into the scene, its root placed at `position` and `rotation` (world).
+    GameObject& Instantiate(const Template& original, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+    /// Copies a template at the template root's own placement.
+    GameObject& Instantiate(const Template& original, Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    /// Keeps a root object (and its hierarchy) alive across scene loads.
+    void KeepAcrossLoads(GameObject& object);
+
+    /// The first live object with this name, in creation order.
+    GameObject* Find(std::string_view name) const;
+    /// Every live component whose type is exactly T, in creation order.
+    template <typename T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> found;
+        auto it = byType_.find(std::type_index(typeid(T)));
+        if (it == byType_.end()) return found;
+        for (Component* c : it->second)
+            if (c->owner_ && c->gameObject().IsLive()) found.push_back(static_cast<T*>(c));
+        return found;
+    }
+    template <typename T>
+    T* FindFirst() const {
+        auto all = FindAll<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+
+    size_t LiveObjectCount() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+    // Frame phases, run by Engine::RunFrame in its documented order.
+    void RunStartPoint();
+    void RunFrameTicks();
+    void RunLateTicks();
+    /// Pushes the placement of every volume into the trigger world, steps it once, and hands
+    /// the contacts to the components of both objects.
+    void RunPhysicsStep(TriggerWorld& world);
+    void Sweep();
+
+    // Scene loading, driven by the engine.
+    void BeginLoad();
+    void EndLoad();
+    void DestroyAllButKept();
+
+private:
+    friend class GameObject;
+
+    GameObject& Adopt(std::unique_ptr<GameObject> object);
+    void ComponentAttached(Component& component);
+    void LivenessChanged(GameObject& object, bool live);
+    void CreateAndQueue();
+    void MarkDestroyed(GameObject& object);
+    void SyncVolumes(TriggerWorld& world);
+    void Deliver(TriggerWorld& world);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Component*> frameTickers_;
+    std::vector<Component*> lateTickers_;
+    std::vector<Component*> pendingStart_;
+    std::vector<TriggerVolume*> volumes_;
+    std::vector<GameObject*> newlyLive_;
+    bool loading_ = false;
+    bool hasDestroyed_ = false;
+};
+
+}  // namespace platform

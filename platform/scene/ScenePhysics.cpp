@@ -1,0 +1,107 @@
+// The scene's side of the trigger world: placing volumes before a step, handing contacts to
+// components after it, and releasing the volumes of destroyed objects.
+#include <algorithm>
+
+#include "platform/physics/TriggerVolume.h"
+#include "platform/physics/TriggerWorld.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+namespace {
+
+bool ObjectListens(const GameObject& object) {
+    for (const auto& component : object.Components())
+        if (component->Callbacks() & kContactBit) return true;
+    return false;
+}
+
+TriggerVolume* VolumeOf(const TriggerWorld& world, VolumeId id) {
+    if (!world.IsValid(id)) return nullptr;
+    return static_cast<TriggerVolume*>(Object::Resolve(InstanceId::FromPacked(world.UserData(id))));
+}
+
+void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
+    GameObject& object = self.gameObject();
+    for (size_t i = 0; i < object.Components().size(); ++i) {
+        // A handler may destroy or deactivate either side; nothing more reaches it then.
+        if (!object.IsLive() || !other.IsAlive()) return;
+        if (phase != ContactPhase::End && !other.gameObject().IsLive()) return;
+        Component& component = *object.Components()[i];
+        if (!(component.Callbacks() & kContactBit)) continue;
+        switch (phase) {
+            case ContactPhase::Begin: component.ContactBegin(other); break;
+            case ContactPhase::Stay: component.ContactStay(other); break;
+            case ContactPhase::End: component.ContactEnd(other); break;
+        }
+    }
+}
+
+}  // namespace
+
+void Scene::SyncVolumes(TriggerWorld& world) {
+    for (TriggerVolume* volume : volumes_) {
+        GameObject& object = volume->gameObject();
+        if (object.IsDestroyed()) {
+            if (volume->volumeId_) world.Destroy(volume->volumeId_);
+            volume->volumeId_ = {};
+            continue;
+        }
+        const bool touching = volume->enabled_ && object.IsLive();
+        if (!volume->volumeId_) {
+            if (!touching) continue;  // never live yet: no volume until it is
+            const Vector3 p = volume->transform().Position();
+            VolumeDef def;
+            def.x = p.x;
+            def.y = p.y;
+            def.z = p.z;
+            def.radius = volume->WorldRadius();
+            def.listenMask = ObjectListens(object) ? ~0u : 0u;
+            def.userData = volume->GetInstanceId().Packed();
+            volume->volumeId_ = world.Create(def);
+            continue;
+        }
+        world.SetEnabled(volume->volumeId_, touching);
+        if (!touching) continue;
+        const Vector3 p = volume->transform().Position();
+        world.SetPosition(volume->volumeId_, p.x, p.y, p.z);
+        world.SetRadius(volume->volumeId_, volume->WorldRadius());
+    }
+}
+
+void Scene::Deliver(TriggerWorld& world) {
+    for (const ContactEvent& event : world.Events()) {
+        TriggerVolume* a = VolumeOf(world, event.a);
+        TriggerVolume* b = VolumeOf(world, event.b);
+        if (!a || !b) continue;
+        Dispatch(*a, *b, event.phase);
+        Dispatch(*b, *a, event.phase);
+    }
+}
+
+void Scene::RunPhysicsStep(TriggerWorld& world) {
+    SyncVolumes(world);
+    world.Step();
+    Deliver(world);
+}
+
+void Scene::Sweep() {
+    if (!hasDestroyed_) return;
+    hasDestroyed_ = false;
+    auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    std::erase_if(frameTickers_, dead);
+    std::erase_if(lateTickers_, dead);
+    std::erase_if(pendingStart_, dead);
+    for (auto& [type, list] : byType_) std::erase_if(list, dead);
+    TriggerWorld& world = engine_.Physics();
+    std::erase_if(volumes_, [&](TriggerVolume* v) {
+        if (!v->gameObject().IsDestroyed()) return false;
+        if (v->volumeId_) world.Destroy(v->volumeId_);
+        return true;
+    });
+    // Parents and children of a destroyed subtree go together; links into live objects were
+    // cut when it was destroyed.
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+namespace {
+Vector3 Scaled(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Divided(const Vector3& a, const Vector3& b) {
+    auto safe = [](float n, float d) { return d != 0.0f ? n / d : 0.0f; };
+    return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
+}
+}  // namespace
+
+Transform::Transform(const Transform& other)
+    : ComponentOf<Transform>(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = localPosition_ + localRotation_ * Scaled(localScale_, local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    return Divided(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
+}
+
+Vector3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+Vector3 Transform::LossyScale() const {
+    return parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::Unlink() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
+    if (parent == parent_) return true;
+    if (parent && parent->IsChildOf(*this)) return false;
+    if (parent && parent->gameObject().GetScene() != gameObject().GetScene())
+        return false;
+    const Vector3 position = Position();
+    const Quaternion rotation = Rotation();
+    const Vector3 scale = LossyScale();
+    Unlink();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPlacement) {
+        SetPosition(position);
+        SetRotation(rotation);
+        localScale_ = parent_ ? Divided(scale, parent_->LossyScale()) : scale;
+    }
+    gameObject().HierarchyChanged();
+    return true;
+}
+
+}  // namespace platform

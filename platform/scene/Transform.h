@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+/// Placement of a game object: position, orientation and scale relative to its parent (or to
+/// the world for a root), and its place in the hierarchy. Every game object has exactly one,
+/// created with it. World values are computed through the parents on request; the forward
+/// axis is local +Z, up is +Y.
+class Transform final : public ComponentOf<Transform> {
+public:
+    Transform() = default;
+    Transform(const Transform& other);
+
+    const char* TypeName() const override { return "Transform"; }
+
+    const Vector3& LocalPosition() const { return localPosition_; }
+    const Quaternion& LocalRotation() const { return localRotation_; }
+    const Vector3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    /// World scale as the product of the local scales up the chain (rotation is not folded in:
+    /// the game only uses uniform scales).
+    Vector3 LossyScale() const;
+    void SetPosition(const Vector3& world);
+    void SetRotation(const Quaternion& world);
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    /// Point given in this transform's local space, in world space.
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+
+    Transform* Parent() const { return parent_; }
+    /// The top of this hierarchy (itself for a root).
+    Transform& Root();
+    const std::vector<Transform*>& Children() const { return children_; }
+    /// Re-parents, keeping the world position, orientation and scale unless told otherwise.
+    /// nullptr makes this a root. A parent inside this object's own subtree is refused.
+    bool SetParent(Transform* parent, bool keepWorldPlacement = true);
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    friend class Template;
+    void Unlink();
+
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;  // non-owning: the scene owns every object
+    std::vector<Transform*> children_;
+};
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/ui/Widgets.h"
+
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+Rect ResolveRect(const GameObject& widget) {
+    // Walk up to the canvas, then lay out downwards.
+    std::vector<const GameObject*> chain;
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &widget.transform(); t; t = t->Parent()) {
+        const GameObject& o = t->gameObject();
+        if ((canvas = o.GetComponent<Canvas>())) break;
+        chain.push_back(&o);
+    }
+    Rect rect{0, 0, canvas ? canvas->referenceWidth : 1920, canvas ? canvas->referenceHeight : 1080};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const RectLayout* layout = (*it)->GetComponent<RectLayout>();
+        if (!layout) continue;
+        const float x0 = rect.x + rect.width * layout->anchorMin.x + layout->offsetMin.x;
+        const float y0 = rect.y + rect.height * layout->anchorMin.y + layout->offsetMin.y;
+        const float x1 = rect.x + rect.width * layout->anchorMax.x + layout->offsetMax.x;
+        const float y1 = rect.y + rect.height * layout->anchorMax.y + layout->offsetMax.y;
+        rect = {x0, y0, x1 - x0 > 0 ? x1 - x0 : 0, y1 - y0 > 0 ? y1 - y0 : 0};
+    }
+    return rect;
+}
+
+bool Button::Press() {
+    if (!interactable || !gameObject().IsLive()) return false;
+    return onClick.Invoke();
+}
+
+std::string SanitizeText(std::string_view text, int limit) {
+    std::string out;
+    int count = 0;
+    size_t i = 0;
+    while (i < text.size() && count < limit) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        size_t len = 0;
+        uint32_t cp = 0;
+        if (b0 < 0x80) {
+            len = 1;
+            cp = b0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b0 & 0x1F;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b0 & 0x0F;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b0 & 0x07;
+        }
+        bool valid = len != 0 && i + len <= text.size();
+        for (size_t k = 1; valid && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        if (valid) {
+            static constexpr uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
+            valid = cp >= kMinForLength[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (!valid) {
+            ++i;  // skip one byte and resynchronise
+            continue;
+        }
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
+        if (!control) {
+            out.append(text.substr(i, len));
+            ++count;
+        }
+        i += len;
+    }
+    return out;
+}
+
+void InputField::SetText(std::string_view text) { text_ = SanitizeText(text, characterLimit); }
+
+void InputField::Type(std::string_view typed) { SetText(text_ + std::string(typed)); }
+
+void InputField::Backspace() {
+    if (text_.empty()) return;
+    size_t end = text_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+    text_.erase(end);
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Binding.h"
+
+namespace platform {
+
+/// Root of a panel tree: widgets below it are laid out in a reference area of
+/// `referenceWidth` × `referenceHeight` units, which the window scales to fit its size.
+class Canvas final : public ComponentOf<Canvas> {
+public:
+    const char* TypeName() const override { return "Canvas"; }
+    float referenceWidth = 1920;
+    float referenceHeight = 1080;
+    int sortOrder = 0;  // higher draws later (on top)
+};
+
+/// Placement of a widget inside its parent's rectangle (the canvas for a top-level widget):
+/// the anchors are fractions of the parent (0,0 bottom-left, 1,1 top-right); the offsets, in
+/// reference units, move the corners from the anchor points. Equal anchors with offsets give a
+/// fixed-size box pinned to a point; anchors 0 and 1 with zero offsets fill the parent.
+class RectLayout final : public ComponentOf<RectLayout> {
+public:
+    const char* TypeName() const override { return "RectLayout"; }
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 offsetMin{-50, -50};
+    Vector2 offsetMax{50, 50};
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom-left corner
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px <= x + width && py <= y + height;
+    }
+};
+
+/// The widget's rectangle in its canvas's reference units, from the layouts up the hierarchy;
+/// an object without a layout fills its parent.
+Rect ResolveRect(const GameObject& widget);
+
+enum class TextAlign { Left, Center, Right };
+
+/// A text label.
+class Label final : public ComponentOf<Label> {
+public:
+    const char* TypeName() const override { return "Label"; }
+    std::string text;
+    Color color{1, 1, 1, 1};
+    float fontSize = 36;  // reference units
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+/// A picture: a named sprite drawn in a colour (white draws it as it is), or a plain box of
+/// that colour when the sprite is empty. `drawn` switches the drawing off without hiding the
+/// object.
+class Image final : public ComponentOf<Image> {
+public:
+    const char* TypeName() const override { return "Image"; }
+    std::string sprite;
+    Color color{1, 1, 1, 1};
+    bool drawn = true;
+    float cornerRadius = 0;  // reference units, for rounded panels and buttons
+};
+
+/// A control bound to an operation; the window calls it when a press is released over it.
+class Button final : public ComponentOf<Button> {
+public:
+    const char* TypeName() const override { return "Button"; }
+    Binding onClick;
+    bool interactable = true;
+    /// Calls the bound operation; false when it cannot (not interactable, not live, no target).
+    bool Press();
+};
+
+/// A one-line text field. Whatever is typed or set passes through `SetText`, which keeps
+/// valid UTF-8 only, drops control characters, and stops at `characterLimit` characters.
+class InputField final : public ComponentOf<InputField> {
+public:
+    const char* TypeName() const override { return "InputField"; }
+    std::string placeholder;
+    Color textColor{1, 1, 1, 1};
+    float fontSize = 36;
+    int characterLimit = 16;  // characters (code points), not bytes
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string_view text);
+    /// Appends typed text (what the keyboard produced), within the limit.
+    void Type(std::string_view typed);
+    /// Removes the last character.
+    void Backspace();
+
+private:
+    std::string text_;
+};
+
+/// Valid UTF-8 with control characters removed, at most `limit` code points.
+std::string SanitizeText(std::string_view text, int limit);
+
+}  // namespace platform

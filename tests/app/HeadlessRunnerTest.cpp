@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "support/MiniJson.h"
+#include "support/RunBinary.h"
+
+using testing_support::ParseJson;
+using testing_support::RunGame;
+using testing_support::TempFile;
+
+namespace {
+
+TEST(HeadlessRunner, PrintsAReportOfSnapshotsEndingAtTheLastFrame) {
+    const auto script = TempFile("snap.script", "# two snapshots\nat 1 report\nat 2.5 report\n");
+    const auto run = RunGame({"--headless", "--seconds", "5", "--script", script, "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = ParseJson(run.out);
+    ASSERT_EQ(report.Items().size(), 3u);
+    EXPECT_EQ(report[0]["frame"].Number(), 60);
+    EXPECT_EQ(report[1]["frame"].Number(), 150);
+    EXPECT_EQ(report[2]["frame"].Number(), 300);
+    EXPECT_NEAR(report[2]["time"].Number(), 5.0, 1e-9);
+    EXPECT_EQ(report[2]["timeScale"].Number(), 1);
+    EXPECT_GT(report[2]["liveObjects"].Number(), 0);
+    EXPECT_TRUE(report[2]["log"].Items().empty() || report[2]["log"][0].Has("text"));
+}
+
+TEST(HeadlessRunner, SameSeedSameReport) {
+    const auto a = RunGame({"--headless", "--seed", "42", "--frames", "120", "--report", "-"});
+    const auto b = RunGame({"--headless", "--seed", "42", "--frames", "120", "--report", "-"});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(HeadlessRunner, QuitEndsTheRunEarly) {
+    const auto script = TempFile("quit.script", "at 0.5 quit\n");
+    const auto run = RunGame({"--headless", "--script", script, "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ParseJson(run.out)[0]["frame"].Number(), 30);
+}
+
+TEST(HeadlessRunner, PressOfAnUnknownControlIsLoggedAndTheRunGoesOn) {
+    const auto script = TempFile("press.script", "at 0 press NoSuchButton\n");
+    const auto run = RunGame({"--headless", "--frames", "3", "--script", script, "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto log = ParseJson(run.out)[0]["log"];
+    ASSERT_EQ(log.Items().size(), 1u);
+    EXPECT_NE(log[0]["text"].String().find("NoSuchButton"), std::string::npos);
+}
+
+TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
+    const auto script = TempFile("bad.script", "at 1 report\nat 2 jump high\n");
+    const auto report = TempFile("never.json", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string mustMention;
+    } cases[] = {
+        {{"--headless", "--script", script, "--report", report}, "bad.script:2"},
+        {{"--headless", "--dt", "fast"}, "--dt"},
+        {{"--headless", "--bogus"}, "--bogus"},
+        {{"--headless", "--script", "/nonexistent/x.script"}, "/nonexistent/x.script"},
+        {{"--headless", "--report", "/nonexistent/dir/r.json"}, "/nonexistent/dir/r.json"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunGame(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.mustMention;
+        EXPECT_NE(run.err.find(c.mustMention), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(testing_support::RunGame({"--help"}).exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/Engine.h"
+#include "support/EngineFixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+
+namespace {
+
+class Segment : public ComponentOf<Segment> {
+public:
+    const char* TypeName() const override { return "Segment"; }
+    Ref<Transform> leader;
+    float spacing = 1;
+};
+
+class Body : public ComponentOf<Body> {
+public:
+    const char* TypeName() const override { return "Body"; }
+    static Ref<Body> instance;  // a class-wide slot
+    Ref<Segment> tail;          // points into the same template
+    Ref<GameObject> outside;    // points at a scene object, outside the template
+    int createdCalls = 0;
+    void Created() override {
+        instance = this;
+        ++createdCalls;
+    }
+};
+Ref<Body> Body::instance;
+
+class ReferenceTest : public EngineFixture {};
+
+TEST_F(ReferenceTest, DestroyedObjectReadsEmptyAtOnceAndStaysEmptyAfterSlotReuse) {
+    GameObject* a = nullptr;
+    Load([&](Scene& s) { a = &s.CreateObject("a"); });
+    Segment& seg = a->AddComponent<Segment>();
+    Ref<Segment> ref(seg);
+    Ref<GameObject> objRef(a);
+    ASSERT_TRUE(ref);
+    scene().Destroy(*a);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(scene().Find("a"), nullptr);
+    Frames(1);  // swept: the memory is gone, the reference still answers
+    for (int i = 0; i < 50; ++i) scene().CreateObject("filler").AddComponent<Segment>();
+    EXPECT_EQ(ref.Get(), nullptr) << "a reused slot must not revive an old reference";
+}
+
+TEST_F(ReferenceTest, DestroyingARootDestroysItsChildrenButNotItsParent) {
+    GameObject *root = nullptr, *child = nullptr, *grandchild = nullptr;
+    Load([&](Scene& s) {
+        root = &s.CreateObject("root");
+        child = &s.CreateObject("child", &root->transform());
+        grandchild = &s.CreateObject("grandchild", &child->transform());
+    });
+    Ref<GameObject> r(root), c(child), g(grandchild);
+    scene().Destroy(*child);
+    EXPECT_TRUE(r);
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(g);
+    EXPECT_TRUE(root->transform().Children().empty());
+    Frames(1);
+    EXPECT_EQ(scene().ObjectCount(), 1u);
+}
+
+TEST_F(ReferenceTest, TemplateCopyRepointsInnerReferencesAndKeepsOuterOnes) {
+    GameObject* anchor = nullptr;
+    Load([&](Scene& s) { anchor = &s.CreateObject("anchor"); });
+
+    Template snake("snake");
+    GameObject& head = snake.AddChild(snake.Root(), "head");
+    GameObject& segment = snake.AddChild(snake.Root(), "segment");
+    Segment& seg = segment.AddComponent<Segment>();
+    seg.leader = &head.transform();
+    seg.spacing = 0.25f;
+    Body& body = snake.Root().AddComponent<Body>();
+    body.tail = &seg;
+    body.outside = anchor;
+
+    GameObject& copy = scene().Instantiate(snake, {5, 0, 5}, Quaternion::Identity());
+    Body* copiedBody = copy.GetComponent<Body>();
+    ASSERT_NE(copiedBody, nullptr);
+    EXPECT_EQ(copiedBody->createdCalls, 1);
+    EXPECT_TRUE(Body::instance.Is(copiedBody));
+    ASSERT_TRUE(copiedBody->tail);
+    EXPECT_NE(copiedBody->tail.Get(), &seg) << "inner reference points into the copy";
+    EXPECT_EQ(&copiedBody->tail->gameObject().transform().Root(), &copy.transform());
+    EXPECT_EQ(copiedBody->tail->spacing, 0.25f) << "tuning values are copied";
+    EXPECT_EQ(copiedBody->tail->leader->gameObject().name, "head");
+    EXPECT_NE(copiedBody->tail->leader.Get(), &head.transform());
+    EXPECT_TRUE(copiedBody->outside.Is(anchor)) << "outer reference keeps its target";
+    EXPECT_EQ(copy.transform().Position(), (Vector3{5, 0, 5}));
+    EXPECT_EQ(body.createdCalls, 0) << "a template itself is never live";
+}
+
+class Keeper : public ComponentOf<Keeper> {
+public:
+    const char* TypeName() const override { return "Keeper"; }
+    static Ref<Keeper> instance;
+    void Created() override {
+        if (instance && !instance.Is(this)) {
+            GetScene().Destroy(gameObject());  // the copy that comes with a reload removes itself
+            return;
+        }
+        instance = this;
+        GetScene().KeepAcrossLoads(gameObject());
+    }
+};
+Ref<Keeper> Keeper::instance;
+
+TEST_F(ReferenceTest, ReloadKeepsOnlyKeptObjectsAndSlotsAreOverwrittenNotCleared) {
+    Keeper::instance = nullptr;
+    Body::instance = nullptr;
+    Load([](Scene& s) {
+        s.CreateObject("keeper").AddComponent<Keeper>();
+        s.CreateObject("body").AddComponent<Body>();
+        s.CreateObject("scenery");
+    });
+    Frames(2);
+    Keeper* firstKeeper = Keeper::instance.Get();
+    Ref<Body> firstBody = Body::instance;
+    ASSERT_TRUE(firstKeeper);
+    engine.SetTimeScale(0.5f);
+    engine.ReloadCurrentScene();
+    Frames(1);
+    EXPECT_TRUE(Keeper::instance.Is(firstKeeper)) << "the kept object survives the reload";
+    EXPECT_EQ(scene().FindAll<Keeper>().size(), 1u);
+    EXPECT_FALSE(firstBody) << "the old scene's objects are gone";
+    EXPECT_TRUE(Body::instance) << "the new scene's component took the slot";
+    EXPECT_EQ(engine.TimeScale(), 0.5f) << "the time scale survives a reload";
+    EXPECT_EQ(engine.LoadCount(), 2u);
+    Frames(1);
+    EXPECT_EQ(scene().LiveObjectCount(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/math/MathUtil.h"
+#include "platform/scene/Engine.h"
+#include "support/EngineFixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+using testing_support::Journal;
+
+namespace {
+
+class Probe : public ComponentOf<Probe> {
+public:
+    explicit Probe(std::string label = "p") : label(std::move(label)) {}
+    const char* TypeName() const override { return "Probe"; }
+    std::string label;
+    void Created() override { Journal().push_back(label + ".created"); }
+    void BeforeFirstFrame() override { Journal().push_back(label + ".start"); }
+    void FrameTick() override { Journal().push_back(label + ".tick"); }
+    void LateTick() override { Journal().push_back(label + ".late"); }
+};
+
+/// Creates a second object from its Created(), to check that a loaded scene is created whole
+/// before anything starts.
+class Spawner : public ComponentOf<Spawner> {
+public:
+    const char* TypeName() const override { return "Spawner"; }
+    void FrameTick() override {
+        if (spawned) return;
+        spawned = true;
+        gameObject().GetScene()->CreateObject("child").AddComponent<Probe>("spawned");
+    }
+    bool spawned = false;
+};
+
+class LifecycleTest : public EngineFixture {
+protected:
+    void SetUp() override { Journal().clear(); }
+};
+
+TEST_F(LifecycleTest, LoadedSceneIsCreatedWholeBeforeAnyFirstFrame) {
+    Load([](Scene& s) {
+        s.CreateObject("a").AddComponent<Probe>("a");
+        s.CreateObject("b").AddComponent<Probe>("b");
+    });
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.created", "b.created"}));
+    Frames(1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.created", "b.created", "a.start", "b.start",
+                                                   "a.tick", "b.tick", "a.late", "b.late"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringFrameTicksStartsNextFrame) {
+    Load([](Scene& s) { s.CreateObject("spawner").AddComponent<Spawner>(); });
+    Frames(1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"spawned.created"}));
+    Frames(1);
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"spawned.created", "spawned.start", "spawned.tick",
+                                        "spawned.late"}));
+}
+
+TEST_F(LifecycleTest, ObjectSavedInactiveIsCreatedWhenFirstActivated) {
+    GameObject* sleeper = nullptr;
+    Load([&](Scene& s) {
+        sleeper = &s.CreateObject("sleeper", nullptr, /*active=*/false);
+        sleeper->AddComponent<Probe>("s");
+    });
+    Frames(2);
+    EXPECT_TRUE(Journal().empty());
+    sleeper->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"s.created"}));
+    Frames(1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"s.created", "s.start", "s.tick", "s.late"}));
+    sleeper->SetActive(false);
+    Frames(1);
+    sleeper->SetActive(true);
+    Frames(1);
+    // Created and BeforeFirstFrame run once in an object's life.
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "s.created"), 1);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "s.start"), 1);
+}
+
+TEST_F(LifecycleTest, ChildOfInactiveParentIsNotLive) {
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    Load([&](Scene& s) {
+        parent = &s.CreateObject("parent", nullptr, false);
+        child = &s.CreateObject("child", &parent->transform());
+        child->AddComponent<Probe>("c");
+    });
+    Frames(1);
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->IsLive());
+    EXPECT_EQ(scene().Find("child"), nullptr);
+    parent->SetActive(true);
+    EXPECT_TRUE(child->IsLive());
+    EXPECT_EQ(scene().Find("child"), child);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPlacement) {
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    Load([&](Scene& s) {
+        a = &s.CreateObject("a");
+        b = &s.CreateObject("b");
+    });
+    a->transform().SetPosition({10, 0, 5});
+    a->transform().SetRotation(Quaternion::AngleAxis(kPi / 2, Vector3::Up()));
+    a->transform().SetLocalScale({2, 2, 2});
+    b->transform().SetPosition({3, 1, -4});
+    ASSERT_TRUE(b->transform().SetParent(&a->transform()));
+    EXPECT_EQ(b->transform().Position(), (Vector3{3, 1, -4}));
+    EXPECT_NEAR(b->transform().LossyScale().x, 1.0f, 1e-6f);
+    a->transform().SetPosition({11, 0, 5});
+    EXPECT_EQ(b->transform().Position(), (Vector3{4, 1, -4}));
+    EXPECT_EQ(&b->transform().Root(), &a->transform());
+    EXPECT_FALSE(a->transform().SetParent(&b->transform())) << "a cycle must be refused";
+}
+
+TEST_F(LifecycleTest, FindAllSeesOnlyLiveComponentsOfThatType) {
+    GameObject* hidden = nullptr;
+    Load([&](Scene& s) {
+        s.CreateObject("one").AddComponent<Probe>("1");
+        hidden = &s.CreateObject("two", nullptr, false);
+        hidden->AddComponent<Probe>("2");
+        s.CreateObject("three").AddComponent<Spawner>();
+    });
+    EXPECT_EQ(scene().FindAll<Probe>().size(), 1u);
+    hidden->SetActive(true);
+    EXPECT_EQ(scene().FindAll<Probe>().size(), 2u);
+    EXPECT_EQ(scene().FindAll<Spawner>().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/Engine.h"
+#include "support/EngineFixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+
+namespace {
+
+class ContactLog : public ComponentOf<ContactLog> {
+public:
+    const char* TypeName() const override { return "ContactLog"; }
+    std::vector<std::string> events;
+    void ContactBegin(TriggerVolume& other) override { events.push_back("begin " + other.gameObject().name); }
+    void ContactStay(TriggerVolume& other) override { events.push_back("stay " + other.gameObject().name); }
+    void ContactEnd(TriggerVolume& other) override { events.push_back("end " + other.gameObject().name); }
+};
+
+/// Two objects with unit volumes; `a` listens, `b` does not.
+class SceneTriggerTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        Load([this](Scene& s) {
+            a = &s.CreateObject("a");
+            a->AddComponent<TriggerVolume>(1.0f);
+            contacts = &a->AddComponent<ContactLog>();
+            b = &s.CreateObject("b");
+            b->AddComponent<TriggerVolume>(1.0f);
+            b->transform().SetPosition({10, 0, 0});
+        });
+    }
+    /// One physics step per call (0.02 s of game time in one frame).
+    std::vector<std::string> Step() {
+        contacts->events.clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        return contacts->events;
+    }
+    using Events = std::vector<std::string>;
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    ContactLog* contacts = nullptr;
+};
+
+TEST_F(SceneTriggerTest, BeginThenStayThenEnd) {
+    EXPECT_EQ(Step(), Events{});
+    b->transform().SetPosition({1.5f, 0, 0});
+    EXPECT_EQ(Step(), Events{"begin b"});
+    EXPECT_EQ(Step(), Events{"stay b"});
+    EXPECT_EQ(Step(), Events{"stay b"});
+    b->transform().SetPosition({2.5f, 0, 0});
+    EXPECT_EQ(Step(), Events{"end b"});
+    EXPECT_EQ(Step(), Events{});
+}
+
+TEST_F(SceneTriggerTest, RadiusGrowsWithWorldScale) {
+    b->transform().SetPosition({2.5f, 0, 0});
+    EXPECT_EQ(Step(), Events{});
+    b->transform().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(Step(), Events{"begin b"});
+}
+
+TEST_F(SceneTriggerTest, SwitchedOffEndsAndSwitchedOnWhileOverlappingBeginsAgain) {
+    b->transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(Step(), Events{"begin b"});
+    b->GetComponent<TriggerVolume>()->SetEnabled(false);
+    EXPECT_EQ(Step(), Events{"end b"});
+    EXPECT_EQ(Step(), Events{});
+    b->GetComponent<TriggerVolume>()->SetEnabled(true);
+    EXPECT_EQ(Step(), Events{"begin b"});
+}
+
+TEST_F(SceneTriggerTest, InactiveObjectsDoNotTouch) {
+    b->SetActive(false);
+    b->transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(Step(), Events{});
+    b->SetActive(true);
+    EXPECT_EQ(Step(), Events{"begin b"});
+    a->SetActive(false);
+    EXPECT_EQ(Step(), Events{}) << "an inactive object gets no callbacks";
+    a->SetActive(true);
+    EXPECT_EQ(Step(), Events{"begin b"});
+}
+
+TEST_F(SceneTriggerTest, DestroyedPartnerJustStopsTouching) {
+    b->transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(Step(), Events{"begin b"});
+    scene().Destroy(*b);
+    EXPECT_EQ(Step(), Events{});
+}
+
+TEST_F(SceneTriggerTest, NoPhysicsStepsAtTimeScaleZero) {
+    b->transform().SetPosition({1, 0, 0});
+    engine.SetTimeScale(0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Step(), Events{});
+    engine.SetTimeScale(1);
+    EXPECT_EQ(Step(), Events{"begin b"});
+}
+
+TEST_F(SceneTriggerTest, PhysicsRunsInFixedStepsWithACatchUpCap) {
+    const uint64_t before = engine.GetTime().physicsSteps;
+    Frames(60);  // one second at 60 frames per second: 50 steps of 0.02 s
+    EXPECT_NEAR(double(engine.GetTime().physicsSteps - before), 50.0, 1.0);
+    const uint64_t mid = engine.GetTime().physicsSteps;
+    engine.RunFrame(10.0f);  // a stall: capped, not 500 steps
+    EXPECT_LE(engine.GetTime().physicsSteps - mid, uint64_t(Time::kMaxPhysicsStepsPerFrame));
+}
+
+}  // namespace

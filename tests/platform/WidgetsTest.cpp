@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "app/runner/Controls.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Widgets.h"
+#include "support/EngineFixture.h"
+
+using namespace platform;
+using testing_support::EngineFixture;
+
+namespace {
+
+TEST(SanitizeText, KeepsValidTextDropsControlsAndBrokenBytesAndCountsCharacters) {
+    struct Case {
+        std::string in;
+        int limit;
+        std::string out;
+    } cases[] = {
+        {"Nick", 16, "Nick"},
+        {"a\tb\nc\x7f" "d", 16, "abcd"},
+        {"J\xC3\xBCrgen", 16, "J\xC3\xBCrgen"},                 // two-byte character kept whole
+        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 2, "\xE2\x82\xAC\xE2\x82\xAC"},  // limit in characters
+        {"ok\xFF\xC3", 16, "ok"},                                 // stray and truncated bytes
+        {"\xC0\xAF", 16, ""},                                     // overlong encoding of '/'
+        {"\xED\xA0\x80x", 16, "x"},                               // a surrogate is no character
+        {"\xF0\x9F\x90\x8D snake", 16, "\xF0\x9F\x90\x8D snake"},
+        {std::string("a\0b", 3), 16, "ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SanitizeText(c.in, c.limit), c.out) << c.in;
+}
+
+TEST(InputFieldTest, TypingStopsAtTheLimitAndBackspaceRemovesWholeCharacters) {
+    InputField field;
+    field.characterLimit = 4;
+    field.Type("ab");
+    field.Type("\xC3\xBC\xC3\xBCzz");
+    EXPECT_EQ(field.Text(), "ab\xC3\xBC\xC3\xBC");
+    field.Backspace();
+    EXPECT_EQ(field.Text(), "ab\xC3\xBC");
+}
+
+TEST(InputTest, OddValuesNeverReachTheGame) {
+    Input input;
+    struct Case {
+        float in, out;
+    } cases[] = {{0.5f, 0.5f}, {-3, -1}, {1e30f, 1}, {-INFINITY, -1}, {NAN, 0}};
+    for (const auto& c : cases) {
+        input.SetAxis(Input::kHorizontal, c.in);
+        EXPECT_EQ(input.GetAxis(Input::kHorizontal), c.out) << c.in;
+    }
+    input.SetStick(3, 4);
+    EXPECT_NEAR(input.GetAxis(Input::kHorizontal), 0.6f, 1e-6f);
+    EXPECT_NEAR(input.GetAxis(Input::kVertical), 0.8f, 1e-6f);
+    EXPECT_EQ(input.GetAxis("Sideways"), 0.0f);
+    input.SetButton(Input::kJump, true);
+    EXPECT_TRUE(input.GetButton(Input::kJump));
+}
+
+class Menu : public ComponentOf<Menu> {
+public:
+    const char* TypeName() const override { return "Menu"; }
+    int plays = 0;
+    void OnPlayButton() { ++plays; }
+};
+
+class Other : public ComponentOf<Other> {
+public:
+    const char* TypeName() const override { return "Other"; }
+    int plays = 0;
+    void OnPlayButton() { ++plays; }
+};
+
+class ControlsTest : public EngineFixture {};
+
+TEST_F(ControlsTest, PressFindsTheLiveControlByOperationOrQualifiedName) {
+    Menu* menu = nullptr;
+    Other* other = nullptr;
+    GameObject* otherButton = nullptr;
+    Load([&](Scene& s) {
+        GameObject& root = s.CreateObject("Canvas");
+        root.AddComponent<Canvas>();
+        menu = &root.AddComponent<Menu>();
+        other = &root.AddComponent<Other>();
+        GameObject& play = s.CreateObject("Play", &root.transform());
+        play.AddComponent<Button>().onClick = BIND_OPERATION(*menu, Menu, OnPlayButton);
+        otherButton = &s.CreateObject("OtherPlay", &root.transform(), /*active=*/false);
+        otherButton->AddComponent<Button>().onClick = BIND_OPERATION(*other, Other, OnPlayButton);
+    });
+    EXPECT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
+    EXPECT_EQ(menu->plays, 1);
+    otherButton->SetActive(true);
+    EXPECT_NE(app::PressControl(scene(), "OnPlayButton").find("Class.Operation"), std::string::npos);
+    EXPECT_EQ(app::PressControl(scene(), "Other.OnPlayButton"), "");
+    EXPECT_EQ(other->plays, 1);
+    EXPECT_NE(app::PressControl(scene(), "Nope"), "");
+    scene().Destroy(other->gameObject());
+    EXPECT_NE(app::PressControl(scene(), "Other.OnPlayButton"), "") << "destroyed target";
+}
+
+TEST(LayoutTest, AnchorsAndOffsetsResolveInsideTheParent) {
+    Template ui("ui");
+    GameObject& canvasObject = ui.Root();
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.referenceWidth = 1000;
+    canvas.referenceHeight = 500;
+    GameObject& panel = ui.AddChild(canvasObject, "panel");
+    RectLayout& p = panel.AddComponent<RectLayout>();
+    p.anchorMin = {0, 0};
+    p.anchorMax = {1, 1};
+    p.offsetMin = {10, 20};
+    p.offsetMax = {-10, -20};
+    GameObject& button = ui.AddChild(panel, "button");
+    RectLayout& b = button.AddComponent<RectLayout>();
+    b.anchorMin = b.anchorMax = {0.5f, 0};
+    b.offsetMin = {-50, 0};
+    b.offsetMax = {50, 40};
+    const Rect pr = ResolveRect(panel);
+    EXPECT_EQ(pr.x, 10);
+    EXPECT_EQ(pr.y, 20);
+    EXPECT_EQ(pr.width, 980);
+    EXPECT_EQ(pr.height, 460);
+    const Rect br = ResolveRect(button);
+    EXPECT_EQ(br.x, 450);
+    EXPECT_EQ(br.y, 20);
+    EXPECT_EQ(br.width, 100);
+    EXPECT_EQ(br.height, 40);
+    EXPECT_TRUE(br.Contains(500, 30));
+    EXPECT_FALSE(br.Contains(500, 70));
+}
+
+}  // namespace

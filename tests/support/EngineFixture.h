@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+
+namespace testing_support {
+
+/// An engine with recording services and one scene built by the test.
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() : engine({log, application, urlOpener, audio}, 1234) {}
+
+    /// Registers `build` as scene 0 and loads it.
+    void Load(std::function<void(platform::Scene&)> build) {
+        engine.RegisterScene(0, "test", std::move(build));
+        engine.LoadScene(0);
+    }
+    void Frames(int count, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < count; ++i) engine.RunFrame(dt);
+    }
+    platform::Scene& scene() { return engine.GetScene(); }
+
+    platform::MemoryLog log;
+    platform::RecordingApplication application;
+    platform::RecordingUrlOpener urlOpener;
+    platform::RecordingAudio audio;
+    platform::Engine engine;
+};
+
+/// A shared journal that probe components write their callbacks into.
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+}  // namespace testing_support
