@@ -1,27 +1,105 @@
 // The arena scene as the game saves it: which objects exist, how they are placed, and the
 // tuning values of their components.
+#include "arena/Population.h"
+#include "economy/AppliedFace.h"
+#include "economy/ColorTemplate.h"
+#include "flow/GameManager.h"
+#include "platform/physics/TriggerVolume.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Widgets.h"
+#include "platform/scene/Tags.h"
+#include "scene/Menus.h"
 #include "scene/Scenes.h"
+#include "scene/SnakeTemplates.h"
+#include "scene/Tuning.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
 
 namespace scene {
 namespace {
 
-using platform::Quaternion;
+using platform::Color;
+using platform::GameObject;
 using platform::Scene;
-using platform::Vector3;
 
-void BuildArena(Scene& scene) {
-    // The camera looks straight down on the arena's X-Z plane from above.
-    platform::GameObject& camera = scene.CreateObject("Main Camera");
-    camera.transform().SetPosition({0, 100, 0});
+void AddPalettes(Scene& s) {
+    GameObject& palettes = s.CreateObject("Palettes");
+    auto add = [&](const char* name, std::initializer_list<uint32_t> hex) {
+        auto& p = s.CreateObject(name, &palettes.transform()).AddComponent<game::ColorTemplate>();
+        for (uint32_t c : hex) p.colors.push_back(Color::FromHex(c));
+    };
+    add("Sunset", {0xFF6B6B, 0xFF922B, 0xFFD43B, 0xFF922B});
+    add("Lagoon", {0x339AF0, 0x22B8CF, 0x63E6BE, 0x22B8CF});
+    add("Candy", {0xF783AC, 0xDA77F2, 0x9775FA, 0xDA77F2});
+    add("Meadow", {0x40C057, 0x94D82D, 0xFCC419});
+    add("Ember", {0xE03131, 0xF76707, 0xFAB005});
+    add("Glacier", {0xE7F5FF, 0x74C0FC, 0x4C6EF5, 0x74C0FC});
+    add("Zebra", {0xF1F3F5, 0x343A40, 0xF1F3F5, 0x868E96});
+}
 
-    platform::GameObject& canvas = scene.CreateObject("Canvas");
-    canvas.AddComponent<platform::Canvas>();
+GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
+    // Saved inactive at the arena's centre: the play control activates it.
+    GameObject& root = s.CreateObject("PlayerSnake", nullptr, /*active=*/false);
+    auto& snake = root.AddComponent<game::Snake>();
+    snake.speed = tuning::kPlayerSpeed;
+    snake.snakePartPrefab = &SnakePartTemplate();
+
+    GameObject& head = s.CreateObject("Head", &root.transform());
+    head.tag = std::string(platform::tags::kSnakeHead);
+    auto& sprite = head.AddComponent<platform::SpriteRenderer>();
+    sprite.sprite = "snake/head";
+    sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
+    sprite.sortingOrder = tuning::kPlayerLayer;
+    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius);
+    auto& face = head.AddComponent<game::AppliedFace>();
+    for (int k = 1; k <= 20; ++k) face.AppliedSkin.push_back("face/" + std::to_string(k));
+    auto& snakeHead = head.AddComponent<game::SnakeHead>();
+    snakeHead.snakeParameters = &snake;
+    snakeHead.IsPlayer = true;
+    snakeHead.BG = deathMenu.bg;
+    snakeHead.DieRewardMenu = deathMenu.dieRewardMenu;
+    snakeHead.GotRewardMenu = deathMenu.gotRewardMenu;
+    snake.SnakeHead = &snakeHead;
+    return root;
+}
+
+void BuildArena(Scene& s) {
+    GameObject& camera = s.CreateObject("Main Camera");
+    camera.transform().SetPosition({0, tuning::kCameraHeight, 0});
+    camera.AddComponent<platform::Camera>().orthographicSize = tuning::kCameraStartSize;
+
+    GameObject& floor = s.CreateObject("Arena");
+    auto& floorSprite = floor.AddComponent<platform::SpriteRenderer>();
+    floorSprite.sprite = "arena/floor";
+    floorSprite.size = {2 * tuning::kArenaRadius, 2 * tuning::kArenaRadius};
+    floorSprite.sortingOrder = tuning::kFloorLayer;
+    floor.transform().SetPosition({0, -1, 0});
+
+    AddPalettes(s);
+
+    GameObject& population = s.CreateObject("Population");
+    population.AddComponent<game::Population>().spawnCircleLenght = tuning::kArenaRadius;
+
+    const Menus menus = AddMenus(s);
+    GameObject& player = AddPlayerSnake(s, menus.death);
+
+    GameObject& managers = s.CreateObject("GameManager");
+    auto& gm = managers.AddComponent<game::GameManager>();
+    gm.playerSnake = &player;
+    gm.mainMenuCanvas = menus.mainMenuCanvas;
+    gm.InGameCanvas = menus.inGameCanvas;
+    gm.InGameJoystickCanvas = menus.inGameJoystickCanvas;
+    gm.gameOverCanvas = menus.gameOverCanvas;
+    gm.InGameLenghtText = menus.inGameLengthText;
+    gm.GameOverLenghtText = menus.gameOverLengthText;
+    managers.AddComponent<game::GameplayManager>();
+    BindMenus(menus, gm);
 }
 
 }  // namespace
 
-void RegisterScenes(platform::Engine& engine) { engine.RegisterScene(kArenaScene, "Arena", BuildArena); }
+void RegisterScenes(platform::Engine& engine) {
+    engine.RegisterScene(kArenaScene, "Arena", BuildArena);
+}
 
 }  // namespace scene

@@ -117,9 +117,7 @@ constexpr std::array kOptions = {
                ApplySeconds},
     OptionSpec{"--frames", "N", "Run for N frames; cannot be combined with --seconds.",
                ApplyFrames},
-    OptionSpec{"--script", "FILE",
-               "Feed the run the actions in FILE, one 'at SECONDS ACTION' per line; 'quit' "
-               "ends it early.",
+    OptionSpec{"--script", "FILE", "Follow the 'at SECONDS ACTION' lines in FILE.",
                [](Options& o, std::string_view v) { return SetPath(o.scriptPath, v); }},
     OptionSpec{"--report", "FILE", "Write the JSON report to FILE; '-' writes standard output.",
                [](Options& o, std::string_view v) { return SetPath(o.reportPath, v); }},
@@ -163,7 +161,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     std::array<bool, kOptions.size()> seen{};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.size() < 2 || arg.substr(0, 1) != "-")
+        if (arg.size() < 2 || arg[0] != '-')
             return Fail("unexpected argument '" + std::string(arg) + "'");
         const size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);

@@ -5,26 +5,43 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/report/GameSections.h"
 #include "app/report/Snapshot.h"
 #include "app/runner/Controls.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/prefs/MemoryPreferences.h"
 #include "platform/scene/Engine.h"
 #include "scene/Scenes.h"
 
 namespace app {
 namespace {
 
-constexpr double kDefaultRunSeconds = 10.0;
+// A run longer than this many frames (about 190 days at 60 frames per second) is refused.
+constexpr double kMaxFrames = 1e9;
 
-uint64_t TotalFrames(const Options& options) {
-    if (options.frames) return uint64_t(*options.frames);
-    const double seconds = options.seconds.value_or(kDefaultRunSeconds);
-    return uint64_t(std::llround(seconds / options.dt));
+double TotalFrames(const Options& options) {
+    if (options.frames) return double(*options.frames);
+    return std::round(options.seconds.value_or(kDefaultRunLengthSeconds) / options.dt);
+}
+
+// A headless run keeps the player's real store out of it unless --prefs names a file.
+std::unique_ptr<platform::IPreferences> OpenRunPreferences(const Options& options,
+                                                           platform::ILog& log) {
+    if (options.prefsPath.empty()) return std::make_unique<platform::MemoryPreferences>();
+    (void)log;
+    return std::make_unique<platform::MemoryPreferences>();
 }
 
 }  // namespace
 
 int RunHeadless(const Options& options, const std::vector<ScriptAction>& script) {
+    const double frames = TotalFrames(options);
+    if (!(frames <= kMaxFrames)) {
+        std::fprintf(stderr, "snake-arena: the run is too long: at most %.0f frames\n", kMaxFrames);
+        return 2;
+    }
+    const uint64_t total = uint64_t(frames);
+
     // Open the report first: a report that cannot be written is bad input, and nothing runs.
     std::ofstream file;
     if (!options.reportPath.empty() && options.reportPath != "-") {
@@ -40,7 +57,9 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     platform::RecordingApplication application;
     platform::RecordingUrlOpener urlOpener;
     platform::RecordingAudio audio;
-    platform::Engine engine({log, application, urlOpener, audio}, options.seed);
+    std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, log);
+    platform::Engine engine({log, application, urlOpener, audio, *preferences}, options.seed);
+    RegisterGameReportSections();
     scene::RegisterScenes(engine);
     engine.LoadScene(scene::kArenaScene);
 
@@ -53,7 +72,6 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     };
 
     ScriptPlayer player(script);
-    const uint64_t total = TotalFrames(options);
     bool quit = false;
     while (!quit) {
         for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {

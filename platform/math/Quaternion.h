@@ -61,10 +61,10 @@ constexpr Vector3 operator*(const Quaternion& q, const Vector3& v) {
 
 /// Normalised linear interpolation the shorter way, t clamped to [0, 1]. Cheaper than
 /// Slerp, with the same path but an uneven speed.
-Quaternion Lerp(const Quaternion& a, Quaternion b, float t);
+Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
 /// The shorter great-arc path at constant angular speed, t clamped to [0, 1]. Falls back to
 /// Lerp when a and b are nearly equal.
-Quaternion Slerp(const Quaternion& a, Quaternion b, float t);
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 /// The angle in radians, in [0, pi], of the turn that takes a to b.
 float Angle(const Quaternion& a, const Quaternion& b);
 /// True when a and b are the same orientation (q and -q included) to within `radians`.

@@ -82,7 +82,7 @@ constexpr bool operator!=(Vector2 a, Vector2 b) {
 inline Vector2 Vector2::Normalized() const {
     const float sqr = SqrLength();
     if (!(sqr > 1e-30f)) return {};
-    return *this / std::sqrt(sqr);
+    return *this * (1.0f / std::sqrt(sqr));
 }
 
 }  // namespace platform

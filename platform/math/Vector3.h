@@ -98,7 +98,7 @@ constexpr bool operator!=(const Vector3& a, const Vector3& b) {
 inline Vector3 Vector3::Normalized() const {
     const float sqr = SqrLength();
     if (!(sqr > 1e-30f)) return {};
-    return *this / std::sqrt(sqr);
+    return *this * (1.0f / std::sqrt(sqr));
 }
 
 }  // namespace platform

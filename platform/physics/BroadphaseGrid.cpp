@@ -1,6 +1,7 @@
 #include "platform/physics/BroadphaseGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,10 +20,16 @@ constexpr uint32_t kFirstColumn = 1u << 30;
 constexpr uint32_t kFirstRow = 1u << 29;
 constexpr uint32_t kIndexMask = kFirstRow - 1;
 
+/// Brings far-out (or NaN) coordinates back to the edge of the cell range.
+double Clamp(double scaled) {
+    return scaled > -kCoordinateLimit ? std::min(scaled, kCoordinateLimit) : -kCoordinateLimit;
+}
+
+/// Floor without a library call: shifted positive, truncation is the floor. `scaled` must lie
+/// within the coordinate limit.
 int32_t CellCoordinate(double scaled) {
-    scaled = std::clamp(scaled, -kCoordinateLimit, kCoordinateLimit);
-    const int32_t truncated = int32_t(scaled);
-    return truncated - (double(truncated) > scaled ? 1 : 0);
+    constexpr double kShift = 2 * kCoordinateLimit;
+    return int32_t(int64_t(scaled + kShift) - int64_t(kShift));
 }
 
 }  // namespace
@@ -57,11 +64,18 @@ void BroadphaseGrid::AssignCells(const VolumeView& v, float cellSize) {
         firstEntry_[i] = uint32_t(entryCells_.size());
         if (!v.active[i]) continue;
         const double reach = double(v.radius[i]) + kBoxMargin;
-        const int32_t column = CellCoordinate((double(v.x[i]) - reach) * inverse);
-        const int32_t row = CellCoordinate((double(v.z[i]) - reach) * inverse);
-        const int64_t columns =
-            int64_t(CellCoordinate((double(v.x[i]) + reach) * inverse)) - column + 1;
-        const int64_t rows = int64_t(CellCoordinate((double(v.z[i]) + reach) * inverse)) - row + 1;
+        double x0 = (double(v.x[i]) - reach) * inverse, x1 = (double(v.x[i]) + reach) * inverse;
+        double z0 = (double(v.z[i]) - reach) * inverse, z1 = (double(v.z[i]) + reach) * inverse;
+        if (!(std::fabs(x0) < kCoordinateLimit && std::fabs(x1) < kCoordinateLimit &&
+              std::fabs(z0) < kCoordinateLimit && std::fabs(z1) < kCoordinateLimit)) {
+            x0 = Clamp(x0);
+            x1 = Clamp(x1);
+            z0 = Clamp(z0);
+            z1 = Clamp(z1);
+        }
+        const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
+        const int64_t columns = int64_t(CellCoordinate(x1)) - column + 1;
+        const int64_t rows = int64_t(CellCoordinate(z1)) - row + 1;
         if (columns * rows > int64_t(kMaxCellsPerVolume)) {
             oversized_.push_back(uint32_t(i));
             continue;
@@ -117,13 +131,14 @@ void BroadphaseGrid::FillEntries(const VolumeView& v) {
         const Block& block = blocks_[i];
         if (block.columns == 0) continue;
         std::vector<uint32_t>& cursor = v.listenMask[i] != 0 ? listenerCount_ : passiveCount_;
-        const Entry entry{v.x[i], v.z[i], v.y[i], v.radius[i], uint32_t(i)};
+        const float x = v.x[i], y = v.y[i], z = v.z[i], radius = v.radius[i];
         uint32_t k = firstEntry_[i];
         for (uint32_t r = 0; r < block.rows; ++r) {
             for (uint32_t c = 0; c < block.columns; ++c, ++k) {
+                const uint32_t tag =
+                    uint32_t(i) | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
                 const uint32_t at = cursor[entryCells_[k]]++;
-                entries_[at] = entry;
-                entries_[at].tag |= (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
+                entries_[at] = {x, z, y, radius, tag};
                 entrySlot_[k] = at;
             }
         }
@@ -171,11 +186,15 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             hits = size_t(out - hits_.data());
         }
     }
+    // Insertion sort: a listener rarely has more than a handful of hits.
     size_t wanted = 0;
     for (size_t i = 0; i < hits; ++i) {
-        if (PairWanted(v, q, hits_[i])) hits_[wanted++] = hits_[i];
+        const uint32_t o = hits_[i];
+        if (!PairWanted(v, q, o)) continue;
+        size_t at = wanted++;
+        for (; at > 0 && hits_[at - 1] > o; --at) hits_[at] = hits_[at - 1];
+        hits_[at] = o;
     }
-    std::sort(hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
     for (size_t i = 0; i < wanted; ++i) {
         const uint32_t o = hits_[i];
         if (o > q) {

@@ -7,6 +7,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/physics/TriggerWorld.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
@@ -23,6 +24,7 @@ struct EngineServices {
     IApplication& application;
     IUrlOpener& urlOpener;
     IAudio& audio;
+    IPreferences& preferences;
 };
 
 /// Builds the objects of one scene into the (emptied) world.
@@ -77,6 +79,7 @@ public:
     IApplication& Application() { return services_.application; }
     IUrlOpener& UrlOpener() { return services_.urlOpener; }
     IAudio& Audio() { return services_.audio; }
+    IPreferences& Preferences() { return services_.preferences; }
 
 private:
     struct SceneEntry {

@@ -34,8 +34,6 @@ private:
 
 template <typename T>
 class Ref : public RefBase {
-    static_assert(std::is_base_of_v<Object, T>, "Ref targets engine objects");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -45,7 +43,11 @@ public:
     Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The target, or nullptr once it has been destroyed.
-    T* Get() const { return static_cast<T*>(Resolve()); }
+    T* Get() const {
+        // Checked here, not on the class, so that a header can hold a Ref to a declared type.
+        static_assert(std::is_base_of_v<Object, T>, "Ref targets engine objects");
+        return static_cast<T*>(Resolve());
+    }
     explicit operator bool() const { return Get() != nullptr; }
 
     /// Dereferencing an empty reference stops the program with a message: it is a programming

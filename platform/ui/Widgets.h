@@ -20,6 +20,13 @@ public:
     int sortOrder = 0;  // higher draws later (on top)
 };
 
+/// Marks an object as a panel: a screen or overlay shown and hidden by making it active or
+/// inactive (canvases count as panels too).
+class Panel final : public ComponentOf<Panel> {
+public:
+    const char* TypeName() const override { return "Panel"; }
+};
+
 /// Placement of a widget inside its parent's rectangle (the canvas for a top-level widget):
 /// the anchors are fractions of the parent (0,0 bottom-left, 1,1 top-right); the offsets, in
 /// reference units, move the corners from the anchor points. Equal anchors with offsets give a
@@ -98,6 +105,22 @@ public:
 
 private:
     std::string text_;
+};
+
+/// The on-screen joystick's area: a press anywhere inside the object's rectangle places the
+/// stick there, and dragging moves its knob; the knob's offset, divided by `radius`, gives the
+/// axes "Horizontal" and "Vertical" (right and up positive, within the unit circle).
+class Joystick final : public ComponentOf<Joystick> {
+public:
+    const char* TypeName() const override { return "Joystick"; }
+    float radius = 110;  // reference units: a drag this far is full deflection
+};
+
+/// A control held for an input button (the sprint button holds "Jump" while pressed).
+class HoldButton final : public ComponentOf<HoldButton> {
+public:
+    const char* TypeName() const override { return "HoldButton"; }
+    std::string button = "Jump";
 };
 
 /// Valid UTF-8 with control characters removed, at most `limit` code points.

@@ -84,6 +84,17 @@ TEST(QuaternionTest, LookRotationPointsForwardAlongRandomDirections) {
     }
 }
 
+// Near the degenerate case the perpendicular part of up is tiny and mostly rounding error,
+// which must not leak into the forward axis.
+TEST(QuaternionTest, LookRotationStaysExactWhenUpIsNearlyParallel) {
+    Random random(21);
+    for (int i = 0; i < 2000; ++i) {
+        const Vector3 up = random.OnUnitSphere() * random.Real(0.5f, 3.0f);
+        const float gap = std::pow(10.0f, random.Real(-6.5f, -3.0f));
+        ExpectLooksAlong(up.Normalized() + gap * random.OnUnitSphere(), up);
+    }
+}
+
 TEST(QuaternionTest, HorizontalDirectionsArePureTurnsAboutUp) {
     for (const float heading : {0.0f, 0.4f, kHalfPi, 2.5f, kPi, -0.1f, -kHalfPi, -3.0f}) {
         const Vector3 d{std::sin(heading), 0, std::cos(heading)};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/MemoryPreferences.h"
 #include "platform/scene/Engine.h"
 
 namespace testing_support {
@@ -13,7 +14,7 @@ namespace testing_support {
 /// An engine with recording services and one scene built by the test.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() : engine({log, application, urlOpener, audio}, 1234) {}
+    EngineFixture() : engine({log, application, urlOpener, audio, preferences}, 1234) {}
 
     /// Registers `build` as scene 0 and loads it.
     void Load(std::function<void(platform::Scene&)> build) {
@@ -29,6 +30,7 @@ protected:
     platform::RecordingApplication application;
     platform::RecordingUrlOpener urlOpener;
     platform::RecordingAudio audio;
+    platform::MemoryPreferences preferences;
     platform::Engine engine;
 };
 

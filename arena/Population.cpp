@@ -1,0 +1,7 @@
+#include "arena/Population.h"
+
+namespace game {
+
+platform::Ref<Population> Population::instance;
+
+}  // namespace game

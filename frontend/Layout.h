@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/math/Vector2.h"
+#include "platform/ui/Widgets.h"
+
+namespace frontend {
+
+/// A rectangle in window pixels: (x, y) is its top-left corner and y grows downwards, as
+/// window systems and browser canvases count.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    bool Contains(float px, float py) const {
+        return px >= x && py >= y && px <= x + width && py <= y + height;
+    }
+    platform::Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+};
+
+/// Pass as `match` to fit the whole reference area in the window (the smaller ratio wins).
+inline constexpr float kFitWhole = -1.0f;
+
+/// Where a canvas's reference area lands in the window: `scale` window pixels per reference
+/// unit, and the area's top-left corner in pixels. The area is centred (letterboxed) on the
+/// axis where it is smaller than the window.
+struct CanvasFit {
+    float scale = 0;
+    float left = 0;
+    float top = 0;
+    float width = 0;   // pixels
+    float height = 0;  // pixels
+};
+
+/// `match` kFitWhole takes min(w / refW, h / refH); 0..1 blends the width ratio (0) and the
+/// height ratio (1) on a log scale, which keeps the UI readable when the window's shape is far
+/// from the reference's (a tall phone against a wide reference). Sizes that are not positive
+/// and finite give a scale of 0, so nothing is drawn or hit.
+CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
+                    float referenceHeight, float match = kFitWhole);
+
+/// A rectangle in reference units (bottom-left origin, y up) in window pixels.
+ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference);
+
+/// A top-down orthographic view: world +X to the right, world +Z up the screen, the camera's
+/// position at the centre of the window.
+struct WorldView {
+    float centerX = 0;  // world units
+    float centerZ = 0;  // world units
+    float pixelsPerUnit = 0;
+    float screenWidth = 0;   // pixels
+    float screenHeight = 0;  // pixels
+
+    bool Valid() const { return pixelsPerUnit > 0; }
+    platform::Vector2 WorldToScreen(float x, float z) const;
+    /// The inverse of WorldToScreen: a pixel's world (x, z).
+    platform::Vector2 ScreenToWorld(float px, float py) const;
+    /// True when a circle of `radius` world units around (x, z) touches the window.
+    bool Touches(float x, float z, float radius) const;
+};
+
+/// `orthographicSize` is half the visible height in world units; a size that is not positive
+/// and finite gives an invalid view that shows nothing.
+WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, float screenWidth,
+                        float screenHeight);
+
+}  // namespace frontend

@@ -1,0 +1,106 @@
+#include "scene/Menus.h"
+
+#include "scene/UiBuilder.h"
+
+namespace scene {
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+
+const Color kPanel = Color::FromHex(0x101522, 0.82f);
+const Color kDim = Color::FromHex(0x05070C, 0.6f);
+const Color kPlay = Color::FromHex(0x2FB344);
+const Color kAccent = Color::FromHex(0xF59F00);
+const Color kMuted = Color::FromHex(0x495057);
+const Color kCaption = Color::FromHex(0xADB5BD);
+
+void AddMainMenu(platform::Scene& s, Menus& m) {
+    GameObject& canvas = MakeCanvas(s, "MainMenuCanvas", 10, true);
+    MakePanel(s, "Backdrop", canvas, Fill(), Color::FromHex(0x05070C, 0.35f), true, 0);
+    MakeLabel(s, "Title", canvas, Centered(0.5f, 0.72f, 1400, 200), "SNAKE ARENA", 150,
+              Color::FromHex(0x8CE99A), true);
+    MakeLabel(s, "Tagline", canvas, Centered(0.5f, 0.6f, 1400, 80),
+              "Eat, grow, and make the others crash into you.", 44, kCaption);
+    m.play = &MakeButton(s, "PlayButton", canvas, Centered(0.5f, 0.36f, 460, 140), "PLAY", kPlay, {});
+    m.mainMenuCanvas = &canvas;
+}
+
+void AddInGame(platform::Scene& s, Menus& m) {
+    GameObject& canvas = MakeCanvas(s, "InGameCanvas", 5, false);
+    GameObject& pill = MakePanel(s, "LengthPanel", canvas,
+                                 {{0, 1}, {0, 1}, {30, -110}, {470, -30}}, kPanel, true, 40);
+    m.inGameLengthText = &MakeLabel(s, "InGameLengthText", pill, Fill(), "Length: ", 46,
+                                    {1, 1, 1, 1}, true);
+    m.inGameCanvas = &canvas;
+
+    GameObject& controls = MakeCanvas(s, "InGameJoystickCanvas", 6, false);
+    GameObject& stick = s.CreateObject("Joystick", &controls.transform());
+    auto& stickArea = stick.AddComponent<platform::RectLayout>();
+    stickArea.anchorMin = {0, 0};
+    stickArea.anchorMax = {0.5f, 1};
+    stickArea.offsetMin = stickArea.offsetMax = {0, 0};
+    stick.AddComponent<platform::Joystick>();
+    GameObject& sprint = s.CreateObject("SprintButton", &controls.transform());
+    auto& sprintBox = sprint.AddComponent<platform::RectLayout>();
+    sprintBox.anchorMin = sprintBox.anchorMax = {1, 0};
+    sprintBox.offsetMin = {-300, 60};
+    sprintBox.offsetMax = {-80, 280};
+    auto& sprintImage = sprint.AddComponent<platform::Image>();
+    sprintImage.color = kAccent.WithAlpha(0.75f);
+    sprintImage.cornerRadius = 110;
+    sprint.AddComponent<platform::HoldButton>().button = "Jump";
+    MakeLabel(s, "SprintCaption", sprint, Fill(), "SPRINT", 40, {1, 1, 1, 1}, true);
+    m.inGameJoystickCanvas = &controls;
+}
+
+void AddGameOver(platform::Scene& s, Menus& m) {
+    GameObject& canvas = MakeCanvas(s, "GameOverCanvas", 15, false);
+    MakePanel(s, "Dim", canvas, Fill(), kDim, true, 0);
+    GameObject& card = MakePanel(s, "GameOverPanel", canvas, Centered(0.5f, 0.5f, 900, 620), kPanel);
+    MakeLabel(s, "GameOverTitle", card, Centered(0.5f, 0.82f, 800, 140), "GAME OVER", 110,
+              Color::FromHex(0xFF6B6B), true);
+    m.gameOverLengthText = &MakeLabel(s, "GameOverLengthText", card,
+                                      Centered(0.5f, 0.55f, 800, 90), "Your length: ", 60);
+    m.playAgain = &MakeButton(s, "PlayAgainButton", card, Centered(0.5f, 0.2f, 520, 140),
+                              "PLAY AGAIN", kPlay, {});
+    m.gameOverCanvas = &canvas;
+}
+
+void AddDeathMenu(platform::Scene& s, Menus& m) {
+    GameObject& canvas = MakeCanvas(s, "DeathCanvas", 20, true);
+    DeathMenu& d = m.death;
+    d.bg = &MakePanel(s, "BG", canvas, Fill(), kDim, false, 0);
+    d.dieRewardMenu = &MakePanel(s, "DieRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 600), kPanel, false);
+    MakeLabel(s, "CrashedTitle", *d.dieRewardMenu, Centered(0.5f, 0.82f, 800, 120), "YOU CRASHED!",
+              96, Color::FromHex(0xFF6B6B), true);
+    d.rewardDontDie = &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu,
+                                  Centered(0.5f, 0.5f, 700, 130), "WATCH A VIDEO TO CONTINUE",
+                                  kAccent, {});
+    d.endGame = &MakeButton(s, "EndGameButton", *d.dieRewardMenu, Centered(0.5f, 0.2f, 520, 120),
+                            "END GAME", kMuted, {});
+    d.gotRewardMenu = &MakePanel(s, "GotRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 460), kPanel, false);
+    MakeLabel(s, "RewardTitle", *d.gotRewardMenu, Centered(0.5f, 0.75f, 800, 120),
+              "YOU MAY CONTINUE", 80, Color::FromHex(0x8CE99A), true);
+    d.continueButton = &MakeButton(s, "ContinueButton", *d.gotRewardMenu,
+                                   Centered(0.5f, 0.28f, 520, 130), "CONTINUE", kPlay, {});
+}
+
+}  // namespace
+
+Menus AddMenus(platform::Scene& s) {
+    Menus m;
+    AddMainMenu(s, m);
+    AddInGame(s, m);
+    AddGameOver(s, m);
+    AddDeathMenu(s, m);
+    return m;
+}
+
+void BindMenus(const Menus& menus, game::GameManager& manager) {
+    using game::GameManager;
+    menus.play->onClick = BIND_OPERATION(manager, GameManager, OnPlayButton);
+    menus.playAgain->onClick = BIND_OPERATION(manager, GameManager, OnGameOverPlayButton);
+}
+
+}  // namespace scene

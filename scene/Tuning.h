@@ -1,0 +1,35 @@
+#pragma once
+
+// The scene's tuning values in one place: sizes of what is drawn, the volumes that go with
+// them, and the starting values the saved scene gives its components. World units unless
+// stated; a snake is drawn at its `referenceScale` (about 1.1 at the starting length).
+namespace scene::tuning {
+
+// Snake parts. The volumes match the drawn discs so that a contact is what the player sees.
+inline constexpr float kHeadDiameter = 1.25f;
+inline constexpr float kHeadRadius = kHeadDiameter * 0.5f;
+inline constexpr float kSegmentDiameter = 1.1f;
+inline constexpr float kSegmentRadius = kSegmentDiameter * 0.5f;
+
+// The player's snake as the scene saves it (the difficulty mode replaces its speed).
+inline constexpr float kPlayerSpeed = 5.0f;
+
+// Draw layers: the arena floor under everything, food under snakes, the player's snake above
+// bots.
+inline constexpr int kFloorLayer = -100;
+inline constexpr int kFoodLayer = -10;
+inline constexpr int kBotLayer = 0;
+inline constexpr int kPlayerLayer = 10;
+
+// The arena: its radius is the population's spawn circle.
+inline constexpr float kArenaRadius = 1000.0f;
+
+// The camera looks straight down from this height; its view size is half the visible height.
+inline constexpr float kCameraHeight = 100.0f;
+inline constexpr float kCameraStartSize = 8.0f;
+
+// UI: laid out on a 1920 × 1080 reference canvas that the window scales to fit.
+inline constexpr float kCanvasWidth = 1920;
+inline constexpr float kCanvasHeight = 1080;
+
+}  // namespace scene::tuning

@@ -1,0 +1,73 @@
+#include "scene/UiBuilder.h"
+
+#include "scene/Tuning.h"
+
+namespace scene {
+
+using platform::GameObject;
+
+Box Centered(float ax, float ay, float width, float height, float dx, float dy) {
+    return {{ax, ay}, {ax, ay}, {dx - width / 2, dy - height / 2}, {dx + width / 2, dy + height / 2}};
+}
+
+Box Fill() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
+
+namespace {
+GameObject& MakeWidgetObject(platform::Scene& s, const std::string& name, GameObject& parent,
+                             const Box& box, bool active = true) {
+    GameObject& o = s.CreateObject(name, &parent.transform(), active);
+    auto& layout = o.AddComponent<platform::RectLayout>();
+    layout.anchorMin = box.anchorMin;
+    layout.anchorMax = box.anchorMax;
+    layout.offsetMin = box.offsetMin;
+    layout.offsetMax = box.offsetMax;
+    return o;
+}
+}  // namespace
+
+GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder, bool active) {
+    GameObject& o = s.CreateObject(name, nullptr, active);
+    auto& canvas = o.AddComponent<platform::Canvas>();
+    canvas.referenceWidth = tuning::kCanvasWidth;
+    canvas.referenceHeight = tuning::kCanvasHeight;
+    canvas.sortOrder = sortOrder;
+    o.AddComponent<platform::Panel>();
+    return o;
+}
+
+GameObject& MakePanel(platform::Scene& s, const std::string& name, GameObject& parent,
+                      const Box& box, platform::Color color, bool active, float cornerRadius) {
+    GameObject& o = MakeWidgetObject(s, name, parent, box, active);
+    auto& image = o.AddComponent<platform::Image>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    o.AddComponent<platform::Panel>();
+    return o;
+}
+
+platform::Label& MakeLabel(platform::Scene& s, const std::string& name, GameObject& parent,
+                           const Box& box, const std::string& text, float fontSize,
+                           platform::Color color, bool bold) {
+    GameObject& o = MakeWidgetObject(s, name, parent, box);
+    auto& label = o.AddComponent<platform::Label>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.bold = bold;
+    return label;
+}
+
+platform::Button& MakeButton(platform::Scene& s, const std::string& name, GameObject& parent,
+                             const Box& box, const std::string& caption, platform::Color color,
+                             platform::Binding onClick) {
+    GameObject& o = MakeWidgetObject(s, name, parent, box);
+    auto& image = o.AddComponent<platform::Image>();
+    image.color = color;
+    image.cornerRadius = (box.offsetMax.y - box.offsetMin.y) / 2;
+    auto& button = o.AddComponent<platform::Button>();
+    button.onClick = std::move(onClick);
+    MakeLabel(s, name + " Caption", o, Fill(), caption, 44, {1, 1, 1, 1}, true);
+    return button;
+}
+
+}  // namespace scene

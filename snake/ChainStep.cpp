@@ -1,0 +1,40 @@
+// The body follows the head: one pass from the head towards the tail, once per frame.
+#include "platform/math/MathUtil.h"
+#include "platform/math/Quaternion.h"
+#include "platform/scene/Engine.h"
+#include "snake/Piece.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
+
+namespace game {
+
+using platform::Quaternion;
+using platform::Vector3;
+
+void SnakeHead::ControlPieces() {
+    Snake* snake = snakeParameters.Get();
+    if (!snake) return;
+    const float delta = GetTime().deltaTime;
+    // Follow harder at low frame rates so the gaps stay alike; 0.3 when frozen closes the body up.
+    MOVlerpTime = platform::Lerp(0.3f, 0.95f, 10.0f * delta);
+    const float s = snake->referenceScale;
+    const float turn = snake->rotatingSpeed * delta * 10.0f * snake->rotatingSpeed;
+    for (const platform::Ref<Piece>& pieceRef : snake->pieces) {
+        Piece* piece = pieceRef.Get();
+        if (!piece) continue;
+        const platform::Transform* reference = piece->reference.Get();
+        if (!reference) continue;
+        platform::Transform& t = piece->transform();
+        t.SetLocalScale({s, s, s});
+        const Vector3 target = reference->Position() - reference->Forward() * 0.2f * s;
+        const Vector3 position = t.Position();
+        const Vector3 level{target.x, position.y, target.z};
+        const Vector3 moved = position + (level - position) * MOVlerpTime;
+        t.SetPosition(moved);
+        const Vector3 dir = level - moved;
+        if (dir != Vector3::Zero())
+            t.SetRotation(platform::Lerp(t.Rotation(), Quaternion::LookRotation(dir), turn));
+    }
+}
+
+}  // namespace game

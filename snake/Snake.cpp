@@ -1,0 +1,106 @@
+#include "snake/Snake.h"
+
+#include "arena/AI.h"
+#include "economy/ColorTemplate.h"
+#include "economy/PreferenceKeys.h"
+#include "platform/input/Input.h"
+#include "platform/math/MathUtil.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Engine.h"
+#include "snake/Piece.h"
+#include "snake/SnakeHead.h"
+
+namespace game {
+
+platform::Ref<Snake> Snake::player;
+
+void Snake::Created() { GetSkinTemplate(); }
+
+void Snake::GetSkinTemplate() {
+    const auto palettes = GetScene().FindAll<ColorTemplate>();
+    if (palettes.empty()) return;  // keep the template's palette
+    const int i = GetRandom().Integer(0, int(palettes.size()) - 1);
+    colorTemplate = palettes[size_t(i)];
+}
+
+void Snake::BeforeFirstFrame() {
+    pieces.clear();
+    originalSpeedMultiplier = speedMultiplier;
+    snakePieces.clear();
+    if (auto* head = SnakeHead.Get()) {
+        snakePieces.emplace_back(&head->transform());
+        isPlayer = head->IsPlayer;
+    }
+    if (isPlayer) player = this;
+    StartRoutine(consumeSnakeIfSprint());
+    ApplyDifficulty();
+}
+
+void Snake::ApplyDifficulty() {
+    Snake* live = player.Get();
+    if (!live) return;
+    switch (GetEngine().Preferences().GetInt(keys::kMode)) {
+        case 1: live->speed = 25; break;
+        case 2: live->speed = 35; break;
+        case 3: live->speed = 45; break;
+        case 4: live->speed = 55; break;
+        default: break;
+    }
+}
+
+void Snake::FrameTick() {
+    coins = int32_t(snakePieces.size());
+    ControlSnakeLenght();
+    ControlSnakeScale();
+    ControlSprint();
+}
+
+void Snake::ControlSnakeLenght() {
+    if (points < startingPoints) points = startingPoints;
+    const int32_t wanted = pieceForPoints > 0 ? points / pieceForPoints : 1;
+    if (int32_t(snakePieces.size()) < wanted) AddNewPart();
+    if (int32_t(snakePieces.size()) > wanted) RemovePart();
+}
+
+void Snake::ControlSnakeScale() {
+    const float steps = pointsForScale > 0 ? float(points) / float(pointsForScale) : 0.0f;
+    const float target = 1.0f + scaleOffset * steps;
+    referenceScale = platform::Lerp(referenceScale, target, GetTime().deltaTime);
+}
+
+void Snake::ControlSprint() {
+    if (points <= 300) {
+        speedMultiplier = 1;
+        return;
+    }
+    bool wants = false;
+    if (isPlayer) {
+        wants = GetInput().GetButton(platform::Input::kJump);
+    } else if (const AI* ai = aiModule.Get()) {
+        wants = ai->sprint;
+    }
+    speedMultiplier = wants ? originalSpeedMultiplier : 1.0f;
+}
+
+void Snake::AddNewPart() {
+    const platform::Template* prefab = snakePartPrefab.Get();
+    if (!prefab || snakePieces.empty()) return;
+    platform::Transform* last = snakePieces.back().Get();
+    if (!last) return;
+    platform::GameObject& part =
+        GetScene().Instantiate(*prefab, last->Position(), prefab->Root().transform().LocalRotation());
+    snakePieces.emplace_back(&part.transform());
+    Piece* piece = part.GetComponent<Piece>();
+    if (piece) piece->InitializePiece(int32_t(snakePieces.size()) - 1, *this);
+    pieces.emplace_back(piece);
+}
+
+void Snake::RemovePart() {
+    // The head is never removed: the chain floor keeps at least one entry.
+    if (snakePieces.size() <= 1) return;
+    if (platform::Transform* tail = snakePieces.back().Get()) GetScene().Destroy(tail->gameObject());
+    snakePieces.pop_back();
+    if (!pieces.empty()) pieces.pop_back();
+}
+
+}  // namespace game

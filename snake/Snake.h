@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/Transform.h"
+
+namespace game {
+
+class AI;
+class ColorTemplate;
+class Piece;
+class SnakeHead;
+
+/// The root of every snake, the player's and every bot's: its size in points, the chain of
+/// head and body segments, the scale it is drawn at, its sprint state and its death.
+class Snake : public platform::ComponentOf<Snake> {
+public:
+    const char* TypeName() const override { return "Snake"; }
+
+    /// Forward speed of the head, world units per second of game time, before the sprint factor.
+    float speed = 5;
+    float rotatingSpeed = 1.7f;
+    int32_t points = 0;
+    /// Current sprint factor; the value it starts with becomes the sprint factor.
+    float speedMultiplier = 2;
+    float originalSpeedMultiplier = 0;
+    int32_t startingPoints = 450;
+    int32_t pieceForPoints = 25;
+    int32_t pointsForScale = 250;
+    float scaleOffset = 0.05f;
+    platform::Ref<const platform::Template> snakePartPrefab;
+    platform::Ref<class SnakeHead> SnakeHead;
+    /// Entry 0 is the head's transform, then the segments towards the tail.
+    std::vector<platform::Ref<platform::Transform>> snakePieces;
+    /// Element i belongs to entry i + 1 of `snakePieces`.
+    std::vector<platform::Ref<Piece>> pieces;
+    platform::Ref<ColorTemplate> colorTemplate;
+    platform::Ref<AI> aiModule;
+    /// The player's snake, published before its first frame; a destroyed snake is no player.
+    static platform::Ref<Snake> player;
+    bool isPlayer = false;
+    bool dieing = false;
+    float referenceScale = 0;
+    /// Entries of `snakePieces`, refreshed every frame tick.
+    int32_t coins = 0;
+
+    void Created() override;
+    void BeforeFirstFrame() override;
+    void FrameTick() override;
+
+    void GetSkinTemplate();
+    void ControlSnakeLenght();
+    void ControlSnakeScale();
+    void ControlSprint();
+    void AddNewPart();
+    void RemovePart();
+
+    /// While the snake sprints: every 0.25 s of game time the player pays 5 points and a
+    /// pellet drops 2 units behind the tail. Runs for as long as the snake exists.
+    platform::Routine consumeSnakeIfSprint();
+    /// Starts the snake's death; a second call does nothing.
+    void DeathRoutine();
+
+    /// The live player, or nullptr (main menu, after the game over).
+    static Snake* LivePlayer() { return player.Get(); }
+
+private:
+    void ApplyDifficulty();
+};
+
+}  // namespace game

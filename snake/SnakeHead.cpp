@@ -1,0 +1,101 @@
+#include "snake/SnakeHead.h"
+
+#include "arena/AI.h"
+#include "arena/Population.h"
+#include "platform/input/Input.h"
+#include "platform/math/MathUtil.h"
+#include "platform/math/Quaternion.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Tags.h"
+#include "snake/Snake.h"
+
+namespace game {
+
+using platform::Quaternion;
+using platform::Vector3;
+
+void SnakeHead::FrameTick() {
+    ControlPieces();
+    Snake* snake = snakeParameters.Get();
+    if (!snake || snake->dieing) return;
+    Move();
+    const float s = snake->referenceScale;
+    transform().SetLocalScale({s, s, s});
+    const Population* population = Population::instance.Get();
+    const bool outside =
+        population && transform().Position().Length() > population->spawnCircleLenght;
+    if (outside)
+        RotateTowardsCenter();
+    else if (IsPlayer)
+        Rotate();
+    else
+        IaRotate();
+}
+
+void SnakeHead::Move() {
+    const Snake& snake = *snakeParameters;
+    transform().SetPosition(transform().Position() + transform().Forward() * snake.speed *
+                                                         GetTime().deltaTime *
+                                                         snake.speedMultiplier);
+}
+
+void SnakeHead::TurnTowards(const Vector3& direction, float t) {
+    if (direction == Vector3::Zero()) return;  // a released stick keeps the heading
+    transform().SetRotation(
+        platform::Lerp(transform().Rotation(), Quaternion::LookRotation(direction), t));
+}
+
+void SnakeHead::Rotate() {
+    const platform::Input& input = GetInput();
+    const Vector3 d{input.GetAxis(platform::Input::kHorizontal), 0,
+                    input.GetAxis(platform::Input::kVertical)};
+    TurnTowards(d, snakeParameters->rotatingSpeed * GetTime().deltaTime * 2);
+}
+
+void SnakeHead::IaRotate() {
+    const AI* ai = aimodule.Get();
+    if (!ai) return;
+    TurnTowards(ai->direction, snakeParameters->rotatingSpeed * GetTime().deltaTime * 2);
+}
+
+void SnakeHead::RotateTowardsCenter() {
+    const Vector3 toCentre = Vector3::Zero() - transform().Position();
+    if (toCentre == Vector3::Zero()) return;
+    transform().SetRotation(platform::Slerp(transform().Rotation(),
+                                            Quaternion::LookRotation(toCentre),
+                                            snakeParameters->rotatingSpeed * GetTime().deltaTime));
+}
+
+void SnakeHead::ContactBegin(platform::TriggerVolume& other) {
+    Snake* snake = snakeParameters.Get();
+    if (!snake || snake->dieing) return;
+    const platform::GameObject& otherObject = other.gameObject();
+    if (otherObject.tag != platform::tags::kSnake && otherObject.tag != platform::tags::kSnakeHead)
+        return;
+    if (&otherObject.transform().Root() == &transform().Root()) return;  // its own body
+    if (const SnakeHead* otherHead = otherObject.GetComponent<SnakeHead>()) {
+        const Snake* otherSnake = otherHead->snakeParameters.Get();
+        // Both heads get the contact: the one with fewer points survives; equal, both do.
+        if (!otherSnake || otherSnake->points >= snake->points) return;
+        GetEngine().Log().Info("Here to die...");
+        Die();
+        return;
+    }
+    GetEngine().Log().Info("Here else to die...");
+    Die();
+}
+
+void SnakeHead::Die() {
+    if (auto* volume = gameObject().GetComponent<platform::TriggerVolume>())
+        volume->SetEnabled(false);
+    if (!IsPlayer) {
+        snakeParameters->DeathRoutine();
+        return;
+    }
+    // The player chooses in the death menu, with the whole game frozen behind it.
+    if (platform::GameObject* bg = BG.Get()) bg->SetActive(true);
+    if (platform::GameObject* menu = DieRewardMenu.Get()) menu->SetActive(true);
+    GetEngine().SetTimeScale(0);
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+
+namespace game {
+
+class AI;
+class Snake;
+
+/// The head of a snake: moves it forward, steers it (the joystick for the player, the bot's
+/// mind for a bot, back towards the centre outside the arena), drives the body segments, and
+/// decides in its contacts when the snake dies.
+class SnakeHead : public platform::ComponentOf<SnakeHead> {
+public:
+    const char* TypeName() const override { return "SnakeHead"; }
+
+    platform::Ref<Snake> snakeParameters;
+    bool IsPlayer = false;
+    platform::Ref<AI> aimodule;
+    platform::Ref<platform::GameObject> DieRewardMenu;
+    platform::Ref<platform::GameObject> GotRewardMenu;
+    platform::Ref<platform::GameObject> BG;
+    /// The chain's follow factor, recomputed every frame by ControlPieces (0.3 .. 0.95).
+    float MOVlerpTime = 0.5f;
+
+    void FrameTick() override;
+    void ContactBegin(platform::TriggerVolume& other) override;
+
+    void ControlPieces();
+    void Move();
+    void Rotate();
+    void IaRotate();
+    void RotateTowardsCenter();
+    /// The head takes no colour from the palette.
+    void SetColorBasedOnTemplate() {}
+
+private:
+    void TurnTowards(const platform::Vector3& direction, float t);
+    void Die();
+};
+
+}  // namespace game
