@@ -6,7 +6,10 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Tags.h"
 #include "scene/Tuning.h"
+#include "arena/AI.h"
 #include "snake/Piece.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
 
 namespace scene {
 
@@ -24,7 +27,39 @@ std::unique_ptr<platform::Template> MakeSnakePart() {
     piece.spriteRenderer = &sprite;
     return t;
 }
+std::unique_ptr<platform::Template> MakeBot() {
+    auto t = std::make_unique<platform::Template>("Bot");
+    platform::GameObject& root = t->Root();
+    auto& snake = root.AddComponent<game::Snake>();
+    snake.speed = tuning::kBotSpeed;
+    snake.snakePartPrefab = &SnakePartTemplate();
+
+    platform::GameObject& head = t->AddChild(root, "Head");
+    head.tag = std::string(platform::tags::kSnakeHead);
+    auto& sprite = head.AddComponent<platform::SpriteRenderer>();
+    sprite.sprite = "snake/head";
+    sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
+    sprite.sortingOrder = tuning::kBotLayer;
+    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius);
+    auto& snakeHead = head.AddComponent<game::SnakeHead>();
+    snakeHead.snakeParameters = &snake;
+    snake.SnakeHead = &snakeHead;
+
+    // The mind rides on the head; its sensor is not tagged, so no head ever dies on it.
+    platform::GameObject& mind = t->AddChild(head, "Sensor");
+    mind.AddComponent<platform::TriggerVolume>(tuning::kSensorRadius);
+    auto& ai = mind.AddComponent<game::AI>();
+    snake.aiModule = &ai;
+    snakeHead.aimodule = &ai;
+    return t;
+}
+
 }  // namespace
+
+const platform::Template& BotTemplate() {
+    static const std::unique_ptr<platform::Template> bot = MakeBot();
+    return *bot;
+}
 
 const platform::Template& SnakePartTemplate() {
     static const std::unique_ptr<platform::Template> part = MakeSnakePart();

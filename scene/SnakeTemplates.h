@@ -6,5 +6,8 @@ namespace scene {
 
 /// One body segment: a disc in the snake's colours with a volume that heads can touch.
 const platform::Template& SnakePartTemplate();
+/// A bot: the snake root, its head with its volume, and the bot's mind on an object that
+/// rides on the head with a sensor volume reaching well beyond it.
+const platform::Template& BotTemplate();
 
 }  // namespace scene

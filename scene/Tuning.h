@@ -11,6 +11,13 @@ inline constexpr float kHeadRadius = kHeadDiameter * 0.5f;
 inline constexpr float kSegmentDiameter = 1.1f;
 inline constexpr float kSegmentRadius = kSegmentDiameter * 0.5f;
 
+// A bot's sensor: a head-centred sphere wide enough that a bot sees food and snakes a good
+// second of travel before its head gets there (its speed is 5 units per second). Its radius
+// is in head units, so a bigger bot sees farther.
+inline constexpr float kSensorRadius = 7.0f;
+// Bots crawl at the player's starting speed; no code sets it.
+inline constexpr float kBotSpeed = 5.0f;
+
 // The player's snake as the scene saves it (the difficulty mode replaces its speed).
 inline constexpr float kPlayerSpeed = 5.0f;
 

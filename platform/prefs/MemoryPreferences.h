@@ -13,7 +13,7 @@ using PreferenceMap = std::map<std::string, int32_t, std::less<>>;
 /// A store that lives only as long as the process: the test double, and the fallback when the
 /// real store cannot be written (seeded with what could be read, so settings apply this run).
 class MemoryPreferences : public IPreferences {
-public:
+  public:
     explicit MemoryPreferences(PreferenceMap initial = {}) : values_(std::move(initial)) {}
 
     int32_t GetInt(std::string_view key) override;
@@ -21,7 +21,7 @@ public:
     std::vector<std::pair<std::string, int32_t>> Written() override;
     bool Persistent() const override { return false; }
 
-private:
+  private:
     std::mutex mutex_;
     PreferenceMap values_;
 };

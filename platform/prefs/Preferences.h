@@ -16,7 +16,7 @@ class ILog;
 /// when it returns; there is no save call and nothing is ever deleted.
 /// Safe to call from several threads (advertising services call back from their own thread).
 class IPreferences {
-public:
+  public:
     virtual ~IPreferences() = default;
     virtual int32_t GetInt(std::string_view key) = 0;
     virtual void SetInt(std::string_view key, int32_t value) = 0;

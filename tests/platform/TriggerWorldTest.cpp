@@ -1,0 +1,404 @@
+#include "platform/physics/TriggerWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+VolumeDef At(float x, float z, float radius = 0.5f) {
+    VolumeDef def;
+    def.x = x;
+    def.z = z;
+    def.radius = radius;
+    return def;
+}
+
+/// (lower index, upper index, phase), the order events are reported in.
+using Seen = std::tuple<uint32_t, uint32_t, ContactPhase>;
+
+std::vector<Seen> Step(TriggerWorld& world) {
+    world.Step();
+    std::vector<Seen> seen;
+    for (const ContactEvent& e : world.Events()) seen.emplace_back(e.a.index, e.b.index, e.phase);
+    return seen;
+}
+
+std::vector<ContactPhase> PhasesOver(TriggerWorld& world, int steps) {
+    std::vector<ContactPhase> phases;
+    for (int i = 0; i < steps; ++i) {
+        world.Step();
+        for (const ContactEvent& e : world.Events()) phases.push_back(e.phase);
+    }
+    return phases;
+}
+
+TEST(TriggerWorldContacts, BeginStayThenEndWhenMovedApart) {
+    TriggerWorld world;
+    const VolumeId a = world.Create(At(0, 0));
+    const VolumeId b = world.Create(At(0.9f, 0));
+
+    world.Step();
+    ASSERT_EQ(world.Events().size(), 1u);
+    const ContactEvent first = world.Events()[0];
+    EXPECT_EQ(first.a, a);
+    EXPECT_EQ(first.b, b);
+    EXPECT_EQ(first.phase, ContactPhase::Begin);
+    EXPECT_EQ(world.TouchingCount(), 1u);
+
+    EXPECT_EQ(PhasesOver(world, 2), (std::vector{ContactPhase::Stay, ContactPhase::Stay}));
+
+    world.SetPosition(b, 5, 0, 0);
+    EXPECT_EQ(PhasesOver(world, 1), std::vector{ContactPhase::End});
+    EXPECT_EQ(world.TouchingCount(), 0u);
+    EXPECT_TRUE(PhasesOver(world, 1).empty());
+}
+
+TEST(TriggerWorldContacts, OverlapIsStrictAndThreeDimensional) {
+    struct Case {
+        float bx, by, bz, rb;
+        bool touching;
+    };
+    const Case cases[] = {
+        {1.0f, 0, 0, 0.5f, false},    // exactly touching is apart
+        {0.999f, 0, 0, 0.5f, true},
+        {0, 0, -0.999f, 0.5f, true},  // along Z, the game's second axis
+        {0.3f, 0.99f, 0.3f, 0.5f, false},  // overlapping on the plane, apart in height
+        {0.3f, 0.5f, 0.3f, 0.5f, true},
+        {7.9f, 0, 0, 8.0f, true},     // a big volume reaches far
+    };
+    for (const Case& c : cases) {
+        TriggerWorld world;
+        world.Create(At(0, 0));
+        VolumeDef def = At(c.bx, c.bz, c.rb);
+        def.y = c.by;
+        world.Create(def);
+        world.Step();
+        EXPECT_EQ(world.TouchingCount(), c.touching ? 1u : 0u)
+            << "b at (" << c.bx << ", " << c.by << ", " << c.bz << ") r " << c.rb;
+    }
+}
+
+TEST(TriggerWorldContacts, SwitchingOffEndsAndSwitchingOnBeginsAgain) {
+    TriggerWorld world;
+    const VolumeId a = world.Create(At(0, 0));
+    world.Create(At(0.5f, 0));
+    world.Step();
+
+    world.SetEnabled(a, false);
+    EXPECT_EQ(PhasesOver(world, 2), std::vector{ContactPhase::End});
+    world.SetEnabled(a, true);
+    EXPECT_EQ(PhasesOver(world, 2), (std::vector{ContactPhase::Begin, ContactPhase::Stay}));
+
+    VolumeDef off = At(0.2f, 0);
+    off.enabled = false;
+    const VolumeId late = world.Create(off);
+    EXPECT_EQ(PhasesOver(world, 1), std::vector{ContactPhase::Stay});
+    world.SetEnabled(late, true);
+    EXPECT_EQ(Step(world).size(), 3u);
+}
+
+TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
+    struct Case {
+        uint32_t categoryA, listenA, categoryB, listenB;
+        bool reported;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, false},        // both passive
+        {1, ~0u, 2, 0, true},       // a listens to everything, b passive
+        {1, 0, 2, ~0u, true},       // the other way round
+        {1, 2, 4, 0, false},        // a listens, but not to what b is
+        {1, 4, 4, 0, true},
+        {1, 2, 4, 8, false},        // both listen, to the wrong bits
+        {1, 2, 4, 1, true},         // only b's listening matches
+    };
+    for (const Case& c : cases) {
+        // Passive volumes get the lower index too, which the grid handles apart.
+        for (const bool swapOrder : {false, true}) {
+            TriggerWorld world;
+            VolumeDef a = At(0, 0), b = At(0.5f, 0);
+            a.category = c.categoryA;
+            a.listenMask = c.listenA;
+            b.category = c.categoryB;
+            b.listenMask = c.listenB;
+            if (swapOrder) std::swap(a, b);
+            world.Create(a);
+            world.Create(b);
+            world.Step();
+            EXPECT_EQ(world.TouchingCount(), c.reported ? 1u : 0u)
+                << c.categoryA << "/" << c.listenA << " vs " << c.categoryB << "/" << c.listenB
+                << (swapOrder ? " swapped" : "");
+        }
+    }
+}
+
+TEST(TriggerWorldFilter, ChangingTheFilterEndsThePair) {
+    TriggerWorld world;
+    const VolumeId head = world.Create(At(0, 0));
+    VolumeDef segment = At(0.5f, 0);
+    segment.listenMask = 0;
+    world.Create(segment);
+    world.Step();
+    world.SetFilter(head, 1, 0);
+    EXPECT_EQ(PhasesOver(world, 2), std::vector{ContactPhase::End});
+}
+
+TEST(TriggerWorldFilter, OneBodyNeverPairsWithItself) {
+    TriggerWorld world;
+    VolumeDef head = At(0, 0, 0.6f), sensor = At(0, 0, 8.0f), other = At(3, 0);
+    head.body = sensor.body = 7;
+    world.Create(head);
+    const VolumeId s = world.Create(sensor);
+    const VolumeId o = world.Create(other);  // body 0: no body, pairs with anything
+    world.Step();
+    ASSERT_EQ(world.Events().size(), 1u);
+    EXPECT_EQ(world.Events()[0].a, s);
+    EXPECT_EQ(world.Events()[0].b, o);
+}
+
+TEST(TriggerWorldGrid, BigVolumesReportEachPairOnce) {
+    // A sensor spanning many cells, and one so big that it stays out of the grid, over a
+    // field of small volumes; both listen, as do the small ones.
+    for (const float bigRadius : {8.0f, 300.0f}) {
+        TriggerWorld world;
+        world.Create(At(0.3f, -0.2f, bigRadius));
+        world.Create(At(1.0f, 1.0f, 8.0f));
+        size_t expected = 1;  // the two big ones
+        for (int i = -12; i <= 12; ++i) {
+            for (int j = -12; j <= 12; ++j) {
+                const float x = float(i) * 0.9f, z = float(j) * 0.9f;
+                VolumeDef def = At(x, z, 0.1f);
+                def.body = 100;  // the small ones never pair among themselves
+                world.Create(def);
+                const auto reaches = [&](float cx, float cz, float r) {
+                    const float dx = x - cx, dz = z - cz, reach = r + 0.1f;
+                    return dx * dx + dz * dz < reach * reach;
+                };
+                expected += reaches(0.3f, -0.2f, bigRadius) ? 1 : 0;
+                expected += reaches(1.0f, 1.0f, 8.0f) ? 1 : 0;
+            }
+        }
+        world.Step();
+        EXPECT_EQ(world.TouchingCount(), expected) << "radius " << bigRadius;
+        const auto events = world.Events();
+        EXPECT_TRUE(std::adjacent_find(events.begin(), events.end(),
+                                       [](const ContactEvent& x, const ContactEvent& y) {
+                                           return x.a == y.a && x.b == y.b;
+                                       }) == events.end());
+    }
+}
+
+TEST(TriggerWorldLifetime, DestroyedVolumeVanishesWithoutEnd) {
+    TriggerWorld world;
+    const VolumeId a = world.Create(At(0, 0));
+    VolumeDef def = At(0.5f, 0);
+    def.userData = 42;
+    const VolumeId b = world.Create(def);
+    EXPECT_EQ(world.UserData(b), 42u);
+    world.Step();
+
+    world.Destroy(b);
+    EXPECT_FALSE(world.IsValid(b));
+    EXPECT_EQ(world.UserData(b), 0u);
+    EXPECT_EQ(world.VolumeCount(), 1u);
+    EXPECT_TRUE(PhasesOver(world, 1).empty());
+    EXPECT_EQ(world.TouchingCount(), 0u);
+    world.Destroy(b);  // stale: no-op
+    world.Destroy(VolumeId{});
+    EXPECT_TRUE(world.IsValid(a));
+}
+
+TEST(TriggerWorldLifetime, ReusedSlotGetsAFreshIdAndFreshContacts) {
+    TriggerWorld world;
+    const VolumeId a = world.Create(At(0, 0));
+    const VolumeId b = world.Create(At(0.5f, 0));
+    world.Step();
+
+    // Destroyed and replaced before the next step, in the very same place.
+    world.Destroy(b);
+    const VolumeId c = world.Create(At(0.5f, 0));
+    EXPECT_EQ(c.index, b.index);
+    EXPECT_NE(c, b);
+    EXPECT_FALSE(world.IsValid(b));
+    world.SetPosition(b, 100, 0, 0);  // through the stale id: ignored
+    world.SetEnabled(b, false);
+
+    world.Step();
+    ASSERT_EQ(world.Events().size(), 1u);
+    EXPECT_EQ(world.Events()[0].a, a);
+    EXPECT_EQ(world.Events()[0].b, c);
+    EXPECT_EQ(world.Events()[0].phase, ContactPhase::Begin);
+}
+
+TEST(TriggerWorldOrder, EventsAreSortedAndRepeatable) {
+    const auto run = [] {
+        TriggerWorld world;
+        std::vector<VolumeId> ids;
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> place(-6, 6);
+        for (int i = 0; i < 120; ++i) {
+            VolumeDef def = At(place(rng), place(rng), i % 10 == 0 ? 3.0f : 0.6f);
+            def.listenMask = i % 3 == 0 ? ~0u : 0;  // many passive volumes, lower indices too
+            ids.push_back(world.Create(def));
+        }
+        std::vector<std::vector<Seen>> steps;
+        for (int t = 0; t < 5; ++t) {
+            for (const VolumeId id : ids) world.SetPosition(id, place(rng), 0, place(rng));
+            steps.push_back(Step(world));
+        }
+        return steps;
+    };
+    const auto first = run();
+    EXPECT_EQ(first, run());
+    for (const auto& step : first) {
+        ASSERT_FALSE(step.empty());
+        for (size_t i = 0; i < step.size(); ++i) {
+            EXPECT_LT(std::get<0>(step[i]), std::get<1>(step[i]));
+            if (i > 0) {
+                EXPECT_LT(std::make_pair(std::get<0>(step[i - 1]), std::get<1>(step[i - 1])),
+                          std::make_pair(std::get<0>(step[i]), std::get<1>(step[i])));
+            }
+        }
+    }
+}
+
+/// Brute-force model of the world: every pair of every step, compared with what the world
+/// reports, on a crowd that moves, switches, refilters, grows and dies.
+class TriggerWorldReference : public ::testing::Test {
+protected:
+    struct Volume {
+        VolumeId id;
+        VolumeDef def;
+    };
+    using Pair = std::pair<uint64_t, uint64_t>;  // packed ids, lower index first
+
+    static uint64_t Packed(VolumeId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+    VolumeDef RandomDef() {
+        VolumeDef def;
+        def.x = centre_ + place_(rng_);
+        def.y = 0.05f * unit_(rng_);
+        def.z = -centre_ + place_(rng_);
+        const int size = int(rng_() % 20);
+        def.radius = size == 0 ? 8.0f : size == 1 ? 0.0f : 0.5f + 1.5f * unit_(rng_);
+        def.body = rng_() % 4 == 0 ? uint32_t(1 + rng_() % 5) : 0;
+        def.category = 1u << (rng_() % 3);
+        const uint32_t listens[] = {0, 0, 0, ~0u, 1, 6};
+        def.listenMask = listens[rng_() % 6];
+        def.enabled = rng_() % 10 != 0;
+        return def;
+    }
+
+    std::map<Pair, bool> Expected() const {
+        std::map<Pair, bool> pairs;
+        for (size_t i = 0; i < live_.size(); ++i) {
+            for (size_t j = i + 1; j < live_.size(); ++j) {
+                const VolumeDef &a = live_[i].def, &b = live_[j].def;
+                if (!a.enabled || !b.enabled) continue;
+                if (a.body != 0 && a.body == b.body) continue;
+                if (((a.listenMask & b.category) | (b.listenMask & a.category)) == 0) continue;
+                const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+                const float reach = std::max(a.radius, 0.0f) + std::max(b.radius, 0.0f);
+                if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
+                VolumeId lo = live_[i].id, hi = live_[j].id;
+                if (lo.index > hi.index) std::swap(lo, hi);
+                pairs[{Packed(lo), Packed(hi)}] = true;
+            }
+        }
+        return pairs;
+    }
+
+    void Mutate() {
+        for (Volume& v : live_) {
+            const uint32_t roll = rng_() % 100;
+            if (roll < 60) {
+                v.def.x += 0.4f * unit_(rng_);
+                v.def.z += 0.4f * unit_(rng_);
+                world_.SetPosition(v.id, v.def.x, v.def.y, v.def.z);
+            } else if (roll < 63) {
+                v.def.enabled = !v.def.enabled;
+                world_.SetEnabled(v.id, v.def.enabled);
+            } else if (roll < 65) {
+                const VolumeDef fresh = RandomDef();
+                v.def.category = fresh.category;
+                v.def.listenMask = fresh.listenMask;
+                world_.SetFilter(v.id, v.def.category, v.def.listenMask);
+            } else if (roll < 67) {
+                v.def.radius = rng_() % 50 == 0 ? 300.0f : 0.3f + 2.0f * unit_(rng_);
+                world_.SetRadius(v.id, v.def.radius);
+            }
+        }
+        for (int churn = 0; churn < 3; ++churn) {
+            const size_t victim = rng_() % live_.size();
+            world_.Destroy(live_[victim].id);
+            live_.erase(live_.begin() + std::ptrdiff_t(victim));
+            Create();
+        }
+    }
+
+    void Create() {
+        const VolumeDef def = RandomDef();
+        live_.push_back({world_.Create(def), def});
+    }
+
+    std::mt19937 rng_{2024};
+    std::uniform_real_distribution<float> unit_{-1.0f, 1.0f};
+    std::uniform_real_distribution<float> place_{-20.0f, 20.0f};
+    // Away from the origin, so cells of both signs and large float positions occur.
+    const float centre_ = 3000.0f;
+    TriggerWorld world_;
+    std::vector<Volume> live_;
+};
+
+TEST_F(TriggerWorldReference, MatchesBruteForceOverManySteps) {
+    for (int i = 0; i < 300; ++i) Create();
+    std::map<Pair, bool> before;
+    size_t begins = 0, stays = 0, ends = 0;
+    for (int step = 0; step < 150; ++step) {
+        if (step > 0) Mutate();
+        // Pairs of destroyed volumes vanish from the model too: no End for them.
+        std::erase_if(before, [&](const auto& entry) {
+            const auto alive = [&](uint64_t packed) {
+                return std::any_of(live_.begin(), live_.end(),
+                                   [&](const Volume& v) { return Packed(v.id) == packed; });
+            };
+            return !alive(entry.first.first) || !alive(entry.first.second);
+        });
+        const std::map<Pair, bool> now = Expected();
+        std::vector<std::pair<Pair, ContactPhase>> expected, reported;
+        for (const auto& [pair, _] : now) {
+            expected.push_back({pair, before.count(pair) ? ContactPhase::Stay : ContactPhase::Begin});
+        }
+        for (const auto& [pair, _] : before) {
+            if (!now.count(pair)) expected.push_back({pair, ContactPhase::End});
+        }
+        std::sort(expected.begin(), expected.end());
+
+        world_.Step();
+        for (const ContactEvent& e : world_.Events()) {
+            reported.push_back({{Packed(e.a), Packed(e.b)}, e.phase});
+            begins += e.phase == ContactPhase::Begin;
+            stays += e.phase == ContactPhase::Stay;
+            ends += e.phase == ContactPhase::End;
+        }
+        ASSERT_TRUE(std::is_sorted(reported.begin(), reported.end())) << "step " << step;
+        ASSERT_EQ(reported, expected) << "step " << step;
+        EXPECT_EQ(world_.TouchingCount(), now.size());
+        EXPECT_EQ(world_.VolumeCount(), live_.size());
+        before = now;
+    }
+    // The crowd must actually exercise every phase.
+    EXPECT_GT(begins, 500u);
+    EXPECT_GT(stays, 500u);
+    EXPECT_GT(ends, 500u);
+}
+
+}  // namespace
+}  // namespace platform
