@@ -20,6 +20,11 @@ public:
     platform::Ref<const platform::Template> snakePrefab;
 
     void Created() override { instance = this; }
+    void BeforeFirstFrame() override { SpawnPopulation(); }
+
+    void SpawnPopulation();
+    /// One new bot with these points at a random place of the arena.
+    void SpawnSnake(int points);
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
 // The arena scene as the game saves it: which objects exist, how they are placed, and the
 // tuning values of their components.
+#include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "economy/AppliedFace.h"
 #include "economy/ColorTemplate.h"
 #include "flow/GameManager.h"
+#include <cmath>
+
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -12,6 +15,7 @@
 #include "scene/Scenes.h"
 #include "scene/SnakeTemplates.h"
 #include "scene/Tuning.h"
+#include "snake/CameraManager.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 
@@ -63,25 +67,39 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
     return root;
 }
 
-void BuildArena(Scene& s) {
+void BuildArena(Scene& s, const SceneOptions& options) {
+    const float k = options.arenaScale > 0 ? options.arenaScale : 1.0f;
+    const float radius = tuning::kArenaRadius * std::sqrt(k);
     GameObject& camera = s.CreateObject("Main Camera");
     camera.transform().SetPosition({0, tuning::kCameraHeight, 0});
     camera.AddComponent<platform::Camera>().orthographicSize = tuning::kCameraStartSize;
+    auto& cameraManager = camera.AddComponent<game::CameraManager>();
 
     GameObject& floor = s.CreateObject("Arena");
     auto& floorSprite = floor.AddComponent<platform::SpriteRenderer>();
     floorSprite.sprite = "arena/floor";
-    floorSprite.size = {2 * tuning::kArenaRadius, 2 * tuning::kArenaRadius};
+    floorSprite.size = {2 * radius, 2 * radius};
     floorSprite.sortingOrder = tuning::kFloorLayer;
     floor.transform().SetPosition({0, -1, 0});
 
     AddPalettes(s);
 
-    GameObject& population = s.CreateObject("Population");
-    population.AddComponent<game::Population>().spawnCircleLenght = tuning::kArenaRadius;
+    auto& population = s.CreateObject("Population").AddComponent<game::Population>();
+    population.spawnCircleLenght = radius;
+    population.snakePrefab = &BotTemplate();
+    population.small = int(std::lround(population.small * k));
+    population.medium = int(std::lround(population.medium * k));
+    population.big = int(std::lround(population.big * k));
+
+    auto& food = s.CreateObject("FoodManager").AddComponent<game::FoodManager>();
+    food.foodPrefab = &FoodTemplate();
+    food.foodQuantity = int(std::lround(food.foodQuantity * k));
 
     const Menus menus = AddMenus(s);
     GameObject& player = AddPlayerSnake(s, menus.death);
+    game::Snake& playerSnake = *player.GetComponent<game::Snake>();
+    cameraManager.playerSnake = &playerSnake;
+    BindDeathMenu(menus.death, *playerSnake.SnakeHead);
 
     GameObject& managers = s.CreateObject("GameManager");
     auto& gm = managers.AddComponent<game::GameManager>();
@@ -98,8 +116,8 @@ void BuildArena(Scene& s) {
 
 }  // namespace
 
-void RegisterScenes(platform::Engine& engine) {
-    engine.RegisterScene(kArenaScene, "Arena", BuildArena);
+void RegisterScenes(platform::Engine& engine, SceneOptions options) {
+    engine.RegisterScene(kArenaScene, "Arena", [options](Scene& s) { BuildArena(s, options); });
 }
 
 }  // namespace scene

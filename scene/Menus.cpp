@@ -104,3 +104,12 @@ void BindMenus(const Menus& menus, game::GameManager& manager) {
 }
 
 }  // namespace scene
+
+namespace scene {
+
+void BindDeathMenu(const DeathMenu& menu, game::SnakeHead& head) {
+    using game::SnakeHead;
+    menu.endGame->onClick = BIND_OPERATION(head, SnakeHead, EndGameButton);
+}
+
+}  // namespace scene

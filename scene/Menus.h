@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/GameManager.h"
+#include "snake/SnakeHead.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
 
@@ -33,5 +34,7 @@ struct Menus {
 Menus AddMenus(platform::Scene& s);
 /// Binds the match-flow controls once the manager exists.
 void BindMenus(const Menus& menus, game::GameManager& manager);
+/// Binds the death menu's controls to the player's head.
+void BindDeathMenu(const DeathMenu& menu, game::SnakeHead& head);
 
 }  // namespace scene

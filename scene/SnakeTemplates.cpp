@@ -7,6 +7,7 @@
 #include "platform/scene/Tags.h"
 #include "scene/Tuning.h"
 #include "arena/AI.h"
+#include "arena/Food.h"
 #include "snake/Piece.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -54,7 +55,29 @@ std::unique_ptr<platform::Template> MakeBot() {
     return t;
 }
 
+std::unique_ptr<platform::Template> MakeFood() {
+    auto t = std::make_unique<platform::Template>("Food");
+    platform::GameObject& root = t->Root();
+    root.tag = std::string(platform::tags::kFood);
+    root.AddComponent<platform::TriggerVolume>(tuning::kFoodRadius);
+    auto& food = root.AddComponent<game::Food>();
+    platform::GameObject& picture = t->AddChild(root, "Picture");
+    auto& sprite = picture.AddComponent<platform::SpriteRenderer>();
+    sprite.sprite = "food/1";
+    sprite.size = {2 * tuning::kFoodRadius, 2 * tuning::kFoodRadius};
+    sprite.sortingOrder = tuning::kFoodLayer;
+    auto& pictures = picture.AddComponent<game::ManageFoodSprite>();
+    for (int i = 1; i <= 15; ++i) pictures.Foodies.push_back("food/" + std::to_string(i));
+    food.spriteRenderer = &sprite;
+    return t;
+}
+
 }  // namespace
+
+const platform::Template& FoodTemplate() {
+    static const std::unique_ptr<platform::Template> food = MakeFood();
+    return *food;
+}
 
 const platform::Template& BotTemplate() {
     static const std::unique_ptr<platform::Template> bot = MakeBot();

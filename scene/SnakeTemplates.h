@@ -9,5 +9,7 @@ const platform::Template& SnakePartTemplate();
 /// A bot: the snake root, its head with its volume, and the bot's mind on an object that
 /// rides on the head with a sensor volume reaching well beyond it.
 const platform::Template& BotTemplate();
+/// A food item: the root with its volume, and a picture child that slides away when eaten.
+const platform::Template& FoodTemplate();
 
 }  // namespace scene

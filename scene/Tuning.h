@@ -11,6 +11,10 @@ inline constexpr float kHeadRadius = kHeadDiameter * 0.5f;
 inline constexpr float kSegmentDiameter = 1.1f;
 inline constexpr float kSegmentRadius = kSegmentDiameter * 0.5f;
 
+// Food is scaled by its value + 1 (3 to 7 for the field, 4 to 6 for pellets), so a field
+// item is drawn 0.9 to 2.1 units wide; the volume matches the picture.
+inline constexpr float kFoodRadius = 0.15f;
+
 // A bot's sensor: a head-centred sphere wide enough that a bot sees food and snakes a good
 // second of travel before its head gets there (its speed is 5 units per second). Its radius
 // is in head units, so a bigger bot sees farther.
@@ -31,8 +35,10 @@ inline constexpr int kPlayerLayer = 10;
 // The arena: its radius is the population's spawn circle.
 inline constexpr float kArenaRadius = 1000.0f;
 
-// The camera looks straight down from this height; its view size is half the visible height.
-inline constexpr float kCameraHeight = 100.0f;
+// The camera looks straight down from this height (an orthographic view does not depend on
+// it, but the food that ages out measures its distance to the camera in 3D, so it stays low);
+// its view size is half the visible height.
+inline constexpr float kCameraHeight = 10.0f;
 inline constexpr float kCameraStartSize = 8.0f;
 
 // UI: laid out on a 1920 × 1080 reference canvas that the window scales to fit.

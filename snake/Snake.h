@@ -65,6 +65,9 @@ public:
     platform::Routine consumeSnakeIfSprint();
     /// Starts the snake's death; a second call does nothing.
     void DeathRoutine();
+    platform::Routine FadeToDeathRoutine();
+    /// Where the head is (the root's position if it has none).
+    platform::Vector3 HeadPosition() const;
 
     /// The live player, or nullptr (main menu, after the game over).
     static Snake* LivePlayer() { return player.Get(); }

@@ -7,6 +7,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
+#include "economy/PreferenceKeys.h"
 #include "snake/Snake.h"
 
 namespace game {
@@ -78,14 +79,14 @@ void SnakeHead::ContactBegin(platform::TriggerVolume& other) {
         // Both heads get the contact: the one with fewer points survives; equal, both do.
         if (!otherSnake || otherSnake->points >= snake->points) return;
         GetEngine().Log().Info("Here to die...");
-        Die();
+        FatalContact();
         return;
     }
     GetEngine().Log().Info("Here else to die...");
-    Die();
+    FatalContact();
 }
 
-void SnakeHead::Die() {
+void SnakeHead::FatalContact() {
     if (auto* volume = gameObject().GetComponent<platform::TriggerVolume>())
         volume->SetEnabled(false);
     if (!IsPlayer) {
@@ -96,6 +97,22 @@ void SnakeHead::Die() {
     if (platform::GameObject* bg = BG.Get()) bg->SetActive(true);
     if (platform::GameObject* menu = DieRewardMenu.Get()) menu->SetActive(true);
     GetEngine().SetTimeScale(0);
+}
+
+void SnakeHead::EndGameButton() {
+    GetEngine().SetTimeScale(1);
+    if (platform::GameObject* bg = BG.Get()) bg->SetActive(false);
+    if (platform::GameObject* menu = DieRewardMenu.Get()) menu->SetActive(false);
+    Die();
+}
+
+void SnakeHead::Die() {
+    if (Snake* snake = snakeParameters.Get()) snake->DeathRoutine();
+    // One coin per chain entry of the player's snake, head included.
+    if (const Snake* player = Snake::LivePlayer()) {
+        platform::IPreferences& store = GetEngine().Preferences();
+        store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) + player->coins);
+    }
 }
 
 }  // namespace game

@@ -34,12 +34,16 @@ public:
     void Rotate();
     void IaRotate();
     void RotateTowardsCenter();
+    /// The death menu's end control: unfreezes the game and ends the match.
+    void EndGameButton();
+    /// The player's death, and the coin payout of its length.
+    void Die();
     /// The head takes no colour from the palette.
     void SetColorBasedOnTemplate() {}
 
 private:
     void TurnTowards(const platform::Vector3& direction, float t);
-    void Die();
+    void FatalContact();
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "app/report/GameSections.h"
 
 #include "app/report/Snapshot.h"
+#include "arena/Food.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Widgets.h"
 #include "snake/Snake.h"
 
@@ -80,10 +82,71 @@ void WritePanels(const SnapshotContext& context, JsonWriter& json) {
     json.EndArray();
 }
 
+void WriteBots(const SnapshotContext& context, JsonWriter& json) {
+    json.Key("bots");
+    json.BeginArray();
+    for (const game::Snake* snake : context.engine.GetScene().FindAll<game::Snake>()) {
+        if (snake->isPlayer) continue;
+        json.BeginObject();
+        json.Key("points");
+        json.Value(snake->points);
+        json.Key("chain");
+        json.Value(static_cast<uint64_t>(snake->snakePieces.size()));
+        json.Key("position");
+        WriteVector(json, snake->HeadPosition());
+        json.Key("dieing");
+        json.Value(snake->dieing);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteFood(const SnapshotContext& context, JsonWriter& json, bool items) {
+    const auto food = context.engine.GetScene().FindAll<game::Food>();
+    json.Key("food");
+    json.BeginObject();
+    json.Key("count");
+    json.Value(static_cast<uint64_t>(food.size()));
+    if (items) {
+        json.Key("items");
+        json.BeginArray();
+        for (const game::Food* f : food) {
+            json.BeginObject();
+            json.Key("position");
+            WriteVector(json, f->transform().Position());
+            json.Key("value");
+            json.Value(f->foodValue);
+            json.EndObject();
+        }
+        json.EndArray();
+    }
+    json.EndObject();
+}
+
+void WriteCamera(const SnapshotContext&, JsonWriter& json) {
+    json.Key("camera");
+    const platform::Camera* camera = platform::Camera::Main();
+    if (!camera) {
+        json.Value(nullptr);
+        return;
+    }
+    json.BeginObject();
+    json.Key("position");
+    WriteVector(json, camera->transform().Position());
+    json.Key("size");
+    json.Value(camera->orthographicSize);
+    json.EndObject();
+}
+
 }  // namespace
 
-void RegisterGameReportSections() {
+void RegisterGameReportSections(bool foodItems) {
     AddReportSection("player", WritePlayer);
+    AddReportSection("bots", WriteBots);
+    AddReportSection("food", [foodItems](const SnapshotContext& c, JsonWriter& json) {
+        WriteFood(c, json, foodItems);
+    });
+    AddReportSection("camera", WriteCamera);
     AddReportSection("preferences", WritePreferences);
     AddReportSection("labels", WriteLabels);
     AddReportSection("panels", WritePanels);

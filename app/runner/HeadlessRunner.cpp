@@ -59,8 +59,8 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     platform::RecordingAudio audio;
     std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, log);
     platform::Engine engine({log, application, urlOpener, audio, *preferences}, options.seed);
-    RegisterGameReportSections();
-    scene::RegisterScenes(engine);
+    RegisterGameReportSections(options.reportFood);
+    scene::RegisterScenes(engine, {float(options.arenaScale)});
     engine.LoadScene(scene::kArenaScene);
 
     platform::JsonWriter json(/*pretty=*/true);

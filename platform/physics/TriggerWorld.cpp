@@ -10,9 +10,9 @@ namespace platform {
 namespace {
 
 /// Cell edge per mean radius of the active volumes. Small cells mean fewer needless sphere
-/// tests but more cells per volume; about two and a half mean radii balances the two on a
-/// crowd of snake segments and food.
-constexpr float kCellPerMeanRadius = 2.5f;
+/// tests, big ones fewer cells per volume and fewer cells to hash; on a crowd of snake
+/// segments, food and sensors the cost is flat between four and six mean radii.
+constexpr float kCellPerMeanRadius = 5.0f;
 /// Bounds of the cell edge in world units.
 constexpr float kMinCellSize = 0.25f;
 constexpr float kMaxCellSize = 256.0f;
@@ -136,7 +136,6 @@ VolumeView TriggerWorld::View() const {
 }
 
 float TriggerWorld::ChooseCellSize() const {
-    if (const char* forced = std::getenv("TRIGGER_CELL")) return float(std::atof(forced));
     double sum = 0;
     size_t count = 0;
     for (size_t i = 0; i < radius_.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace platform {
 
@@ -35,6 +36,15 @@ public:
     /// Half the visible height, in world units.
     float orthographicSize = 20;
     Color backgroundColor{0.08f, 0.09f, 0.12f, 1};
+
+    /// The main camera: the first camera created that is still alive.
+    static Camera* Main() { return main_.Get(); }
+    void Created() override {
+        if (!main_) main_ = this;
+    }
+
+private:
+    static Ref<Camera> main_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -164,12 +165,12 @@ TEST(TriggerWorldFilter, OneBodyNeverPairsWithItself) {
 }
 
 TEST(TriggerWorldGrid, BigVolumesReportEachPairOnce) {
-    // A sensor spanning many cells, and one so big that it stays out of the grid, over a
-    // field of small volumes; both listen, as do the small ones.
+    // Two sensors spanning many cells, or two so big that they stay out of the grid, over a
+    // field of small volumes; all listen.
     for (const float bigRadius : {8.0f, 300.0f}) {
         TriggerWorld world;
         world.Create(At(0.3f, -0.2f, bigRadius));
-        world.Create(At(1.0f, 1.0f, 8.0f));
+        world.Create(At(1.0f, 1.0f, bigRadius));
         size_t expected = 1;  // the two big ones
         for (int i = -12; i <= 12; ++i) {
             for (int j = -12; j <= 12; ++j) {
@@ -182,7 +183,7 @@ TEST(TriggerWorldGrid, BigVolumesReportEachPairOnce) {
                     return dx * dx + dz * dz < reach * reach;
                 };
                 expected += reaches(0.3f, -0.2f, bigRadius) ? 1 : 0;
-                expected += reaches(1.0f, 1.0f, 8.0f) ? 1 : 0;
+                expected += reaches(1.0f, 1.0f, bigRadius) ? 1 : 0;
             }
         }
         world.Step();
@@ -193,6 +194,31 @@ TEST(TriggerWorldGrid, BigVolumesReportEachPairOnce) {
                                            return x.a == y.a && x.b == y.b;
                                        }) == events.end());
     }
+}
+
+TEST(TriggerWorldGrid, FindsShallowOverlapsAcrossCellEdges) {
+    // Pairs overlapping by a hundredth right on a cell edge, so that each box reaches only just
+    // across it; on both axes and on both sides of the origin.
+    TriggerWorld world;
+    std::vector<std::pair<VolumeId, VolumeId>> pairs;
+    for (int i = 0; i < 40; ++i) pairs.emplace_back(world.Create(At(0, 0)), world.Create(At(0, 0)));
+    world.Step();
+    const float cell = world.CellSize();
+    const float spacing = cell * std::ceil(4.0f / cell);  // whole cells, pairs far apart
+    for (int i = 0; i < 40; ++i) {
+        const float edge = float(i / 2 - 10) * spacing;
+        const auto [a, b] = pairs[size_t(i)];
+        if (i % 2 == 0) {
+            world.SetPosition(a, edge - 0.495f, 0, -500);
+            world.SetPosition(b, edge + 0.495f, 0, -500);
+        } else {
+            world.SetPosition(a, 500, 0, edge - 0.495f);
+            world.SetPosition(b, 500, 0, edge + 0.495f);
+        }
+    }
+    world.Step();
+    EXPECT_EQ(world.CellSize(), cell);
+    EXPECT_EQ(world.TouchingCount(), pairs.size());
 }
 
 TEST(TriggerWorldLifetime, DestroyedVolumeVanishesWithoutEnd) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/physics/TriggerVolume.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+
+namespace game {
+
+/// One edible item on the play plane. It cannot be eaten for its first 2 s; then the first
+/// snake part that begins to touch it pulls its picture under itself in half a second and the
+/// item is gone. Only the player gains, twice the value. Uneaten food goes once it is 30 s old
+/// and more than 100 units from the camera.
+class Food : public platform::ComponentOf<Food> {
+public:
+    const char* TypeName() const override { return "Food"; }
+
+    float foodValue = 0;
+    bool beingEat = false;
+    /// Seconds of game time until edible; counts down while 0 or more.
+    float timerToBeActive = 2.0f;
+    /// Seconds of game time until removable; counts down while 0 or more.
+    float timerToDestroy = 30.0f;
+    bool destruction = false;
+    /// The picture that slides under the eater; the root and its volume stay put.
+    platform::Ref<platform::SpriteRenderer> spriteRenderer;
+
+    /// The value, and the root's uniform scale value + 1.
+    void SetSize(float value);
+    void FrameTick() override;
+    void ContactBegin(platform::TriggerVolume& other) override;
+    platform::Routine moveAndDisappear(platform::Ref<platform::Transform> targetTransform);
+};
+
+/// Gives a food item one of its pictures at random.
+class ManageFoodSprite : public platform::ComponentOf<ManageFoodSprite> {
+public:
+    const char* TypeName() const override { return "ManageFoodSprite"; }
+    std::vector<std::string> Foodies;
+    void BeforeFirstFrame() override;
+};
+
+}  // namespace game
