@@ -47,6 +47,12 @@ Quaternion Quaternion::AngleAxis(float radians, const Vector3& axis) {
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = forward.Normalized();
     if (f.SqrLength() == 0.0f) return Identity();
+    // Headings on the play plane, the common case by far: a pure turn about +Y, from the
+    // half-angle identities (cos θ = f.z, sin θ = f.x).
+    if (f.y == 0.0f && up.x == 0.0f && up.z == 0.0f && up.y > 0.0f) {
+        const float w = std::sqrt(0.5f * (1.0f + f.z));
+        if (w > 1e-4f) return Quaternion{0, 0.5f * f.x / w, 0, w}.Normalized();
+    }
     Vector3 r = Cross(up, f);
     r -= Dot(r, f) * f;  // rounding leaves a trace of f when up is nearly parallel to it
     const float rSqr = r.SqrLength();

@@ -19,14 +19,24 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+namespace {
+// Most objects are neither turned nor scaled relative to their parent (a snake's root, the
+// food manager); skipping the identity saves most of the cost of every world query.
+bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+bool IsUnit(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+}  // namespace
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localPosition_ + localRotation_ * Scaled(localScale_, local);
+    Vector3 p = IsUnit(localScale_) ? local : Scaled(localScale_, local);
+    if (!IsIdentity(localRotation_)) p = localRotation_ * p;
+    p += localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return Divided(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
+    Vector3 p = (parent_ ? parent_->InverseTransformPoint(world) : world) - localPosition_;
+    if (!IsIdentity(localRotation_)) p = localRotation_.Inverse() * p;
+    return IsUnit(localScale_) ? p : Divided(p, localScale_);
 }
 
 Vector3 Transform::Position() const {
@@ -34,7 +44,9 @@ Vector3 Transform::Position() const {
 }
 
 Quaternion Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    const Quaternion above = parent_->Rotation();
+    return IsIdentity(above) ? localRotation_ : above * localRotation_;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -46,7 +58,12 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+    if (!parent_) {
+        localRotation_ = world;
+        return;
+    }
+    const Quaternion above = parent_->Rotation();
+    localRotation_ = IsIdentity(above) ? world : (above.Inverse() * world).Normalized();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "arena/AI.h"
+#include "arena/Food.h"
+#include "arena/FoodManager.h"
+#include "platform/render/SpriteRenderer.h"
 #include "arena/Population.h"
 #include "economy/ColorTemplate.h"
 #include "platform/scene/Engine.h"
@@ -12,7 +15,8 @@
 
 namespace testing_support {
 
-/// A bare arena: a population (for the arena's radius), one palette of three colours, and
+/// A bare arena: a camera at the centre, a population of no bots (for the arena's radius and
+/// the replacements), a food manager with no initial field, one palette of three colours, and
 /// snakes made from the game's bot template.
 class ArenaFixture : public EngineFixture {
 protected:
@@ -20,8 +24,16 @@ protected:
 
     void SetUp() override {
         game::Snake::player = nullptr;
-        Load([](platform::Scene& s) {
-            s.CreateObject("Population").AddComponent<game::Population>().spawnCircleLenght = 1000;
+        Load([this](platform::Scene& s) {
+            camera = &s.CreateObject("Main Camera").AddComponent<platform::Camera>();
+            camera->transform().SetPosition({0, 10, 0});
+            population = &s.CreateObject("Population").AddComponent<game::Population>();
+            population->spawnCircleLenght = 1000;
+            population->small = population->medium = population->big = 0;
+            population->snakePrefab = &scene::BotTemplate();
+            food = &s.CreateObject("FoodManager").AddComponent<game::FoodManager>();
+            food->foodQuantity = 0;
+            food->foodPrefab = &scene::FoodTemplate();
             s.CreateObject("Palette").AddComponent<game::ColorTemplate>().colors = {kA, kB, kC};
         });
     }
@@ -36,6 +48,25 @@ protected:
         return snake;
     }
     static platform::Transform& Head(game::Snake& s) { return s.SnakeHead->transform(); }
+    size_t Count(const char* typeName) {
+        size_t n = 0;
+        for (const auto& o : scene().Objects())
+            if (o->IsLive())
+                for (const auto& c : o->Components())
+                    if (std::string_view(c->TypeName()) == typeName) ++n;
+        return n;
+    }
+    std::vector<game::Food*> Foods() { return scene().FindAll<game::Food>(); }
+    std::vector<game::Snake*> Bots() {
+        std::vector<game::Snake*> bots;
+        for (auto* s : scene().FindAll<game::Snake>())
+            if (!s->isPlayer) bots.push_back(s);
+        return bots;
+    }
+
+    platform::Camera* camera = nullptr;
+    game::Population* population = nullptr;
+    game::FoodManager* food = nullptr;
     static platform::Vector3 HeadPosition(game::Snake& s) { return Head(s).Position(); }
 };
 

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/scene/Tags.h"
+#include "support/ArenaFixture.h"
+
+using namespace platform;
+using testing_support::ArenaFixture;
+using game::Food;
+
+namespace {
+
+class FoodTest : public ArenaFixture {
+protected:
+    /// One food item of `value` at `p`, created by the manager as the game does.
+    Food& Drop(float value, Vector3 p) {
+        food->SpawnFood(value, p, false);
+        return *Foods().back();
+    }
+};
+
+TEST_F(FoodTest, ItemTakesItsValueScaleAndExactPlaceUnderTheManager) {
+    Food& f = Drop(2.5f, {3, 0.25f, -4});
+    EXPECT_EQ(f.foodValue, 2.5f);
+    EXPECT_EQ(f.transform().LossyScale(), (Vector3{3.5f, 3.5f, 3.5f}));
+    EXPECT_EQ(f.transform().Position(), (Vector3{3, 0.25f, -4}));
+    EXPECT_EQ(f.transform().Parent(), &food->transform());
+    EXPECT_EQ(f.gameObject().tag, tags::kFood);
+}
+
+TEST_F(FoodTest, TimersRunOnGameTimeAndOldFoodGoesOnlyFarFromTheCamera) {
+    Food& near = Drop(3, {50, 0, 0});
+    Ref<Food> far = &Drop(3, {150, 0, 0});
+    Frames(29 * 60);
+    EXPECT_TRUE(far) << "younger than 30 s";
+    Frames(61);
+    EXPECT_FALSE(far) << "old and more than 100 units from the camera";
+    EXPECT_TRUE(near.destruction);
+    EXPECT_EQ(Foods().size(), 1u);
+    camera->transform().SetPosition({-60, 10, 0});
+    Frames(1);
+    EXPECT_TRUE(Foods().empty()) << "gone the first frame the camera is far";
+}
+
+TEST_F(FoodTest, PlayerGainsTwiceTheValueRoundedHalfToEvenBotsNothing) {
+    struct Case {
+        float value;
+        int gain;
+    } cases[] = {{2.25f, 4}, {2.75f, 6}, {3, 6}, {1, 2}};
+    for (const auto& c : cases) {
+        SetUp();
+        game::Snake& player = Spawn(1000, true, {0, 0, 0});
+        game::Snake& bot = Spawn(1000, false, {40, 0, 0});
+        Frames(1);
+        engine.SetTimeScale(0);  // hold everyone still
+        player.points = bot.points = 1000;
+        Food& mine = Drop(c.value, HeadPosition(player) + Vector3{0, 0, 0.3f});
+        Food& theirs = Drop(c.value, HeadPosition(bot) + Vector3{0, 0, 0.3f});
+        mine.timerToBeActive = theirs.timerToBeActive = -1;  // edible at once
+        engine.SetTimeScale(1);
+        engine.RunFrame(Time::kFixedDeltaTime);
+        EXPECT_EQ(player.points, 1000 + c.gain) << c.value;
+        EXPECT_EQ(bot.points, 1000);
+        EXPECT_TRUE(mine.beingEat);
+        EXPECT_TRUE(theirs.beingEat) << "bots eat too";
+    }
+}
+
+TEST_F(FoodTest, WaitingFoodIsNotEatenByAContactThatBeganEarly) {
+    GameObject& part = scene().CreateObject("part");
+    part.tag = std::string(tags::kSnake);
+    part.AddComponent<TriggerVolume>(0.5f);
+    Food& f = Drop(3, part.transform().Position());
+    Frames(3 * 60);
+    EXPECT_FALSE(f.beingEat) << "the contact began while the food was waiting";
+    part.transform().SetPosition({20, 0, 0});
+    engine.RunFrame(Time::kFixedDeltaTime);
+    part.transform().SetPosition({0, 0, 0});
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_TRUE(f.beingEat) << "a contact that begins now eats it";
+}
+
+TEST_F(FoodTest, PullSlidesThePictureUnderTheEaterAndEndsWhenTheEaterVanishes) {
+    game::Snake& bot = Spawn(1000, false, {0, 0, 0});
+    Frames(1);
+    bot.speed = 0;
+    Food& f = Drop(3, HeadPosition(bot) + Vector3{0.2f, 0, 0});
+    f.timerToBeActive = -1;
+    Ref<Food> ref(f);
+    engine.RunFrame(Time::kFixedDeltaTime);
+    ASSERT_TRUE(f.beingEat);
+    const Vector3 root = f.transform().Position();
+    const Vector3 under = HeadPosition(bot) - Vector3::Up();
+    const float start = Distance(f.spriteRenderer->transform().Position(), under);
+    Frames(24);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(f.transform().Position(), root) << "the root and its volume stay put";
+    EXPECT_LT(Distance(f.spriteRenderer->transform().Position(), under), 0.25f * start)
+        << "the picture slides under the head";
+    Frames(20);
+    EXPECT_FALSE(ref) << "destroyed after half a second";
+
+    Food& g = Drop(3, HeadPosition(bot) + Vector3{0, 0, 0.1f});
+    g.timerToBeActive = -1;
+    Ref<Food> gRef(g);
+    engine.RunFrame(Time::kFixedDeltaTime);
+    ASSERT_TRUE(g.beingEat);
+    scene().Destroy(bot.gameObject());
+    Frames(2);
+    EXPECT_FALSE(gRef) << "its eater is gone: the next step destroys it";
+}
+
+TEST_F(FoodTest, InitialFieldHasItsCountValuesAndARimHeavyDistribution) {
+    food->foodQuantity = 4000;
+    food->spawnRange = 0;
+    food->BeforeFirstFrame();
+    const auto items = Foods();
+    ASSERT_EQ(items.size(), 4000u);
+    int outer = 0, inner = 0;
+    for (const Food* f : items) {
+        EXPECT_GE(f->foodValue, 2.0f);
+        EXPECT_LE(f->foodValue, 6.0f);
+        const Vector3 p = f->transform().Position();
+        EXPECT_EQ(p.y, 0.0f);
+        const float r = std::sqrt(p.x * p.x + p.z * p.z);
+        EXPECT_LE(r, 1000.0f + 1e-3f);
+        outer += r > 866;
+        inner += r < 500;
+    }
+    // A flattened sphere: half beyond 0.866 R, 13.4 % within R/2 (a uniform disc: 25 %, 25 %).
+    EXPECT_NEAR(outer / 4000.0, 0.5, 0.04);
+    EXPECT_NEAR(inner / 4000.0, 0.134, 0.03);
+}
+
+}  // namespace
