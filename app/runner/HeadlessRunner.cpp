@@ -8,10 +8,9 @@
 #include "app/report/GameSections.h"
 #include "app/report/Snapshot.h"
 #include "app/runner/Controls.h"
+#include "app/runner/GameSession.h"
 #include "platform/json/JsonWriter.h"
-#include "platform/prefs/MemoryPreferences.h"
 #include "platform/scene/Engine.h"
-#include "scene/Scenes.h"
 
 namespace app {
 namespace {
@@ -22,14 +21,6 @@ constexpr double kMaxFrames = 1e9;
 double TotalFrames(const Options& options) {
     if (options.frames) return double(*options.frames);
     return std::round(options.seconds.value_or(kDefaultRunLengthSeconds) / options.dt);
-}
-
-// A headless run keeps the player's real store out of it unless --prefs names a file.
-std::unique_ptr<platform::IPreferences> OpenRunPreferences(const Options& options,
-                                                           platform::ILog& log) {
-    if (options.prefsPath.empty()) return std::make_unique<platform::MemoryPreferences>();
-    (void)log;
-    return std::make_unique<platform::MemoryPreferences>();
 }
 
 }  // namespace
@@ -53,15 +44,15 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
         }
     }
 
-    platform::MemoryLog log;
-    platform::RecordingApplication application;
-    platform::RecordingUrlOpener urlOpener;
-    platform::RecordingAudio audio;
-    std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, log);
-    platform::Engine engine({log, application, urlOpener, audio, *preferences}, options.seed);
+    // The store is opened before the engine so its messages land in the first snapshot.
+    platform::MemoryLog openLog;
+    std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, openLog);
     RegisterGameReportSections(options.reportFood);
-    scene::RegisterScenes(engine, {float(options.arenaScale)});
-    engine.LoadScene(scene::kArenaScene);
+    GameSession session(options.seed, float(options.arenaScale), std::move(preferences));
+    for (const auto& line : openLog.TakeNew()) session.Log().Write(line.level, line.text);
+    platform::Engine& engine = session.Engine();
+    platform::MemoryLog& log = session.Log();
+    platform::RecordingApplication& application = session.Application();
 
     platform::JsonWriter json(/*pretty=*/true);
     json.BeginArray();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "app/runner/CommandLine.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Application.h"
+#include "platform/services/Log.h"
+
+namespace app {
+
+/// The game's engine with the services of a run without a window (the headless runner, the
+/// benchmarks, end-to-end tests): the scene registered and loaded, ready to run frames.
+class GameSession {
+public:
+    /// `preferences` may be null: then a store in memory that nothing else sees.
+    GameSession(uint64_t seed, float arenaScale, std::unique_ptr<platform::IPreferences> preferences);
+
+    platform::Engine& Engine() { return *engine_; }
+    platform::MemoryLog& Log() { return log_; }
+    platform::RecordingApplication& Application() { return application_; }
+
+private:
+    platform::MemoryLog log_;
+    platform::RecordingApplication application_;
+    platform::RecordingUrlOpener urlOpener_;
+    platform::RecordingAudio audio_;
+    std::unique_ptr<platform::IPreferences> preferences_;
+    std::unique_ptr<platform::Engine> engine_;
+};
+
+/// The store a run uses: the file named by --prefs, else (headless) one in memory, so that a
+/// test or a replay never touches the player's own store.
+std::unique_ptr<platform::IPreferences> OpenRunPreferences(const Options& options,
+                                                           platform::ILog& log);
+
+}  // namespace app

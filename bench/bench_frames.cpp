@@ -1,0 +1,84 @@
+// Whole frames of the game as a player meets them: a match started at frame 0, the player
+// steering in slow circles and sprinting now and then (ending and playing again after a
+// death), bots and food everywhere. Frames 600 to 1800 are timed one by one, once the bots
+// have grown to their lengths. Arena sizes: the default scene, 10× and 100× (bots per group
+// and food × K, radius × √K).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "app/runner/Controls.h"
+#include "app/runner/GameSession.h"
+#include "arena/Food.h"
+#include "snake/Snake.h"
+
+namespace {
+
+constexpr int kWarmupFrames = 600;
+constexpr int kLastFrame = 1800;
+constexpr float kDt = 1.0f / 60.0f;
+
+// What a player would do next, from the screen the game shows.
+void Play(platform::Engine& engine, int frame) {
+    platform::Scene& scene = engine.GetScene();
+    if (engine.TimeScale() == 0.0f) app::PressControl(scene, "EndGameButton");
+    if (scene.Find("GameOverCanvas")) app::PressControl(scene, "OnGameOverPlayButton");
+    if (scene.Find("MainMenuCanvas")) app::PressControl(scene, "OnPlayButton");
+    const float t = float(frame) * kDt;
+    engine.GetInput().SetStick(std::cos(0.5f * t), std::sin(0.5f * t));
+    engine.GetInput().SetButton(platform::Input::kJump, std::fmod(t, 6.0f) < 1.0f);
+}
+
+double PeakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_Frames(benchmark::State& state) {
+    const float scale = float(state.range(0));
+    for (auto _ : state) {
+        app::GameSession session(/*seed=*/1, scale, nullptr);
+        platform::Engine& engine = session.Engine();
+        std::vector<double> ms;
+        ms.reserve(kLastFrame - kWarmupFrames);
+        for (int frame = 0; frame < kLastFrame; ++frame) {
+            Play(engine, frame);
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame(kDt);
+            const auto end = std::chrono::steady_clock::now();
+            if (frame >= kWarmupFrames)
+                ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        double mean = 0;
+        for (double m : ms) mean += m;
+        mean /= double(ms.size());
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+        state.counters["mean_ms"] = mean;
+        state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+        state.counters["fps"] = 1000.0 / median;
+        state.counters["objects"] = double(engine.GetScene().LiveObjectCount());
+        state.counters["food"] = double(engine.GetScene().FindAll<game::Food>().size());
+        state.counters["peak_rss_mib"] = PeakRssMiB();
+    }
+}
+
+BENCHMARK(BM_Frames)
+    ->ArgName("arena")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
