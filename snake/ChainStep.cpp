@@ -19,6 +19,13 @@ void SnakeHead::ControlPieces() {
     MOVlerpTime = platform::Lerp(0.3f, 0.95f, 10.0f * delta);
     const float s = snake->referenceScale;
     const float turn = snake->rotatingSpeed * delta * 10.0f * snake->rotatingSpeed;
+    // Head and segments are children of the root; while the root is neither turned nor
+    // scaled (always, in play), local placement is world placement shifted, and the whole
+    // chain can be stepped on local values without world conversions.
+    const platform::Transform& root = snake->transform();
+    const bool rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
+                             root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
+                             root.LocalRotation().z == 0;
     for (const platform::Ref<Piece>& pieceRef : snake->pieces) {
         Piece* piece = pieceRef.Get();
         if (!piece) continue;
@@ -26,6 +33,18 @@ void SnakeHead::ControlPieces() {
         if (!reference) continue;
         platform::Transform& t = piece->transform();
         t.SetLocalScale({s, s, s});
+        if (rootIsPlain && t.Parent() == &root && reference->Parent() == &root) {
+            const Quaternion refRotation = reference->LocalRotation();
+            const Vector3 target = reference->LocalPosition() - (refRotation * Vector3::Forward()) * 0.2f * s;
+            const Vector3 position = t.LocalPosition();
+            const Vector3 level{target.x, position.y, target.z};
+            const Vector3 moved = position + (level - position) * MOVlerpTime;
+            t.SetLocalPosition(moved);
+            const Vector3 dir = level - moved;
+            if (dir != Vector3::Zero())
+                t.SetLocalRotation(platform::Lerp(t.LocalRotation(), Quaternion::LookRotation(dir), turn));
+            continue;
+        }
         const Vector3 target = reference->Position() - reference->Forward() * 0.2f * s;
         const Vector3 position = t.Position();
         const Vector3 level{target.x, position.y, target.z};

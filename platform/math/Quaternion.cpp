@@ -51,7 +51,8 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     // half-angle identities (cos θ = f.z, sin θ = f.x).
     if (f.y == 0.0f && up.x == 0.0f && up.z == 0.0f && up.y > 0.0f) {
         const float w = std::sqrt(0.5f * (1.0f + f.z));
-        if (w > 1e-4f) return Quaternion{0, 0.5f * f.x / w, 0, w}.Normalized();
+        // Unit by construction: w² + y² = (1 + z) / 2 + x² / (2 (1 + z)) = 1 for x² + z² = 1.
+        if (w > 1e-4f) return Quaternion{0, 0.5f * f.x / w, 0, w};
     }
     Vector3 r = Cross(up, f);
     r -= Dot(r, f) * f;  // rounding leaves a trace of f when up is nearly parallel to it
