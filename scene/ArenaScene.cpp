@@ -54,7 +54,7 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
     sprite.sprite = "snake/head";
     sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
     sprite.sortingOrder = tuning::kPlayerLayer;
-    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius);
+    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
     auto& face = head.AddComponent<game::AppliedFace>();
     for (int k = 1; k <= 20; ++k) face.AppliedSkin.push_back("face/" + std::to_string(k));
     auto& snakeHead = head.AddComponent<game::SnakeHead>();

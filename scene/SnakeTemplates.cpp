@@ -23,7 +23,7 @@ std::unique_ptr<platform::Template> MakeSnakePart() {
     sprite.sprite = "snake/segment";
     sprite.size = {tuning::kSegmentDiameter, tuning::kSegmentDiameter};
     sprite.sortingOrder = tuning::kBotLayer;
-    root.AddComponent<platform::TriggerVolume>(tuning::kSegmentRadius);
+    root.AddComponent<platform::TriggerVolume>(tuning::kSegmentRadius).ignoresOwnHierarchy = true;
     auto& piece = root.AddComponent<game::Piece>();
     piece.spriteRenderer = &sprite;
     return t;
@@ -41,14 +41,14 @@ std::unique_ptr<platform::Template> MakeBot() {
     sprite.sprite = "snake/head";
     sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
     sprite.sortingOrder = tuning::kBotLayer;
-    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius);
+    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
     auto& snakeHead = head.AddComponent<game::SnakeHead>();
     snakeHead.snakeParameters = &snake;
     snake.SnakeHead = &snakeHead;
 
     // The mind rides on the head; its sensor is not tagged, so no head ever dies on it.
     platform::GameObject& mind = t->AddChild(head, "Sensor");
-    mind.AddComponent<platform::TriggerVolume>(tuning::kSensorRadius);
+    mind.AddComponent<platform::TriggerVolume>(tuning::kSensorRadius).ignoresOwnHierarchy = true;
     auto& ai = mind.AddComponent<game::AI>();
     snake.aiModule = &ai;
     snakeHead.aimodule = &ai;

@@ -7,8 +7,8 @@ namespace platform {
 
 namespace {
 
-/// World units added around every box. The sphere test runs in float and may call a pair
-/// overlapping that exact arithmetic would put a hair apart; the boxes must still meet then.
+/// World units added around every box, so that rounding in the box arithmetic can never lose
+/// a pair that the sphere test finds.
 constexpr double kBoxMargin = 1e-4;
 /// Cell coordinates are clamped here, far beyond any arena, so that stray values stay integers.
 constexpr double kCoordinateLimit = double(1 << 30);
@@ -126,6 +126,8 @@ void BroadphaseGrid::FillEntries(const VolumeView& v) {
     std::copy(cellStart_.begin(), cellStart_.end() - 1, listenerCount_.begin());
     std::copy(passiveStart_.begin(), passiveStart_.end(), passiveCount_.begin());
     entries_.resize(cellStart_.back());
+    // A listener's hits never outnumber the entries.
+    if (hits_.size() < entries_.size()) hits_.resize(entries_.size());
     entrySlot_.resize(entryCells_.size());
     for (size_t i = 0; i < blocks_.size(); ++i) {
         const Block& block = blocks_[i];
@@ -159,7 +161,8 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
     const Block& block = blocks_[q];
-    const float qx = v.x[q], qy = v.y[q], qz = v.z[q], qr = v.radius[q];
+    // Same arithmetic as SpheresOverlap, inlined for the hot loop.
+    const double qx = v.x[q], qy = v.y[q], qz = v.z[q], qr = v.radius[q];
     size_t hits = 0;
     uint32_t k = firstEntry_[q];
     for (uint32_t r = 0; r < block.rows; ++r) {
@@ -171,13 +174,12 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             // Listeners below q in this cell find the pair themselves, so start above q.
             const Entry* e = entries_.data() + entrySlot_[k] + 1;
             const Entry* end = entries_.data() + cellStart_[cell + 1];
-            if (hits_.size() < hits + size_t(end - e)) hits_.resize(2 * (hits + size_t(end - e)));
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             for (; e != end; ++e) {
-                const float dx = e->x - qx, dy = e->y - qy, dz = e->z - qz;
-                const float reach = qr + e->radius;
+                const double dx = e->x - qx, dy = e->y - qy, dz = e->z - qz;
+                const double reach = qr + e->radius;
                 const bool overlap = dx * dx + dy * dy + dz * dz < reach * reach;
                 const bool here = (e->tag & needed) == needed;
                 *out = e->tag & kIndexMask;
@@ -192,7 +194,8 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
         const uint32_t o = hits_[i];
         if (!PairWanted(v, q, o)) continue;
         size_t at = wanted++;
-        for (; at > 0 && hits_[at - 1] > o; --at) hits_[at] = hits_[at - 1];
+        for (; at > 0 && hits_[at - 1] > o; --at)
+            hits_[at] = hits_[at - 1];
         hits_[at] = o;
     }
     for (size_t i = 0; i < wanted; ++i) {

@@ -22,7 +22,7 @@ namespace platform {
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once.
 class BroadphaseGrid {
-public:
+  public:
     /// Volumes that would cover more cells than this stay out of the grid and are tested
     /// against every volume instead: cheaper than hashing thousands of cells for one volume.
     static constexpr uint32_t kMaxCellsPerVolume = 4096;
@@ -44,7 +44,7 @@ public:
     /// Bytes held by the grid's buffers.
     size_t MemoryBytes() const;
 
-private:
+  private:
     /// One volume in one cell, copied so that walking a cell reads memory in order. `tag` packs
     /// the slot index with the flags in the .cpp.
     struct Entry {

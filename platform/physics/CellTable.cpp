@@ -24,12 +24,15 @@ CellTable::CellTable() : slots_(kInitialSlots), shift_(64 - std::countr_zero(kIn
 void CellTable::Clear() {
     keys_.clear();
     if (++round_ == 0) {
-        for (Slot& slot : slots_) slot.round = 0;
+        for (Slot& slot : slots_)
+            slot.round = 0;
         round_ = 1;
     }
 }
 
-size_t CellTable::Home(uint64_t key) const { return size_t(Mix(key) >> shift_); }
+size_t CellTable::Home(uint64_t key) const {
+    return size_t(Mix(key) >> shift_);
+}
 
 uint32_t CellTable::FindOrAdd(int32_t column, int32_t row) {
     if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
@@ -54,7 +57,8 @@ void CellTable::Grow() {
     const size_t mask = slots_.size() - 1;
     for (uint32_t cell = 0; cell < keys_.size(); ++cell) {
         size_t i = Home(keys_[cell]);
-        while (slots_[i].round == round_) i = (i + 1) & mask;
+        while (slots_[i].round == round_)
+            i = (i + 1) & mask;
         slots_[i] = {keys_[cell], round_, cell};
     }
 }

@@ -11,7 +11,7 @@ namespace platform {
 /// written in, and slots of older rounds read empty. This lets the grid start afresh every step
 /// without touching a table sized for the busiest step so far.
 class CellTable {
-public:
+  public:
     CellTable();
 
     /// Forgets every cell.
@@ -21,7 +21,7 @@ public:
     size_t Size() const { return keys_.size(); }
     size_t MemoryBytes() const;
 
-private:
+  private:
     struct Slot {
         uint64_t key = 0;
         uint32_t round = 0;

@@ -39,7 +39,8 @@ size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t
     for (; p < previous.size(); ++p) {
         if (!Replaced(previous[p], replaced)) emit(previous[p], ContactPhase::End);
     }
-    for (; c < current.size(); ++c) emit(current[c], ContactPhase::Begin);
+    for (; c < current.size(); ++c)
+        emit(current[c], ContactPhase::Begin);
     return count;
 }
 

@@ -17,12 +17,19 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
 public:
     explicit TriggerVolume(float radius = 0.5f) : radius(radius) {}
     TriggerVolume(const TriggerVolume& other)
-        : ComponentOf<TriggerVolume>(other), radius(other.radius), enabled_(other.enabled_) {}
+        : ComponentOf<TriggerVolume>(other),
+          radius(other.radius),
+          ignoresOwnHierarchy(other.ignoresOwnHierarchy),
+          enabled_(other.enabled_) {}
 
     const char* TypeName() const override { return "TriggerVolume"; }
 
     /// Local radius (world units at scale 1).
     float radius = 0.5f;
+    /// Never touches volumes of the same hierarchy that also ignore it (a snake's head, body
+    /// and sensor: nothing in the game reacts to its own snake, so those pairs are never
+    /// looked at). The hierarchy is the object's root when its volume first becomes live.
+    bool ignoresOwnHierarchy = false;
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -33,6 +40,9 @@ private:
     friend class Scene;
     bool enabled_ = true;
     VolumeId volumeId_;
+    // What was last handed to the world, to skip volumes that did not move.
+    uint64_t syncedVersion_ = ~uint64_t(0);
+    float syncedRadius_ = -1;
 };
 
 }  // namespace platform

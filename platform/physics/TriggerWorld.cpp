@@ -25,19 +25,20 @@ constexpr size_t kMaxSlots = size_t(1) << 29;
 }  // namespace
 
 TriggerWorld::TriggerWorld() {
-    x_.push_back(0);
-    y_.push_back(0);
-    z_.push_back(0);
-    radius_.push_back(0);
-    body_.push_back(0);
-    category_.push_back(0);
-    listenMask_.push_back(0);
-    generation_.push_back(0);
+    AddSlot();
+}
+
+uint32_t TriggerWorld::AddSlot() {
+    if (x_.size() >= kMaxSlots) std::abort();
+    for (auto* floats : {&x_, &y_, &z_, &radius_})
+        floats->push_back(0);
+    for (auto* words : {&body_, &category_, &listenMask_})
+        words->push_back(0);
+    generation_.push_back(x_.size() == 1 ? 0 : 1);
     userData_.push_back(0);
-    live_.push_back(0);
-    enabled_.push_back(0);
-    active_.push_back(0);
-    replaced_.push_back(0);
+    for (auto* flags : {&live_, &enabled_, &active_, &replaced_})
+        flags->push_back(0);
+    return uint32_t(x_.size() - 1);
 }
 
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
@@ -46,21 +47,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        if (x_.size() >= kMaxSlots) std::abort();
-        slot = uint32_t(x_.size());
-        x_.push_back(0);
-        y_.push_back(0);
-        z_.push_back(0);
-        radius_.push_back(0);
-        body_.push_back(0);
-        category_.push_back(0);
-        listenMask_.push_back(0);
-        generation_.push_back(1);
-        userData_.push_back(0);
-        live_.push_back(0);
-        enabled_.push_back(0);
-        active_.push_back(0);
-        replaced_.push_back(0);
+        slot = AddSlot();
     }
     x_[slot] = def.x;
     y_[slot] = def.y;
@@ -97,7 +84,9 @@ void TriggerWorld::Destroy(VolumeId id) {
     --liveCount_;
 }
 
-bool TriggerWorld::IsValid(VolumeId id) const { return Slot(id) != 0; }
+bool TriggerWorld::IsValid(VolumeId id) const {
+    return Slot(id) != 0;
+}
 
 void TriggerWorld::SetPosition(VolumeId id, float x, float y, float z) {
     const uint32_t slot = Slot(id);
@@ -146,8 +135,8 @@ float TriggerWorld::ChooseCellSize() const {
     }
     const float mean = count == 0 ? 1.0f : float(sum / double(count));
     const float ideal = std::clamp(kCellPerMeanRadius * mean, kMinCellSize, kMaxCellSize);
-    const bool keep = cellSize_ > 0 && ideal > cellSize_ / kCellSizeSlack &&
-                      ideal < cellSize_ * kCellSizeSlack;
+    const bool keep =
+        cellSize_ > 0 && ideal > cellSize_ / kCellSizeSlack && ideal < cellSize_ * kCellSizeSlack;
     return keep ? cellSize_ : ideal;
 }
 
@@ -165,10 +154,11 @@ void TriggerWorld::Step() {
                    merged_.begin());
         found_.swap(merged_);
     }
-    eventCount_ = DiffContacts(touching_, found_, generation_,
-                               replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_,
-                               events_);
-    for (const uint32_t slot : replacedSlots_) replaced_[slot] = 0;
+    eventCount_ =
+        DiffContacts(touching_, found_, generation_,
+                     replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_, events_);
+    for (const uint32_t slot : replacedSlots_)
+        replaced_[slot] = 0;
     replacedSlots_.clear();
     touching_.swap(found_);
 }
@@ -176,8 +166,7 @@ void TriggerWorld::Step() {
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perSlot = 4 * sizeof(float) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 4;
     return x_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
-           (touching_.capacity() + found_.capacity() + foundLate_.capacity() +
-            merged_.capacity()) *
+           (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
            events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes();
 }

@@ -23,7 +23,7 @@ namespace platform {
 ///
 /// Single-threaded. Calls with a null or stale id do nothing (or return the zero value).
 class TriggerWorld {
-public:
+  public:
     TriggerWorld();
 
     VolumeId Create(const VolumeDef& def);
@@ -56,7 +56,9 @@ public:
     /// Bytes held by the world's buffers, for memory budgets.
     size_t MemoryBytes() const;
 
-private:
+  private:
+    /// Appends an empty slot and returns its index.
+    uint32_t AddSlot();
     uint32_t Slot(VolumeId id) const;
     VolumeView View() const;
     float ChooseCellSize() const;

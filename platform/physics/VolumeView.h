@@ -14,12 +14,14 @@ struct VolumeView {
     std::span<const uint32_t> body, category, listenMask;
 };
 
-/// Spheres touching exactly (distance == sum of radii) do not overlap. Every path that decides
-/// overlap goes through here, so the answer for a pair never depends on who asked.
+/// Overlap of two spheres given in float. The test runs in double, where differences and
+/// squares of floats are exact, so it decides as exact arithmetic would: spheres touching
+/// exactly (centre distance == sum of radii) do not overlap, and neither the order of the two
+/// nor the way they were found changes the answer.
 inline bool SpheresOverlap(float ax, float ay, float az, float ar, float bx, float by, float bz,
                            float br) {
-    const float dx = bx - ax, dy = by - ay, dz = bz - az;
-    const float reach = ar + br;
+    const double dx = double(bx) - ax, dy = double(by) - ay, dz = double(bz) - az;
+    const double reach = double(ar) + br;
     return dx * dx + dy * dy + dz * dz < reach * reach;
 }
 
@@ -30,8 +32,14 @@ inline bool PairWanted(const VolumeView& v, uint32_t a, uint32_t b) {
     return ((v.listenMask[a] & v.category[b]) | (v.listenMask[b] & v.category[a])) != 0;
 }
 
-inline uint64_t PairKey(uint32_t lower, uint32_t upper) { return (uint64_t(lower) << 32) | upper; }
-inline uint32_t PairLower(uint64_t key) { return uint32_t(key >> 32); }
-inline uint32_t PairUpper(uint64_t key) { return uint32_t(key); }
+inline uint64_t PairKey(uint32_t lower, uint32_t upper) {
+    return (uint64_t(lower) << 32) | upper;
+}
+inline uint32_t PairLower(uint64_t key) {
+    return uint32_t(key >> 32);
+}
+inline uint32_t PairUpper(uint64_t key) {
+    return uint32_t(key);
+}
 
 }  // namespace platform

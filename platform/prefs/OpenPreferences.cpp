@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough to wait out another process's commit, short enough not to stall a frame for long.
+// How long a write waits for another process holding the file before it fails: long enough to
+// outlast another process's commit, short enough that a stuck one does not hang the game.
 constexpr int kBusyTimeoutMs = 2000;
 
 enum class Outcome { Ready, Broken, Unavailable };
@@ -51,7 +52,7 @@ Attempt TryOpen(const std::string& path) {
     };
     if (sqlite3_db_readonly(raw, "main") == 1) return cannotWrite("the file is read-only");
     SqliteStatus status = ConfigureDurability(raw);
-    if (status.Ok()) status = ours ? ProbeWrite(raw) : CreateStore(raw);
+    if (status.Ok()) status = ours ? SqliteStatus{} : CreateStore(raw);
     if (status.ContentFault()) return Failed(status);
     if (status.code == SQLITE_READONLY_DIRECTORY)
         return cannotWrite("the folder is read-only, so no journal can be made beside the file");

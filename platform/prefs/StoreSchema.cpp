@@ -28,7 +28,7 @@ SqliteStatus DescribeSchema(sqlite3* db, int& objects, std::string& problem) {
         ++objects;
         const std::string type = ColumnText(list.get(), 0);
         const std::string name = ColumnText(list.get(), 1);
-        if (name == "preferences" || true) {
+        if (type == "table" && name == "preferences") {
             ours = true;
             continue;
         }

@@ -58,11 +58,20 @@ void Scene::SyncVolumes(TriggerWorld& world) {
             def.radius = volume->WorldRadius();
             def.listenMask = ObjectListens(object) ? ~0u : 0u;
             def.userData = volume->GetInstanceId().Packed();
+            if (volume->ignoresOwnHierarchy)
+                def.body = volume->transform().Root().gameObject().GetInstanceId().index;
             volume->volumeId_ = world.Create(def);
+            volume->syncedVersion_ = volume->transform().ChainVersion();
+            volume->syncedRadius_ = volume->radius;
             continue;
         }
         world.SetEnabled(volume->volumeId_, touching);
         if (!touching) continue;
+        const uint64_t version = volume->transform().ChainVersion();
+        if (version == volume->syncedVersion_ && volume->radius == volume->syncedRadius_)
+            continue;  // neither it nor a parent moved: food lies still
+        volume->syncedVersion_ = version;
+        volume->syncedRadius_ = volume->radius;
         const Vector3 p = volume->transform().Position();
         world.SetPosition(volume->volumeId_, p.x, p.y, p.z);
         world.SetRadius(volume->volumeId_, volume->WorldRadius());

@@ -55,9 +55,11 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++version_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
+    ++version_;
     if (!parent_) {
         localRotation_ = world;
         return;
@@ -100,12 +102,14 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     const Vector3 scale = LossyScale();
     Unlink();
     parent_ = parent;
+    version_ += 2;  // the old and the new parent's versions may add up to the same sum
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPlacement) {
         SetPosition(position);
         SetRotation(rotation);
         localScale_ = parent_ ? Divided(scale, parent_->LossyScale()) : scale;
     }
+    ++version_;
     gameObject().HierarchyChanged();
     return true;
 }

@@ -22,9 +22,25 @@ public:
     const Vector3& LocalPosition() const { return localPosition_; }
     const Quaternion& LocalRotation() const { return localRotation_; }
     const Vector3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++version_;
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        ++version_;
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++version_;
+    }
+    /// Changes whenever this transform or one of its parents changes (or it is re-parented),
+    /// so a cached world placement can tell that it is stale.
+    uint64_t ChainVersion() const {
+        uint64_t v = 0;
+        for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+        return v;
+    }
 
     Vector3 Position() const;
     Quaternion Rotation() const;
@@ -61,6 +77,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
+    uint32_t version_ = 0;
     std::vector<Transform*> children_;
 };
 
