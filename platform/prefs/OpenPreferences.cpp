@@ -52,10 +52,8 @@ Attempt TryOpen(const std::string& path) {
     };
     if (sqlite3_db_readonly(raw, "main") == 1) return cannotWrite("the file is read-only");
     SqliteStatus status = ConfigureDurability(raw);
-    if (status.Ok()) status = ours ? SqliteStatus{} : CreateStore(raw);
+    if (status.Ok()) status = ours ? ProbeWrite(raw) : CreateStore(raw);
     if (status.ContentFault()) return Failed(status);
-    if (status.code == SQLITE_READONLY_DIRECTORY)
-        return cannotWrite("the folder is read-only, so no journal can be made beside the file");
     if (!status.Ok()) return cannotWrite(status.message);
 
     Attempt ready{Outcome::Ready, {}, {}, {}};
@@ -77,8 +75,8 @@ std::unique_ptr<IPreferences> InMemory(const std::string& path, const std::strin
                        (path.empty() ? "(no path)" : path) + " (" + reason +
                        "); the game runs on a store in memory and nothing will persist";
     if (!stored.values.empty())
-        line +=
-            "; the " + std::to_string(stored.values.size()) + " values read from it apply this run";
+        line += "; what it holds (" + std::to_string(stored.values.size()) +
+                " entries) applies this run";
     log.Error(line);
     ReportOddValues(path, stored, log);
     return std::make_unique<MemoryPreferences>(std::move(stored.values));

@@ -3,6 +3,21 @@
 #include <sqlite3.h>
 
 namespace platform {
+namespace {
+
+// SQLite words these as a vague "attempt to write a readonly database"; say what happened.
+const char* Plainly(int code) {
+    switch (code) {
+        case SQLITE_READONLY_DBMOVED:
+            return "the file was moved or removed while open";
+        case SQLITE_READONLY_DIRECTORY:
+            return "the folder is read-only, so no journal can be made beside the file";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 void SqliteCloser::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
@@ -19,7 +34,8 @@ bool SqliteStatus::ContentFault() const {
 
 SqliteStatus StatusOf(sqlite3* db, int code) {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return {};
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    const char* plainly = Plainly(code);
+    std::string message = plainly ? plainly : db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     for (char& c : message)
         if (c == '\n' || c == '\r') c = ' ';
     return {code, std::move(message)};

@@ -11,7 +11,7 @@ namespace {
 
 std::string Hex(int64_t value) {
     char text[24];
-    std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(value));
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(static_cast<uint32_t>(value)));
     return text;
 }
 
@@ -53,6 +53,8 @@ SqliteStatus DescribeSchema(sqlite3* db, int& objects, std::string& problem) {
     return {};
 }
 
+// Collects the check's findings into one line: its rows hold several lines each, headed by the
+// name of the database, which says nothing here.
 SqliteStatus QuickCheck(sqlite3* db, std::string& problem) {
     SqliteStatus status;
     SqliteStatement check = Prepare(db, "PRAGMA quick_check(3)", status);
@@ -61,9 +63,15 @@ SqliteStatus QuickCheck(sqlite3* db, std::string& problem) {
     while ((step = sqlite3_step(check.get())) == SQLITE_ROW) {
         const std::string row = ColumnText(check.get(), 0);
         if (row == "ok") continue;
-        problem += (problem.empty() ? "quick check failed: " : "; ") + row;
+        size_t start = 0;
+        while (start < row.size()) {
+            const size_t end = std::min(row.find('\n', start), row.size());
+            const std::string line = row.substr(start, end - start);
+            start = end + 1;
+            if (line.empty() || line.starts_with("*** ")) continue;
+            problem += (problem.empty() ? "quick check failed: " : "; ") + line;
+        }
     }
-    std::replace(problem.begin(), problem.end(), '\n', ' ');
     return StatusOf(db, step);
 }
 

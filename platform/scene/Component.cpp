@@ -8,7 +8,6 @@ namespace platform {
 
 Component::Component(const Component& other) : Object(other), callbacks_(other.callbacks_) {}
 
-Transform& Component::transform() const { return owner_->transform(); }
 
 Scene& Component::GetScene() const { return *owner_->GetScene(); }
 Engine& Component::GetEngine() const { return owner_->GetScene()->GetEngine(); }

@@ -48,7 +48,9 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    /// The object's transform (cached: it is looked up for every segment of every snake in
+    /// every frame).
+    Transform& transform() const { return *transform_; }
 
     virtual void Created() {}
     virtual void BeforeFirstFrame() {}
@@ -87,6 +89,7 @@ private:
     friend class RoutineScheduler;
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;
     uint8_t callbacks_ = 0;
     bool created_ = false;
     bool started_ = false;

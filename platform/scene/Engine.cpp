@@ -41,7 +41,7 @@ void Engine::PerformLoad(int index) {
             return e.index == index;
         })->builder;
     scene_->DestroyAllButKept();
-    scene_->Sweep();
+    scene_->Sweep(/*force=*/true);
     currentScene_ = index;
     ++loadCount_;
     scene_->BeginLoad();

@@ -8,6 +8,7 @@ GameObject::GameObject(std::string name) : name(std::move(name)) {
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;
     transform_ = transform.get();
+    transform->transform_ = transform_;
     components_.push_back(std::move(transform));
 }
 
@@ -15,6 +16,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->transform_ = transform_;
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (scene_ && !destroyed_) scene_->ComponentAttached(ref);

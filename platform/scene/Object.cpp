@@ -12,10 +12,11 @@ struct Slot {
 };
 
 struct Registry {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is the null id
+    std::vector<Slot> slots;  // slot 0 is the null id, reserved on first use
     std::vector<uint32_t> freeSlots;
 
     InstanceId Acquire(Object* object) {
+        if (slots.empty()) slots.push_back(Slot{});
         uint32_t index;
         if (!freeSlots.empty()) {
             index = freeSlots.back();
@@ -45,10 +46,11 @@ struct Registry {
     }
 };
 
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
+// Constant-initialised (empty vectors), so it exists before any static object is built and
+// needs no guard on the hot path of every reference lookup.
+constinit Registry registry;
+
+Registry& TheRegistry() { return registry; }
 
 }  // namespace
 

@@ -69,6 +69,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 std::unique_ptr<Component> clone = c.Clone();
                 clone->callbacks_ = c.callbacks_;
                 clone->owner_ = copy.get();
+                clone->transform_ = &copy->transform();
                 scope.Map(c.GetInstanceId(), clone->GetInstanceId());
                 copy->components_.push_back(std::move(clone));
             }
@@ -146,6 +147,7 @@ void Scene::CreateAndQueue() {
 
 void Scene::MarkDestroyed(GameObject& object) {
     object.destroyed_ = true;
+    ++destroyedSinceSweep_;
     for (auto& component : object.components_) {
         component->StopAllRoutines();
         component->RetireId();
@@ -159,7 +161,6 @@ void Scene::Destroy(GameObject& object) {
     if (object.destroyed_ || object.scene_ != this) return;
     object.transform().Unlink();
     MarkDestroyed(object);
-    hasDestroyed_ = true;
 }
 
 void Scene::KeepAcrossLoads(GameObject& object) {

@@ -24,7 +24,7 @@ class TriggerWorld;
 /// Destruction takes effect at once: from the moment `Destroy` returns, the object and all its
 /// descendants are not live, their references read empty, their routines have ended, their
 /// volumes touch nothing, and no callback reaches them. Their memory is released by `Sweep`
-/// at the end of the frame, so code that is still running inside one of them stays valid.
+/// at the end of a frame (never earlier), so code still running inside one of them stays valid.
 class Scene {
 public:
     explicit Scene(Engine& engine);
@@ -74,7 +74,9 @@ public:
     /// Pushes the placement of every volume into the trigger world, steps it once, and hands
     /// the contacts to the components of both objects.
     void RunPhysicsStep(TriggerWorld& world);
-    void Sweep();
+    /// Releases destroyed objects. Without `force` it may wait until enough have died to be
+    /// worth a pass over the scene (their references read empty either way).
+    void Sweep(bool force = false);
 
     // Scene loading, driven by the engine.
     void BeginLoad();
@@ -101,7 +103,7 @@ private:
     std::vector<TriggerVolume*> volumes_;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
-    bool hasDestroyed_ = false;
+    size_t destroyedSinceSweep_ = 0;
 };
 
 }  // namespace platform

@@ -94,9 +94,12 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
     Deliver(world);
 }
 
-void Scene::Sweep() {
-    if (!hasDestroyed_) return;
-    hasDestroyed_ = false;
+void Scene::Sweep(bool force) {
+    if (destroyedSinceSweep_ == 0) return;
+    // Compacting every list costs a pass over the whole scene, so it waits until a good share
+    // of it is dead; until then destroyed objects only wait in memory, skipped by every walk.
+    if (!force && destroyedSinceSweep_ * 16 < objects_.size()) return;
+    destroyedSinceSweep_ = 0;
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
     std::erase_if(frameTickers_, dead);
     std::erase_if(lateTickers_, dead);

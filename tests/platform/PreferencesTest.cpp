@@ -113,6 +113,14 @@ class PreferencesTest : public ::testing::Test {
         ASSERT_TRUE(store->Persistent());
     }
 
+    // Enough rows to fill several pages, so cutting or damaging the file hits the table.
+    void MakeStoreOf500Keys() {
+        MakeStore({});
+        RawSql(path,
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+               " INSERT INTO preferences SELECT 'key' || i, i FROM n;");
+    }
+
     fs::path dir;
     std::string path;
     MemoryLog log;
@@ -193,11 +201,10 @@ TEST_F(PreferencesTest, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) 
 }
 
 // Two writers, each on its own keys and reading its own writes back, and a third thread
-// listing everything meanwhile; `second` may be the same store as `first` or another
-// connection to the same file (what a second process would be).
-void WriteFromTwoThreads(IPreferences& first, IPreferences& second) {
+// listing everything meanwhile.
+void WriteFromTwoThreads(IPreferences& store) {
     constexpr int kWrites = 1000;
-    auto writer = [](IPreferences& store, const std::string& prefix) {
+    auto writer = [&store](const std::string& prefix) {
         for (int i = 0; i < kWrites; ++i) {
             const std::string key = prefix + std::to_string(i);
             store.SetInt(key, i * 3 + 1);
@@ -207,12 +214,12 @@ void WriteFromTwoThreads(IPreferences& first, IPreferences& second) {
     std::atomic<bool> done = false;
     std::thread lister([&] {
         while (!done) {
-            const Entries listed = first.Written();
+            const Entries listed = store.Written();
             ASSERT_TRUE(std::is_sorted(listed.begin(), listed.end()));
         }
     });
-    std::thread a(writer, std::ref(first), "a");
-    std::thread b(writer, std::ref(second), "b");
+    std::thread a(writer, "a");
+    std::thread b(writer, "b");
     a.join();
     b.join();
     done = true;
@@ -228,25 +235,47 @@ void ExpectBothWritersKeys(IPreferences& store) {
 
 TEST_F(PreferencesTest, TwoThreadsWritingAndReadingAtOnceLoseNothing) {
     MemoryPreferences memory;
-    WriteFromTwoThreads(memory, memory);
+    WriteFromTwoThreads(memory);
     ExpectBothWritersKeys(memory);
 
-    {
-        auto store = Open();
-        WriteFromTwoThreads(*store, *store);
-    }
+    WriteFromTwoThreads(*Open());
     ExpectBothWritersKeys(*Open());
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(PreferencesTest, TwoStoresOnOneFileWaitForEachOtherInsteadOfFailing) {
-    {
-        auto first = Open();
-        auto second = Open();
-        WriteFromTwoThreads(*first, *second);
+// What another process on the file does: hold a transaction open for a moment.
+TEST_F(PreferencesTest, AWriteWaitsForAnotherConnectionsTransactionInsteadOfFailing) {
+    using namespace std::chrono;
+    constexpr milliseconds kHeld{300};
+    const struct {
+        const char* name;
+        const char* transaction;
+    } cases[] = {
+        {"writing", "BEGIN IMMEDIATE; INSERT INTO preferences VALUES('other', 1);"},
+        {"reading", "BEGIN; SELECT count(*) FROM preferences;"},
+    };
+    MakeStore({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = Open();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.transaction, nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([&] {
+            std::this_thread::sleep_for(kHeld);
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const auto start = steady_clock::now();
+        store->SetInt(c.name, 2);
+        const auto waited = steady_clock::now() - start;
+        release.join();
+        sqlite3_close(other);
+
+        EXPECT_GE(waited, kHeld / 2);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+        EXPECT_EQ(Open()->GetInt(c.name), 2);
     }
-    ExpectBothWritersKeys(*Open());
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_EQ(Open()->GetInt("other"), 1);
 }
 
 struct BrokenCase {
@@ -265,21 +294,23 @@ TEST_F(PreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
          }},
         {"a truncated store",
          [](PreferencesTest& t) {
-             Entries many;
-             for (int i = 0; i < 500; ++i)
-                 many.push_back({"key" + std::to_string(i), i});
-             t.MakeStore(many);
+             t.MakeStoreOf500Keys();
              fs::resize_file(t.path, fs::file_size(t.path) / 2);
          }},
         {"a store with a damaged page",
          [](PreferencesTest& t) {
-             Entries many;
-             for (int i = 0; i < 500; ++i)
-                 many.push_back({"key" + std::to_string(i), i});
-             t.MakeStore(many);
+             t.MakeStoreOf500Keys();
              std::string bytes = ReadFile(t.path);
              for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i)
                  bytes[i] = '\x5a';
+             WriteFile(t.path, bytes);
+         }},
+        {"a store whose list of free pages is damaged (only the quick check sees it)",
+         [](PreferencesTest& t) {
+             t.MakeStoreOf500Keys();
+             RawSql(t.path, "DELETE FROM preferences;");
+             std::string bytes = ReadFile(t.path);
+             bytes.replace(32, 4, std::string("\0\0\x0f\xa0", 4));  // first free page: 4000
              WriteFile(t.path, bytes);
          }},
         {"another program's database",
