@@ -70,3 +70,21 @@ TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStarts) {
+    const auto prefs = TempFile("garbage.db", "this is not a preferences store\n");
+    const auto script = TempFile("prefs.script", "at 0 press OnPlayButton\n");
+    const auto run = RunGame({"--headless", "--frames", "30", "--prefs", prefs, "--script", script,
+                              "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto snap = ParseJson(run.out)[0];
+    bool noted = false;
+    for (const auto& line : snap["log"].Items())
+        noted |= line["text"].String().find(prefs) != std::string::npos;
+    EXPECT_TRUE(noted) << "the log names the file it set aside";
+    EXPECT_FALSE(snap["player"].IsNull()) << "and the game plays on a fresh store";
+}
+
+}  // namespace
