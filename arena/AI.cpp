@@ -39,7 +39,9 @@ void AI::ContactBegin(platform::TriggerVolume& other) {
     if (other.gameObject().tag == platform::tags::kFood) Chase(other);
 }
 
-void AI::ContactStay(platform::TriggerVolume& other) { Avoid(other); }
+void AI::ContactStay(platform::TriggerVolume& other) {
+    Avoid(other);
+}
 
 void AI::Avoid(platform::TriggerVolume& other) {
     const platform::GameObject& part = other.gameObject();

@@ -11,7 +11,7 @@ namespace game {
 /// roams towards the middle, sprints at random, chases food that enters the sensor and flees
 /// from any other snake in it. The head reads `direction` and the snake reads `sprint`.
 class AI : public platform::ComponentOf<AI> {
-public:
+  public:
     const char* TypeName() const override { return "AI"; }
 
     /// World-space heading; only its direction matters; zero keeps the current heading.
@@ -27,7 +27,7 @@ public:
     void Escape(platform::TriggerVolume& other);
     void Chase(platform::TriggerVolume& other);
 
-private:
+  private:
     void Avoid(platform::TriggerVolume& other);
 };
 

@@ -42,7 +42,8 @@ platform::Routine Food::moveAndDisappear(platform::Ref<platform::Transform> targ
     float lerper = 0;
     const float lerperTime = 0.5f;
     platform::SpriteRenderer* picture = spriteRenderer.Get();
-    const Vector3 currentPosition = picture ? picture->transform().Position() : transform().Position();
+    const Vector3 currentPosition =
+        picture ? picture->transform().Position() : transform().Position();
     for (;;) {
         if (lerper > 1) {
             GetScene().Destroy(gameObject());

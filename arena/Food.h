@@ -13,7 +13,7 @@ namespace game {
 /// item is gone. Only the player gains, twice the value. Uneaten food goes once it is 30 s old
 /// and more than 100 units from the camera.
 class Food : public platform::ComponentOf<Food> {
-public:
+  public:
     const char* TypeName() const override { return "Food"; }
 
     float foodValue = 0;
@@ -35,7 +35,7 @@ public:
 
 /// Gives a food item one of its pictures at random.
 class ManageFoodSprite : public platform::ComponentOf<ManageFoodSprite> {
-public:
+  public:
     const char* TypeName() const override { return "ManageFoodSprite"; }
     std::vector<std::string> Foodies;
     void BeforeFirstFrame() override;

@@ -10,7 +10,7 @@ namespace game {
 /// The scene's one source of food: the initial field at load, and single items on request
 /// (sprint pellets, the remains of dead snakes). Every item is a child of this object.
 class FoodManager : public platform::ComponentOf<FoodManager> {
-public:
+  public:
     const char* TypeName() const override { return "FoodManager"; }
 
     int foodQuantity = 1500;

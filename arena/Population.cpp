@@ -10,16 +10,20 @@ namespace game {
 platform::Ref<Population> Population::instance;
 
 void Population::SpawnPopulation() {
-    for (int i = 0; i < small; ++i) SpawnSnake(GetRandom().Integer(250, 999));
-    for (int i = 0; i < medium; ++i) SpawnSnake(GetRandom().Integer(2500, 3999));
-    for (int i = 0; i < big; ++i) SpawnSnake(GetRandom().Integer(6500, 12499));
+    for (int i = 0; i < small; ++i)
+        SpawnSnake(GetRandom().Integer(250, 999));
+    for (int i = 0; i < medium; ++i)
+        SpawnSnake(GetRandom().Integer(2500, 3999));
+    for (int i = 0; i < big; ++i)
+        SpawnSnake(GetRandom().Integer(6500, 12499));
 }
 
 void Population::SpawnSnake(int points) {
     const platform::Template* prefab = snakePrefab.Get();
     if (!prefab) return;
     const platform::Transform& t = prefab->Root().transform();
-    platform::GameObject& bot = GetScene().Instantiate(*prefab, t.LocalPosition(), t.LocalRotation());
+    platform::GameObject& bot =
+        GetScene().Instantiate(*prefab, t.LocalPosition(), t.LocalRotation());
     if (Snake* snake = bot.GetComponent<Snake>()) {
         snake->points = points;
         if (game::SnakeHead* head = snake->SnakeHead.Get()) head->IsPlayer = false;

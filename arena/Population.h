@@ -8,7 +8,7 @@ namespace game {
 
 /// The bots of the arena, and the arena's radius.
 class Population : public platform::ComponentOf<Population> {
-public:
+  public:
     const char* TypeName() const override { return "Population"; }
 
     int small = 20;

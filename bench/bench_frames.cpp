@@ -57,7 +57,8 @@ void BM_Frames(benchmark::State& state) {
         std::sort(ms.begin(), ms.end());
         const double median = ms[ms.size() / 2];
         double mean = 0;
-        for (double m : ms) mean += m;
+        for (double m : ms)
+            mean += m;
         mean /= double(ms.size());
         state.SetIterationTime(median / 1000.0);
         state.counters["median_ms"] = median;

@@ -9,7 +9,7 @@ namespace game {
 
 /// Puts the face applied in the shop onto the sprite of its own object (the player's head).
 class AppliedFace : public platform::ComponentOf<AppliedFace> {
-public:
+  public:
     const char* TypeName() const override { return "AppliedFace"; }
 
     /// The twenty faces: entry k - 1 is face k, in the shop's order.

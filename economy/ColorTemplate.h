@@ -9,7 +9,7 @@ namespace game {
 
 /// A palette: the colours a snake's body segments cycle through, entry 0 first.
 class ColorTemplate : public platform::ComponentOf<ColorTemplate> {
-public:
+  public:
     const char* TypeName() const override { return "ColorTemplate"; }
     std::vector<platform::Color> colors;
 };

@@ -16,7 +16,9 @@ inline constexpr std::string_view kMode = "Mode";
 inline constexpr std::string_view kFirstTimePlay = "FirstTimePlay";
 
 /// Ownership of a face that costs coins: "Face4" ... "Face20" (no space).
-inline std::string Face(int number) { return "Face" + std::to_string(number); }
+inline std::string Face(int number) {
+    return "Face" + std::to_string(number);
+}
 inline constexpr int kFirstPaidFace = 4;
 inline constexpr int kLastFace = 20;
 

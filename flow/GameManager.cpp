@@ -19,7 +19,9 @@ void GameManager::Created() {
     instance = this;
 }
 
-void GameManager::BeforeFirstFrame() { GetEngine().SetTimeScale(1); }
+void GameManager::BeforeFirstFrame() {
+    GetEngine().SetTimeScale(1);
+}
 
 void GameManager::FrameTick() {
     if (!Snake::LivePlayer()) return;
@@ -42,6 +44,8 @@ void GameManager::OnGameOver_Event() {
     SetActive(InGameCanvas, false);
 }
 
-void GameManager::OnGameOverPlayButton() { GetEngine().ReloadCurrentScene(); }
+void GameManager::OnGameOverPlayButton() {
+    GetEngine().ReloadCurrentScene();
+}
 
 }  // namespace game

@@ -12,7 +12,7 @@ namespace game {
 /// Moves the player between the main menu, the match and the game-over panel, and writes
 /// the player's length into the two length labels in every frame of a match.
 class GameManager : public platform::ComponentOf<GameManager> {
-public:
+  public:
     const char* TypeName() const override { return "GameManager"; }
 
     static platform::Ref<GameManager> instance;
@@ -38,7 +38,7 @@ public:
 
 /// An empty component of the scene.
 class GameplayManager : public platform::ComponentOf<GameplayManager> {
-public:
+  public:
     const char* TypeName() const override { return "GameplayManager"; }
 };
 

@@ -1,11 +1,11 @@
 // The arena scene as the game saves it: which objects exist, how they are placed, and the
 // tuning values of their components.
+#include <cmath>
 #include "arena/FoodManager.h"
 #include "arena/Population.h"
 #include "economy/AppliedFace.h"
 #include "economy/ColorTemplate.h"
 #include "flow/GameManager.h"
-#include <cmath>
 
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
@@ -30,7 +30,8 @@ void AddPalettes(Scene& s) {
     GameObject& palettes = s.CreateObject("Palettes");
     auto add = [&](const char* name, std::initializer_list<uint32_t> hex) {
         auto& p = s.CreateObject(name, &palettes.transform()).AddComponent<game::ColorTemplate>();
-        for (uint32_t c : hex) p.colors.push_back(Color::FromHex(c));
+        for (uint32_t c : hex)
+            p.colors.push_back(Color::FromHex(c));
     };
     add("Sunset", {0xFF6B6B, 0xFF922B, 0xFFD43B, 0xFF922B});
     add("Lagoon", {0x339AF0, 0x22B8CF, 0x63E6BE, 0x22B8CF});
@@ -56,7 +57,8 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
     sprite.sortingOrder = tuning::kPlayerLayer;
     head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
     auto& face = head.AddComponent<game::AppliedFace>();
-    for (int k = 1; k <= 20; ++k) face.AppliedSkin.push_back("face/" + std::to_string(k));
+    for (int k = 1; k <= 20; ++k)
+        face.AppliedSkin.push_back("face/" + std::to_string(k));
     auto& snakeHead = head.AddComponent<game::SnakeHead>();
     snakeHead.snakeParameters = &snake;
     snakeHead.IsPlayer = true;

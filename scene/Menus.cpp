@@ -22,16 +22,17 @@ void AddMainMenu(platform::Scene& s, Menus& m) {
               Color::FromHex(0x8CE99A), true);
     MakeLabel(s, "Tagline", canvas, Centered(0.5f, 0.6f, 1400, 80),
               "Eat, grow, and make the others crash into you.", 44, kCaption);
-    m.play = &MakeButton(s, "PlayButton", canvas, Centered(0.5f, 0.36f, 460, 140), "PLAY", kPlay, {});
+    m.play =
+        &MakeButton(s, "PlayButton", canvas, Centered(0.5f, 0.36f, 460, 140), "PLAY", kPlay, {});
     m.mainMenuCanvas = &canvas;
 }
 
 void AddInGame(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "InGameCanvas", 5, false);
-    GameObject& pill = MakePanel(s, "LengthPanel", canvas,
-                                 {{0, 1}, {0, 1}, {30, -110}, {470, -30}}, kPanel, true, 40);
-    m.inGameLengthText = &MakeLabel(s, "InGameLengthText", pill, Fill(), "Length: ", 46,
-                                    {1, 1, 1, 1}, true);
+    GameObject& pill = MakePanel(s, "LengthPanel", canvas, {{0, 1}, {0, 1}, {30, -110}, {470, -30}},
+                                 kPanel, true, 40);
+    m.inGameLengthText =
+        &MakeLabel(s, "InGameLengthText", pill, Fill(), "Length: ", 46, {1, 1, 1, 1}, true);
     m.inGameCanvas = &canvas;
 
     GameObject& controls = MakeCanvas(s, "InGameJoystickCanvas", 6, false);
@@ -57,11 +58,12 @@ void AddInGame(platform::Scene& s, Menus& m) {
 void AddGameOver(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "GameOverCanvas", 15, false);
     MakePanel(s, "Dim", canvas, Fill(), kDim, true, 0);
-    GameObject& card = MakePanel(s, "GameOverPanel", canvas, Centered(0.5f, 0.5f, 900, 620), kPanel);
+    GameObject& card =
+        MakePanel(s, "GameOverPanel", canvas, Centered(0.5f, 0.5f, 900, 620), kPanel);
     MakeLabel(s, "GameOverTitle", card, Centered(0.5f, 0.82f, 800, 140), "GAME OVER", 110,
               Color::FromHex(0xFF6B6B), true);
-    m.gameOverLengthText = &MakeLabel(s, "GameOverLengthText", card,
-                                      Centered(0.5f, 0.55f, 800, 90), "Your length: ", 60);
+    m.gameOverLengthText = &MakeLabel(s, "GameOverLengthText", card, Centered(0.5f, 0.55f, 800, 90),
+                                      "Your length: ", 60);
     m.playAgain = &MakeButton(s, "PlayAgainButton", card, Centered(0.5f, 0.2f, 520, 140),
                               "PLAY AGAIN", kPlay, {});
     m.gameOverCanvas = &canvas;
@@ -71,15 +73,17 @@ void AddDeathMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "DeathCanvas", 20, true);
     DeathMenu& d = m.death;
     d.bg = &MakePanel(s, "BG", canvas, Fill(), kDim, false, 0);
-    d.dieRewardMenu = &MakePanel(s, "DieRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 600), kPanel, false);
+    d.dieRewardMenu =
+        &MakePanel(s, "DieRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 600), kPanel, false);
     MakeLabel(s, "CrashedTitle", *d.dieRewardMenu, Centered(0.5f, 0.82f, 800, 120), "YOU CRASHED!",
               96, Color::FromHex(0xFF6B6B), true);
-    d.rewardDontDie = &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu,
-                                  Centered(0.5f, 0.5f, 700, 130), "WATCH A VIDEO TO CONTINUE",
-                                  kAccent, {});
+    d.rewardDontDie =
+        &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu, Centered(0.5f, 0.5f, 700, 130),
+                    "WATCH A VIDEO TO CONTINUE", kAccent, {});
     d.endGame = &MakeButton(s, "EndGameButton", *d.dieRewardMenu, Centered(0.5f, 0.2f, 520, 120),
                             "END GAME", kMuted, {});
-    d.gotRewardMenu = &MakePanel(s, "GotRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 460), kPanel, false);
+    d.gotRewardMenu =
+        &MakePanel(s, "GotRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 460), kPanel, false);
     MakeLabel(s, "RewardTitle", *d.gotRewardMenu, Centered(0.5f, 0.75f, 800, 120),
               "YOU MAY CONTINUE", 80, Color::FromHex(0x8CE99A), true);
     d.continueButton = &MakeButton(s, "ContinueButton", *d.gotRewardMenu,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "flow/GameManager.h"
-#include "snake/SnakeHead.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Widgets.h"
+#include "snake/SnakeHead.h"
 
 namespace scene {
 

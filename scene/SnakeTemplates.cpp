@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "arena/AI.h"
+#include "arena/Food.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Tags.h"
 #include "scene/Tuning.h"
-#include "arena/AI.h"
-#include "arena/Food.h"
 #include "snake/Piece.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -67,7 +67,8 @@ std::unique_ptr<platform::Template> MakeFood() {
     sprite.size = {2 * tuning::kFoodRadius, 2 * tuning::kFoodRadius};
     sprite.sortingOrder = tuning::kFoodLayer;
     auto& pictures = picture.AddComponent<game::ManageFoodSprite>();
-    for (int i = 1; i <= 15; ++i) pictures.Foodies.push_back("food/" + std::to_string(i));
+    for (int i = 1; i <= 15; ++i)
+        pictures.Foodies.push_back("food/" + std::to_string(i));
     food.spriteRenderer = &sprite;
     return t;
 }

@@ -7,10 +7,13 @@ namespace scene {
 using platform::GameObject;
 
 Box Centered(float ax, float ay, float width, float height, float dx, float dy) {
-    return {{ax, ay}, {ax, ay}, {dx - width / 2, dy - height / 2}, {dx + width / 2, dy + height / 2}};
+    return {
+        {ax, ay}, {ax, ay}, {dx - width / 2, dy - height / 2}, {dx + width / 2, dy + height / 2}};
 }
 
-Box Fill() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}}; }
+Box Fill() {
+    return {{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+}
 
 namespace {
 GameObject& MakeWidgetObject(platform::Scene& s, const std::string& name, GameObject& parent,

@@ -26,13 +26,11 @@ Box Fill();
 platform::GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder,
                                  bool active);
 platform::GameObject& MakePanel(platform::Scene& s, const std::string& name,
-                                platform::GameObject& parent, const Box& box,
-                                platform::Color color, bool active = true,
-                                float cornerRadius = 24);
+                                platform::GameObject& parent, const Box& box, platform::Color color,
+                                bool active = true, float cornerRadius = 24);
 platform::Label& MakeLabel(platform::Scene& s, const std::string& name,
                            platform::GameObject& parent, const Box& box, const std::string& text,
-                           float fontSize, platform::Color color = {1, 1, 1, 1},
-                           bool bold = false);
+                           float fontSize, platform::Color color = {1, 1, 1, 1}, bool bold = false);
 platform::Button& MakeButton(platform::Scene& s, const std::string& name,
                              platform::GameObject& parent, const Box& box,
                              const std::string& caption, platform::Color color,

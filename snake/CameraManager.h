@@ -11,7 +11,7 @@ class Snake;
 /// On the game camera: after all frame ticks it eases the camera towards the player's head
 /// and widens the view as the player's snake grows. Also sets the target frame rate.
 class CameraManager : public platform::ComponentOf<CameraManager> {
-public:
+  public:
     const char* TypeName() const override { return "CameraManager"; }
 
     platform::Ref<Snake> playerSnake;

@@ -35,14 +35,16 @@ void SnakeHead::ControlPieces() {
         t.SetLocalScale({s, s, s});
         if (rootIsPlain && t.Parent() == &root && reference->Parent() == &root) {
             const Quaternion refRotation = reference->LocalRotation();
-            const Vector3 target = reference->LocalPosition() - (refRotation * Vector3::Forward()) * 0.2f * s;
+            const Vector3 target =
+                reference->LocalPosition() - (refRotation * Vector3::Forward()) * 0.2f * s;
             const Vector3 position = t.LocalPosition();
             const Vector3 level{target.x, position.y, target.z};
             const Vector3 moved = position + (level - position) * MOVlerpTime;
             t.SetLocalPosition(moved);
             const Vector3 dir = level - moved;
             if (dir != Vector3::Zero())
-                t.SetLocalRotation(platform::Lerp(t.LocalRotation(), Quaternion::LookRotation(dir), turn));
+                t.SetLocalRotation(
+                    platform::Lerp(t.LocalRotation(), Quaternion::LookRotation(dir), turn));
             continue;
         }
         const Vector3 target = reference->Position() - reference->Forward() * 0.2f * s;

@@ -14,7 +14,7 @@ class Snake;
 /// One body segment. It does nothing in its own frame tick: the head drives the whole chain,
 /// front to back, once per frame (SnakeHead::ControlPieces).
 class Piece : public platform::ComponentOf<Piece> {
-public:
+  public:
     const char* TypeName() const override { return "Piece"; }
 
     /// Index in the snake's chain: 1 right behind the head.

@@ -14,7 +14,9 @@ namespace game {
 
 platform::Ref<Snake> Snake::player;
 
-void Snake::Created() { GetSkinTemplate(); }
+void Snake::Created() {
+    GetSkinTemplate();
+}
 
 void Snake::GetSkinTemplate() {
     const auto palettes = GetScene().FindAll<ColorTemplate>();
@@ -40,11 +42,20 @@ void Snake::ApplyDifficulty() {
     Snake* live = player.Get();
     if (!live) return;
     switch (GetEngine().Preferences().GetInt(keys::kMode)) {
-        case 1: live->speed = 25; break;
-        case 2: live->speed = 35; break;
-        case 3: live->speed = 45; break;
-        case 4: live->speed = 55; break;
-        default: break;
+        case 1:
+            live->speed = 25;
+            break;
+        case 2:
+            live->speed = 35;
+            break;
+        case 3:
+            live->speed = 45;
+            break;
+        case 4:
+            live->speed = 55;
+            break;
+        default:
+            break;
     }
 }
 
@@ -87,8 +98,8 @@ void Snake::AddNewPart() {
     if (!prefab || snakePieces.empty()) return;
     platform::Transform* last = snakePieces.back().Get();
     if (!last) return;
-    platform::GameObject& part =
-        GetScene().Instantiate(*prefab, last->Position(), prefab->Root().transform().LocalRotation());
+    platform::GameObject& part = GetScene().Instantiate(*prefab, last->Position(),
+                                                        prefab->Root().transform().LocalRotation());
     snakePieces.emplace_back(&part.transform());
     Piece* piece = part.GetComponent<Piece>();
     if (piece) piece->InitializePiece(int32_t(snakePieces.size()) - 1, *this);
@@ -98,7 +109,8 @@ void Snake::AddNewPart() {
 void Snake::RemovePart() {
     // The head is never removed: the chain floor keeps at least one entry.
     if (snakePieces.size() <= 1) return;
-    if (platform::Transform* tail = snakePieces.back().Get()) GetScene().Destroy(tail->gameObject());
+    if (platform::Transform* tail = snakePieces.back().Get())
+        GetScene().Destroy(tail->gameObject());
     snakePieces.pop_back();
     if (!pieces.empty()) pieces.pop_back();
 }

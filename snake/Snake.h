@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/Routine.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Transform.h"
 
@@ -19,7 +19,7 @@ class SnakeHead;
 /// The root of every snake, the player's and every bot's: its size in points, the chain of
 /// head and body segments, the scale it is drawn at, its sprint state and its death.
 class Snake : public platform::ComponentOf<Snake> {
-public:
+  public:
     const char* TypeName() const override { return "Snake"; }
 
     /// Forward speed of the head, world units per second of game time, before the sprint factor.
@@ -72,7 +72,7 @@ public:
     /// The live player, or nullptr (main menu, after the game over).
     static Snake* LivePlayer() { return player.Get(); }
 
-private:
+  private:
     void ApplyDifficulty();
 };
 

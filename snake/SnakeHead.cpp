@@ -2,12 +2,12 @@
 
 #include "arena/AI.h"
 #include "arena/Population.h"
+#include "economy/PreferenceKeys.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
-#include "economy/PreferenceKeys.h"
 #include "snake/Snake.h"
 
 namespace game {

@@ -14,7 +14,7 @@ class Snake;
 /// mind for a bot, back towards the centre outside the arena), drives the body segments, and
 /// decides in its contacts when the snake dies.
 class SnakeHead : public platform::ComponentOf<SnakeHead> {
-public:
+  public:
     const char* TypeName() const override { return "SnakeHead"; }
 
     platform::Ref<Snake> snakeParameters;
@@ -41,7 +41,7 @@ public:
     /// The head takes no colour from the palette.
     void SetColorBasedOnTemplate() {}
 
-private:
+  private:
     void TurnTowards(const platform::Vector3& direction, float t);
     void FatalContact();
 };

@@ -10,7 +10,8 @@ platform::Routine Snake::consumeSnakeIfSprint() {
     for (;;) {
         if (speedMultiplier != 1.0f) {
             if (isPlayer) points -= 5;
-            const platform::Transform* tail = snakePieces.empty() ? nullptr : snakePieces.back().Get();
+            const platform::Transform* tail =
+                snakePieces.empty() ? nullptr : snakePieces.back().Get();
             if (tail) {
                 const platform::Vector3 p = tail->Position() - 2.0f * tail->Forward();
                 const int power = GetRandom().Integer(3, 5);

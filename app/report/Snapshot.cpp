@@ -50,7 +50,8 @@ void WriteSnapshot(const SnapshotContext& context, platform::JsonWriter& json) {
         json.EndObject();
     }
     json.EndArray();
-    for (const auto& section : Sections()) section.write(context, json);
+    for (const auto& section : Sections())
+        section.write(context, json);
     json.EndObject();
 }
 

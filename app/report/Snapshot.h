@@ -14,8 +14,8 @@ namespace app {
 /// since the previous snapshot.
 struct SnapshotContext {
     platform::Engine& engine;
-    uint64_t frame;       // frames run so far
-    double runTime;       // frames × dt: the script's clock, not slowed by the time scale
+    uint64_t frame;  // frames run so far
+    double runTime;  // frames × dt: the script's clock, not slowed by the time scale
     std::vector<platform::LogLine> log;
 };
 

@@ -20,7 +20,8 @@ std::string PressControl(platform::Scene& scene, std::string_view name) {
     if (matching.empty()) return "no live control is bound to '" + std::string(name) + "'";
     if (operations.size() > 1) {
         std::string list;
-        for (const auto& op : operations) list += (list.empty() ? "" : ", ") + op;
+        for (const auto& op : operations)
+            list += (list.empty() ? "" : ", ") + op;
         return "'" + std::string(name) + "' is bound on several classes (" + list +
                "): write Class.Operation";
     }

@@ -13,15 +13,16 @@ namespace app {
 /// The game's engine with the services of a run without a window (the headless runner, the
 /// benchmarks, end-to-end tests): the scene registered and loaded, ready to run frames.
 class GameSession {
-public:
+  public:
     /// `preferences` may be null: then a store in memory that nothing else sees.
-    GameSession(uint64_t seed, float arenaScale, std::unique_ptr<platform::IPreferences> preferences);
+    GameSession(uint64_t seed, float arenaScale,
+                std::unique_ptr<platform::IPreferences> preferences);
 
     platform::Engine& Engine() { return *engine_; }
     platform::MemoryLog& Log() { return log_; }
     platform::RecordingApplication& Application() { return application_; }
 
-private:
+  private:
     platform::MemoryLog log_;
     platform::RecordingApplication application_;
     platform::RecordingUrlOpener urlOpener_;

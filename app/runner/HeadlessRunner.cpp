@@ -49,7 +49,8 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, openLog);
     RegisterGameReportSections(options.reportFood);
     GameSession session(options.seed, float(options.arenaScale), std::move(preferences));
-    for (const auto& line : openLog.TakeNew()) session.Log().Write(line.level, line.text);
+    for (const auto& line : openLog.TakeNew())
+        session.Log().Write(line.level, line.text);
     platform::Engine& engine = session.Engine();
     platform::MemoryLog& log = session.Log();
     platform::RecordingApplication& application = session.Application();
@@ -77,10 +78,18 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
                     engine.GetInput().SetAxis(platform::Input::kHorizontal, action.h);
                     engine.GetInput().SetAxis(platform::Input::kVertical, action.v);
                     break;
-                case ActionKind::Hold: engine.GetInput().SetButton(action.name, true); break;
-                case ActionKind::Release: engine.GetInput().SetButton(action.name, false); break;
-                case ActionKind::Report: snapshot(); break;
-                case ActionKind::Quit: quit = true; break;
+                case ActionKind::Hold:
+                    engine.GetInput().SetButton(action.name, true);
+                    break;
+                case ActionKind::Release:
+                    engine.GetInput().SetButton(action.name, false);
+                    break;
+                case ActionKind::Report:
+                    snapshot();
+                    break;
+                case ActionKind::Quit:
+                    quit = true;
+                    break;
             }
             if (quit) break;
         }

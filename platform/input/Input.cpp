@@ -41,6 +41,8 @@ float Input::GetAxis(std::string_view name) const {
     return 0.0f;
 }
 
-bool Input::GetButton(std::string_view name) const { return name == kJump && jump_; }
+bool Input::GetButton(std::string_view name) const {
+    return name == kJump && jump_;
+}
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 /// Whatever drives the game (the window, a script, a test) sets them; every value is made
 /// safe here, so the game never sees NaN, infinities or anything outside -1..1.
 class Input {
-public:
+  public:
     static constexpr std::string_view kHorizontal = "Horizontal";
     static constexpr std::string_view kVertical = "Vertical";
     static constexpr std::string_view kJump = "Jump";
@@ -28,7 +28,7 @@ public:
     static bool IsAxis(std::string_view name) { return name == kHorizontal || name == kVertical; }
     static bool IsButton(std::string_view name) { return name == kJump; }
 
-private:
+  private:
     float horizontal_ = 0;
     float vertical_ = 0;
     bool jump_ = false;

@@ -53,7 +53,7 @@ void BroadphaseGrid::AssignCells(const VolumeView& v, float cellSize) {
     blocks_.swap(lastBlocks_);
     firstEntry_.swap(lastFirstEntry_);
     entryCells_.swap(lastEntryCells_);
-    blocks_.assign(count, Block{});
+    blocks_.resize(count);
     firstEntry_.resize(count + 1);
     entryCells_.clear();
     listenerCount_.assign(cells_.Size(), 0);
@@ -62,6 +62,7 @@ void BroadphaseGrid::AssignCells(const VolumeView& v, float cellSize) {
 
     for (size_t i = 0; i < count; ++i) {
         firstEntry_[i] = uint32_t(entryCells_.size());
+        blocks_[i] = Block{};
         if (!v.active[i]) continue;
         const double reach = double(v.radius[i]) + kBoxMargin;
         double x0 = (double(v.x[i]) - reach) * inverse, x1 = (double(v.x[i]) + reach) * inverse;

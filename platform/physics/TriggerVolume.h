@@ -14,7 +14,7 @@ namespace platform {
 /// at the step after it ended (or after either volume was switched off). Switching a volume
 /// on while it overlaps gives a new `ContactBegin`. A destroyed volume just stops touching.
 class TriggerVolume final : public ComponentOf<TriggerVolume> {
-public:
+  public:
     explicit TriggerVolume(float radius = 0.5f) : radius(radius) {}
     TriggerVolume(const TriggerVolume& other)
         : ComponentOf<TriggerVolume>(other),
@@ -36,7 +36,7 @@ public:
     /// Radius in world units: `radius` times the largest axis of the world scale.
     float WorldRadius() const;
 
-private:
+  private:
     friend class Scene;
     bool enabled_ = true;
     VolumeId volumeId_;

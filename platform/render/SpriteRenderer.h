@@ -13,7 +13,7 @@ namespace platform {
 /// object's heading and scaled with its world scale. The camera looks down along -Y, so among
 /// sprites of one `sortingOrder` the higher one (greater y) is drawn on top.
 class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
-public:
+  public:
     const char* TypeName() const override { return "SpriteRenderer"; }
 
     /// Name of the picture ("snake/segment", "food/3", "face/7"); the front end knows them.
@@ -30,7 +30,7 @@ public:
 
 /// The view onto the arena: orthographic, looking straight down from its object's position.
 class Camera final : public ComponentOf<Camera> {
-public:
+  public:
     const char* TypeName() const override { return "Camera"; }
 
     /// Half the visible height, in world units.
@@ -43,7 +43,7 @@ public:
         if (!main_) main_ = this;
     }
 
-private:
+  private:
     static Ref<Camera> main_;
 };
 

@@ -20,7 +20,9 @@ CloneScope::~CloneScope() {
     if (activeScope == this) activeScope = nullptr;
 }
 
-void CloneScope::Record(RefBase* ref) { activeScope->refs_.push_back(ref); }
+void CloneScope::Record(RefBase* ref) {
+    activeScope->refs_.push_back(ref);
+}
 
 void CloneScope::Resolve() {
     activeScope = nullptr;  // nothing copied from here on belongs to the template copy

@@ -12,7 +12,7 @@ namespace platform {
 /// References to objects outside the template keep their target. One scope at a time, on the
 /// game thread; nested copies are not supported (and never needed: a copy creates no copies).
 class CloneScope {
-public:
+  public:
     CloneScope();
     ~CloneScope();
     CloneScope(const CloneScope&) = delete;
@@ -24,7 +24,7 @@ public:
 
     static void Record(RefBase* ref);
 
-private:
+  private:
     std::unordered_map<InstanceId, InstanceId> map_;
     std::vector<RefBase*> refs_;
 };

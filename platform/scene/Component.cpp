@@ -8,12 +8,21 @@ namespace platform {
 
 Component::Component(const Component& other) : Object(other), callbacks_(other.callbacks_) {}
 
-
-Scene& Component::GetScene() const { return *owner_->GetScene(); }
-Engine& Component::GetEngine() const { return owner_->GetScene()->GetEngine(); }
-const Time& Component::GetTime() const { return GetEngine().GetTime(); }
-Input& Component::GetInput() const { return GetEngine().GetInput(); }
-Random& Component::GetRandom() const { return GetEngine().GetRandom(); }
+Scene& Component::GetScene() const {
+    return *owner_->GetScene();
+}
+Engine& Component::GetEngine() const {
+    return owner_->GetScene()->GetEngine();
+}
+const Time& Component::GetTime() const {
+    return GetEngine().GetTime();
+}
+Input& Component::GetInput() const {
+    return GetEngine().GetInput();
+}
+Random& Component::GetRandom() const {
+    return GetEngine().GetRandom();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_ || !owner_->IsLive()) {
@@ -33,7 +42,8 @@ void Component::StopRoutine(RoutineId id) {
 void Component::StopAllRoutines() {
     if (routines_.empty() || !owner_ || !owner_->GetScene()) return;
     const std::vector<RoutineId> owned = routines_;  // Stop() edits the list
-    for (RoutineId id : owned) GetEngine().Routines().Stop(id);
+    for (RoutineId id : owned)
+        GetEngine().Routines().Stop(id);
 }
 
 }  // namespace platform

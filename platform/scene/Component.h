@@ -42,7 +42,7 @@ enum CallbackBits : uint8_t {
 ///
 /// Derive from `ComponentOf<YourType>`, which supplies copying for object templates.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     ~Component() override = default;
@@ -75,7 +75,7 @@ public:
     bool IsCreated() const { return created_; }
     bool IsStarted() const { return started_; }
 
-protected:
+  protected:
     // Engine services for the game code; valid while the component is in a scene.
     Scene& GetScene() const;
     Engine& GetEngine() const;
@@ -83,7 +83,7 @@ protected:
     Input& GetInput() const;
     Random& GetRandom() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class RoutineScheduler;
@@ -101,7 +101,7 @@ private:
 /// the copy) and the callback mask of `Derived`.
 template <typename Derived>
 class ComponentOf : public Component {
-public:
+  public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
@@ -115,8 +115,7 @@ constexpr uint8_t CallbackMaskOf() {
         mask |= kFrameTickBit;
     if constexpr (!std::is_same_v<decltype(&T::LateTick), decltype(&Component::LateTick)>)
         mask |= kLateTickBit;
-    if constexpr (!std::is_same_v<decltype(&T::ContactBegin),
-                                  decltype(&Component::ContactBegin)> ||
+    if constexpr (!std::is_same_v<decltype(&T::ContactBegin), decltype(&Component::ContactBegin)> ||
                   !std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)> ||
                   !std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
         mask |= kContactBit;

@@ -33,7 +33,9 @@ bool Engine::LoadScene(int index) {
     return true;
 }
 
-void Engine::RequestLoadScene(int index) { requestedScene_ = index; }
+void Engine::RequestLoadScene(int index) {
+    requestedScene_ = index;
+}
 
 void Engine::PerformLoad(int index) {
     const SceneBuilder builder =

@@ -33,7 +33,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 /// The engine: one scene, its clocks, input, random source, trigger world and routines.
 /// `RunFrame` is the only place where the order of a frame is decided.
 class Engine {
-public:
+  public:
     Engine(EngineServices services, uint64_t seed);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -81,7 +81,7 @@ public:
     IAudio& Audio() { return services_.audio; }
     IPreferences& Preferences() { return services_.preferences; }
 
-private:
+  private:
     struct SceneEntry {
         int index;
         std::string name;

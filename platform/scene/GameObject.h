@@ -19,7 +19,7 @@ class Scene;
 /// An object is *live* when it and all its parents are active and it has not been destroyed;
 /// only live objects tick, run routines, and touch other volumes.
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -67,7 +67,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     bool IsPersistent() const { return persistent_; }
 
-private:
+  private:
     friend class Scene;
     friend class Template;
     friend class Transform;

@@ -50,7 +50,9 @@ struct Registry {
 // needs no guard on the hot path of every reference lookup.
 constinit Registry registry;
 
-Registry& TheRegistry() { return registry; }
+Registry& TheRegistry() {
+    return registry;
+}
 
 }  // namespace
 
@@ -58,12 +60,20 @@ Object::Object() : id_(TheRegistry().Acquire(this)) {}
 
 Object::Object(const Object&) : id_(TheRegistry().Acquire(this)) {}
 
-Object::~Object() { RetireId(); }
+Object::~Object() {
+    RetireId();
+}
 
-bool Object::IsAlive() const { return TheRegistry().Find(id_) == this; }
+bool Object::IsAlive() const {
+    return TheRegistry().Find(id_) == this;
+}
 
-Object* Object::Resolve(InstanceId id) { return TheRegistry().Find(id); }
+Object* Object::Resolve(InstanceId id) {
+    return TheRegistry().Find(id);
+}
 
-void Object::RetireId() { TheRegistry().Retire(id_); }
+void Object::RetireId() {
+    TheRegistry().Retire(id_);
+}
 
 }  // namespace platform

@@ -14,7 +14,7 @@ namespace platform {
 /// memory itself lives until the scene sweeps it at the end of the frame. Copying an object
 /// (as object templates do) gives the copy a slot of its own.
 class Object {
-public:
+  public:
     Object();
     Object(const Object&);
     Object& operator=(const Object&) = delete;
@@ -27,11 +27,11 @@ public:
     /// Looks an id up: the object, or nullptr when it was destroyed or never existed.
     static Object* Resolve(InstanceId id);
 
-protected:
+  protected:
     /// Retires the registry slot: references read empty from now on. Idempotent.
     void RetireId();
 
-private:
+  private:
     friend class Scene;
     InstanceId id_;
 };

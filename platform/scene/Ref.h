@@ -15,7 +15,7 @@ namespace platform {
 /// When an object template is copied, references between objects of that template are
 /// re-pointed at the matching objects of the copy (see `CloneScope`).
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(InstanceId id) : id_(id) {}
     RefBase(const RefBase& other);
@@ -24,17 +24,17 @@ public:
     InstanceId Id() const { return id_; }
     void Reset() { id_ = {}; }
 
-protected:
+  protected:
     Object* Resolve() const { return Object::Resolve(id_); }
 
-private:
+  private:
     friend class CloneScope;
     InstanceId id_;
 };
 
 template <typename T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(target ? target->GetInstanceId() : InstanceId{}) {}
@@ -58,7 +58,7 @@ public:
     bool operator==(const Ref& other) const { return Id() == other.Id(); }
     bool Is(const T* target) const { return target && Id() == target->GetInstanceId(); }
 
-private:
+  private:
     T& Deref() const {
         T* target = Get();
         if (!target) {

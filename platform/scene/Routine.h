@@ -27,11 +27,11 @@ enum class WaitKind : uint8_t {
 ///
 /// A `Routine` owns its coroutine frame until it is started; the scheduler owns it after.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double resumeAt = 0;      // game time (seconds) for WaitKind::Seconds
-        uint64_t waitFrame = 0;   // frame in which the wait began
+        double resumeAt = 0;     // game time (seconds) for WaitKind::Seconds
+        uint64_t waitFrame = 0;  // frame in which the wait began
         std::exception_ptr error;
 
         Routine get_return_object() {
@@ -62,7 +62,7 @@ public:
     /// Hands the coroutine frame over (to the scheduler).
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

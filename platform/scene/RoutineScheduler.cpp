@@ -15,7 +15,9 @@ struct CurrentScope {
 };
 }  // namespace
 
-RoutineScheduler* RoutineScheduler::Current() { return current; }
+RoutineScheduler* RoutineScheduler::Current() {
+    return current;
+}
 
 void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept {
     auto& promise = handle.promise();
@@ -108,7 +110,8 @@ void RoutineScheduler::Finish(uint32_t slot) {
     if (++e.generation == 0) e.generation = 1;
     freeSlots_.push_back(slot);
     --active_;
-    if (owner) std::erase_if(owner->routines_, [&](RoutineId r) {
+    if (owner)
+        std::erase_if(owner->routines_, [&](RoutineId r) {
             return r.slot == id.slot && r.generation == id.generation;
         });
     handle.destroy();
@@ -134,7 +137,8 @@ void RoutineScheduler::ResumeEndOfFrame() {
     for (uint32_t slot = 1; slot < entries_.size(); ++slot) {
         const Entry& e = entries_[slot];
         if (!e.handle || e.stopped || e.running) continue;
-        if (e.handle.promise().waitKind == WaitKind::EndOfFrame) due.push_back({slot, e.generation});
+        if (e.handle.promise().waitKind == WaitKind::EndOfFrame)
+            due.push_back({slot, e.generation});
     }
     for (RoutineId id : due) {
         if (!IsRunning(id)) continue;

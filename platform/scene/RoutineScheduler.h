@@ -23,7 +23,7 @@ struct RoutineId {
 /// Routines are resumed in slot order, which depends only on the history of starts and ends,
 /// so the same inputs resume them in the same order.
 class RoutineScheduler {
-public:
+  public:
     using ErrorSink = std::function<void(const std::string&)>;
 
     explicit RoutineScheduler(ErrorSink onError = {}) : onError_(std::move(onError)) {}
@@ -54,7 +54,7 @@ public:
     /// The scheduler whose routine is running now (the awaiters record their wait through it).
     static RoutineScheduler* Current();
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;

@@ -14,14 +14,16 @@ Scene::Scene(Engine& engine) : engine_(engine) {}
 Scene::~Scene() {
     for (auto& object : objects_)
         if (!object->destroyed_) MarkDestroyed(*object);
-    for (auto& object : objects_) object->transform().children_.clear();
+    for (auto& object : objects_)
+        object->transform().children_.clear();
 }
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
     GameObject& ref = *object;
     ref.scene_ = this;
     objects_.push_back(std::move(object));
-    for (auto& component : ref.components_) ComponentAttached(*component);
+    for (auto& component : ref.components_)
+        ComponentAttached(*component);
     return ref;
 }
 
@@ -121,7 +123,8 @@ void Scene::LivenessChanged(GameObject& object, bool live) {
         newlyLive_.push_back(&object);
         return;
     }
-    for (auto& component : object.components_) component->StopAllRoutines();
+    for (auto& component : object.components_)
+        component->StopAllRoutines();
 }
 
 void Scene::CreateAndQueue() {
@@ -175,8 +178,8 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 size_t Scene::LiveObjectCount() const {
-    return size_t(std::count_if(objects_.begin(), objects_.end(),
-                                [](const auto& o) { return o->IsLive(); }));
+    return size_t(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsLive(); }));
 }
 
 void Scene::RunStartPoint() {
@@ -214,7 +217,9 @@ void Scene::RunLateTicks() {
     }
 }
 
-void Scene::BeginLoad() { loading_ = true; }
+void Scene::BeginLoad() {
+    loading_ = true;
+}
 
 void Scene::EndLoad() {
     loading_ = false;

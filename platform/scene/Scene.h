@@ -26,7 +26,7 @@ class TriggerWorld;
 /// volumes touch nothing, and no callback reaches them. Their memory is released by `Sweep`
 /// at the end of a frame (never earlier), so code still running inside one of them stays valid.
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -83,7 +83,7 @@ public:
     void EndLoad();
     void DestroyAllButKept();
 
-private:
+  private:
     friend class GameObject;
 
     GameObject& Adopt(std::unique_ptr<GameObject> object);

@@ -30,9 +30,15 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
         Component& component = *object.Components()[i];
         if (!(component.Callbacks() & kContactBit)) continue;
         switch (phase) {
-            case ContactPhase::Begin: component.ContactBegin(other); break;
-            case ContactPhase::Stay: component.ContactStay(other); break;
-            case ContactPhase::End: component.ContactEnd(other); break;
+            case ContactPhase::Begin:
+                component.ContactBegin(other);
+                break;
+            case ContactPhase::Stay:
+                component.ContactStay(other);
+                break;
+            case ContactPhase::End:
+                component.ContactEnd(other);
+                break;
         }
     }
 }
@@ -104,7 +110,8 @@ void Scene::Sweep(bool force) {
     std::erase_if(frameTickers_, dead);
     std::erase_if(lateTickers_, dead);
     std::erase_if(pendingStart_, dead);
-    for (auto& [type, list] : byType_) std::erase_if(list, dead);
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, dead);
     TriggerWorld& world = engine_.Physics();
     std::erase_if(volumes_, [&](TriggerVolume* v) {
         if (!v->gameObject().IsDestroyed()) return false;

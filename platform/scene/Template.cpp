@@ -8,7 +8,8 @@ Template::Template(std::string name) : name_(std::move(name)) {
 
 Template::~Template() {
     // Children hold raw links to their parents; drop the links before the objects go.
-    for (auto& object : objects_) object->transform().children_.clear();
+    for (auto& object : objects_)
+        object->transform().children_.clear();
 }
 
 GameObject& Template::AddChild(GameObject& parent, std::string name) {
@@ -21,7 +22,8 @@ GameObject& Template::AddChild(GameObject& parent, std::string name) {
     for (; it != objects_.end(); ++it)
         if (it->get() == &parent) break;
     ++it;
-    while (it != objects_.end() && (*it)->transform().IsChildOf(parent.transform())) ++it;
+    while (it != objects_.end() && (*it)->transform().IsChildOf(parent.transform()))
+        ++it;
     GameObject& ref = *child;
     objects_.insert(it, std::move(child));
     return ref;

@@ -13,7 +13,7 @@ namespace platform {
 /// copies it; references between objects of the template point into the copy afterwards.
 /// Templates are built once by the scene's data and outlive every scene load.
 class Template final : public Object {
-public:
+  public:
     explicit Template(std::string name);
     ~Template() override;
     Template(const Template&) = delete;
@@ -25,7 +25,7 @@ public:
     /// Pre-order: the root first, children before later siblings.
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
-private:
+  private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };

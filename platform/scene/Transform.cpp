@@ -6,7 +6,9 @@
 
 namespace platform {
 namespace {
-Vector3 Scaled(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Scaled(const Vector3& a, const Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vector3 Divided(const Vector3& a, const Vector3& b) {
     auto safe = [](float n, float d) { return d != 0.0f ? n / d : 0.0f; };
     return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
@@ -22,8 +24,12 @@ Transform::Transform(const Transform& other)
 namespace {
 // Most objects are neither turned nor scaled relative to their parent (a snake's root, the
 // food manager); skipping the identity saves most of the cost of every world query.
-bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
-bool IsUnit(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+bool IsIdentity(const Quaternion& q) {
+    return q.x == 0 && q.y == 0 && q.z == 0;
+}
+bool IsUnit(const Vector3& s) {
+    return s.x == 1 && s.y == 1 && s.z == 1;
+}
 }  // namespace
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -75,7 +81,8 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -95,8 +102,7 @@ void Transform::Unlink() {
 bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     if (parent == parent_) return true;
     if (parent && parent->IsChildOf(*this)) return false;
-    if (parent && parent->gameObject().GetScene() != gameObject().GetScene())
-        return false;
+    if (parent && parent->gameObject().GetScene() != gameObject().GetScene()) return false;
     const Vector3 position = Position();
     const Quaternion rotation = Rotation();
     const Vector3 scale = LossyScale();

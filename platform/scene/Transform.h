@@ -13,7 +13,7 @@ namespace platform {
 /// created with it. World values are computed through the parents on request; the forward
 /// axis is local +Z, up is +Y.
 class Transform final : public ComponentOf<Transform> {
-public:
+  public:
     Transform() = default;
     Transform(const Transform& other);
 
@@ -38,7 +38,8 @@ public:
     /// so a cached world placement can tell that it is stale.
     uint64_t ChainVersion() const {
         uint64_t v = 0;
-        for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+        for (const Transform* t = this; t; t = t->parent_)
+            v += t->version_;
         return v;
     }
 
@@ -67,7 +68,7 @@ public:
     bool SetParent(Transform* parent, bool keepWorldPlacement = true);
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     friend class Template;

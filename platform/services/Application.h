@@ -8,7 +8,7 @@ namespace platform {
 
 /// What the game may ask of the application around it.
 class IApplication {
-public:
+  public:
     virtual ~IApplication() = default;
     /// Ends the application after the current frame.
     virtual void Quit() = 0;
@@ -28,7 +28,7 @@ public:
 
 /// Opens an address with the operating system (a browser, a store page).
 class IUrlOpener {
-public:
+  public:
     virtual ~IUrlOpener() = default;
     /// Only http and https addresses are handed on; anything else is refused and reported.
     virtual bool Open(std::string_view url) = 0;
@@ -36,7 +36,7 @@ public:
 
 /// The master volume of all game audio, 0 (silent) to 1.
 class IAudio {
-public:
+  public:
     virtual ~IAudio() = default;
     virtual void SetMasterVolume(float volume) = 0;
     virtual float MasterVolume() const = 0;
@@ -49,7 +49,7 @@ bool IsOpenableUrl(std::string_view url);
 // Test doubles (the headless runner uses them too): they remember what was asked.
 
 class RecordingApplication : public IApplication {
-public:
+  public:
     explicit RecordingApplication(std::string identifier = "com.snakearena.game")
         : identifier_(std::move(identifier)) {}
     void Quit() override { quit_ = true; }
@@ -60,7 +60,7 @@ public:
     int SleepTimeout() const override { return sleepTimeout_; }
     std::string Identifier() const override { return identifier_; }
 
-private:
+  private:
     std::string identifier_;
     bool quit_ = false;
     int targetFrameRate_ = -1;
@@ -68,20 +68,20 @@ private:
 };
 
 class RecordingUrlOpener : public IUrlOpener {
-public:
+  public:
     bool Open(std::string_view url) override;
     const std::vector<std::string>& Opened() const { return opened_; }
 
-private:
+  private:
     std::vector<std::string> opened_;
 };
 
 class RecordingAudio : public IAudio {
-public:
+  public:
     void SetMasterVolume(float volume) override;
     float MasterVolume() const override { return volume_; }
 
-private:
+  private:
     float volume_ = 1.0f;
 };
 

@@ -11,7 +11,7 @@ enum class LogLevel { Info, Warning, Error };
 
 /// The engine log: plain diagnostic lines, never shown to the player.
 class ILog {
-public:
+  public:
     virtual ~ILog() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 
@@ -28,14 +28,14 @@ struct LogLine {
 /// Keeps every line in memory: the test double, and what the headless runner reports from.
 /// Safe to write from other threads (services that call back from their own thread log too).
 class MemoryLog : public ILog {
-public:
+  public:
     void Write(LogLevel level, std::string_view line) override;
     /// Lines written since the previous call (all lines on the first call).
     std::vector<LogLine> TakeNew();
     std::vector<LogLine> Lines() const;
     bool Contains(std::string_view text) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
     size_t taken_ = 0;
@@ -43,11 +43,11 @@ private:
 
 /// Writes each line to standard error, prefixed with its level; optionally also to another log.
 class StderrLog : public ILog {
-public:
+  public:
     explicit StderrLog(ILog* also = nullptr) : also_(also) {}
     void Write(LogLevel level, std::string_view line) override;
 
-private:
+  private:
     std::mutex mutex_;
     ILog* also_;
 };

@@ -15,7 +15,8 @@ Rect ResolveRect(const GameObject& widget) {
         if ((canvas = o.GetComponent<Canvas>())) break;
         chain.push_back(&o);
     }
-    Rect rect{0, 0, canvas ? canvas->referenceWidth : 1920, canvas ? canvas->referenceHeight : 1080};
+    Rect rect{0, 0, canvas ? canvas->referenceWidth : 1920,
+              canvas ? canvas->referenceHeight : 1080};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RectLayout* layout = (*it)->GetComponent<RectLayout>();
         if (!layout) continue;
@@ -79,14 +80,19 @@ std::string SanitizeText(std::string_view text, int limit) {
     return out;
 }
 
-void InputField::SetText(std::string_view text) { text_ = SanitizeText(text, characterLimit); }
+void InputField::SetText(std::string_view text) {
+    text_ = SanitizeText(text, characterLimit);
+}
 
-void InputField::Type(std::string_view typed) { SetText(text_ + std::string(typed)); }
+void InputField::Type(std::string_view typed) {
+    SetText(text_ + std::string(typed));
+}
 
 void InputField::Backspace() {
     if (text_.empty()) return;
     size_t end = text_.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+        --end;
     text_.erase(end);
 }
 

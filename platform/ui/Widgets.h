@@ -13,7 +13,7 @@ namespace platform {
 /// Root of a panel tree: widgets below it are laid out in a reference area of
 /// `referenceWidth` × `referenceHeight` units, which the window scales to fit its size.
 class Canvas final : public ComponentOf<Canvas> {
-public:
+  public:
     const char* TypeName() const override { return "Canvas"; }
     float referenceWidth = 1920;
     float referenceHeight = 1080;
@@ -23,7 +23,7 @@ public:
 /// Marks an object as a panel: a screen or overlay shown and hidden by making it active or
 /// inactive (canvases count as panels too).
 class Panel final : public ComponentOf<Panel> {
-public:
+  public:
     const char* TypeName() const override { return "Panel"; }
 };
 
@@ -32,7 +32,7 @@ public:
 /// reference units, move the corners from the anchor points. Equal anchors with offsets give a
 /// fixed-size box pinned to a point; anchors 0 and 1 with zero offsets fill the parent.
 class RectLayout final : public ComponentOf<RectLayout> {
-public:
+  public:
     const char* TypeName() const override { return "RectLayout"; }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -55,7 +55,7 @@ enum class TextAlign { Left, Center, Right };
 
 /// A text label.
 class Label final : public ComponentOf<Label> {
-public:
+  public:
     const char* TypeName() const override { return "Label"; }
     std::string text;
     Color color{1, 1, 1, 1};
@@ -68,7 +68,7 @@ public:
 /// that colour when the sprite is empty. `drawn` switches the drawing off without hiding the
 /// object.
 class Image final : public ComponentOf<Image> {
-public:
+  public:
     const char* TypeName() const override { return "Image"; }
     std::string sprite;
     Color color{1, 1, 1, 1};
@@ -78,7 +78,7 @@ public:
 
 /// A control bound to an operation; the window calls it when a press is released over it.
 class Button final : public ComponentOf<Button> {
-public:
+  public:
     const char* TypeName() const override { return "Button"; }
     Binding onClick;
     bool interactable = true;
@@ -89,7 +89,7 @@ public:
 /// A one-line text field. Whatever is typed or set passes through `SetText`, which keeps
 /// valid UTF-8 only, drops control characters, and stops at `characterLimit` characters.
 class InputField final : public ComponentOf<InputField> {
-public:
+  public:
     const char* TypeName() const override { return "InputField"; }
     std::string placeholder;
     Color textColor{1, 1, 1, 1};
@@ -103,7 +103,7 @@ public:
     /// Removes the last character.
     void Backspace();
 
-private:
+  private:
     std::string text_;
 };
 
@@ -111,14 +111,14 @@ private:
 /// stick there, and dragging moves its knob; the knob's offset, divided by `radius`, gives the
 /// axes "Horizontal" and "Vertical" (right and up positive, within the unit circle).
 class Joystick final : public ComponentOf<Joystick> {
-public:
+  public:
     const char* TypeName() const override { return "Joystick"; }
     float radius = 110;  // reference units: a drag this far is full deflection
 };
 
 /// A control held for an input button (the sprint button holds "Jump" while pressed).
 class HoldButton final : public ComponentOf<HoldButton> {
-public:
+  public:
     const char* TypeName() const override { return "HoldButton"; }
     std::string button = "Jump";
 };

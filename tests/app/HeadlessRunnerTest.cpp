@@ -76,8 +76,8 @@ namespace {
 TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStarts) {
     const auto prefs = TempFile("garbage.db", "this is not a preferences store\n");
     const auto script = TempFile("prefs.script", "at 0 press OnPlayButton\n");
-    const auto run = RunGame({"--headless", "--frames", "30", "--prefs", prefs, "--script", script,
-                              "--report", "-"});
+    const auto run = RunGame(
+        {"--headless", "--frames", "30", "--prefs", prefs, "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto snap = ParseJson(run.out)[0];
     bool noted = false;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "economy/PreferenceKeys.h"
-#include "platform/scene/Tags.h"
 #include "flow/GameManager.h"
+#include "platform/scene/Tags.h"
 #include "snake/CameraManager.h"
 #include "support/ArenaFixture.h"
 
@@ -24,9 +24,12 @@ TEST_F(BotsTest, PopulationCreatesThreeGroupsOverTheDiscAndReplacesEveryDeath) {
     ASSERT_EQ(bots.size(), 35u);
     for (size_t i = 0; i < bots.size(); ++i) {
         const int p = bots[i]->points;
-        if (i < 20) EXPECT_TRUE(p >= 250 && p <= 999) << p;
-        else if (i < 30) EXPECT_TRUE(p >= 2500 && p <= 3999) << p;
-        else EXPECT_TRUE(p >= 6500 && p <= 12499) << p;
+        if (i < 20)
+            EXPECT_TRUE(p >= 250 && p <= 999) << p;
+        else if (i < 30)
+            EXPECT_TRUE(p >= 2500 && p <= 3999) << p;
+        else
+            EXPECT_TRUE(p >= 6500 && p <= 12499) << p;
         EXPECT_FALSE(bots[i]->isPlayer);
         EXPECT_FALSE(bots[i]->SnakeHead->IsPlayer);
         const Vector3 at = bots[i]->transform().Position();
@@ -50,7 +53,8 @@ TEST_F(BotsTest, DeathNearTheCameraLeavesPowerFiveFoodPerEntryAndFades) {
     ASSERT_EQ(bot.snakePieces.size(), 18u);
     const size_t before = Foods().size();
     std::vector<Vector3> entries;
-    for (auto& e : bot.snakePieces) entries.push_back(e->Position());
+    for (auto& e : bot.snakePieces)
+        entries.push_back(e->Position());
     Ref<game::Snake> ref(bot);
     bot.DeathRoutine();
     const auto foods = Foods();
@@ -148,7 +152,8 @@ TEST_F(BotsTest, BotFleesFromOtherSnakesButNotItsOwnBodyAndChasesFood) {
     game::Snake& bot = Spawn(450, false, {0, 0, 0});
     Frames(30);
     bot.aiModule->direction = {0, 0, 1};
-    for (int i = 0; i < 5; ++i) engine.RunFrame(Time::kFixedDeltaTime);
+    for (int i = 0; i < 5; ++i)
+        engine.RunFrame(Time::kFixedDeltaTime);
     EXPECT_EQ(bot.aiModule->direction, (Vector3{0, 0, 1})) << "its own segments are in the sensor";
 
     GameObject& stranger = scene().CreateObject("stranger");

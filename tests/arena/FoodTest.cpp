@@ -6,13 +6,13 @@
 #include "support/ArenaFixture.h"
 
 using namespace platform;
-using testing_support::ArenaFixture;
 using game::Food;
+using testing_support::ArenaFixture;
 
 namespace {
 
 class FoodTest : public ArenaFixture {
-protected:
+  protected:
     /// One food item of `value` at `p`, created by the manager as the game does.
     Food& Drop(float value, Vector3 p) {
         food->SpawnFood(value, p, false);

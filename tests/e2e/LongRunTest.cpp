@@ -53,7 +53,8 @@ TEST(LongRun, HalfAnHourOfPlayKeepsThePopulationAndTheObjectCountInBounds) {
     double maxObjects = 0;
     for (const auto& snap : report.Items()) {
         int living = 0;
-        for (const auto& bot : snap["bots"].Items()) living += !bot["dieing"].Bool();
+        for (const auto& bot : snap["bots"].Items())
+            living += !bot["dieing"].Bool();
         EXPECT_EQ(living, 35) << "at " << snap["time"].Number() << " s";
         maxObjects = std::max(maxObjects, snap["liveObjects"].Number());
         for (const auto& line : snap["log"].Items()) {

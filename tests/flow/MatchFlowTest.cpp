@@ -2,9 +2,9 @@
 
 #include "app/runner/Controls.h"
 #include "economy/AppliedFace.h"
+#include "economy/ColorTemplate.h"
 #include "economy/PreferenceKeys.h"
 #include "flow/GameManager.h"
-#include "economy/ColorTemplate.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
@@ -17,7 +17,7 @@ namespace {
 
 /// The game's own arena scene.
 class MatchFlowTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         game::Snake::player = nullptr;
         scene::RegisterScenes(engine);
@@ -90,7 +90,8 @@ TEST_F(MatchFlowTest, ThePlayersHeadWearsTheAppliedFace) {
     struct Case {
         int stored;
         std::string sprite;
-    } cases[] = {{7, "face/7"}, {20, "face/20"}, {1, "face/1"}, {0, "snake/head"}, {25, "snake/head"}};
+    } cases[] = {
+        {7, "face/7"}, {20, "face/20"}, {1, "face/1"}, {0, "snake/head"}, {25, "snake/head"}};
     for (const auto& c : cases) {
         preferences.SetInt(game::keys::kApplySkin, c.stored);
         Start();
@@ -109,10 +110,12 @@ TEST_F(MatchFlowTest, EverySnakeDrawsOneOfTheScenesPalettes) {
     Frames(1);
     const auto palettes = scene().FindAll<game::ColorTemplate>();
     ASSERT_GE(palettes.size(), 3u);
-    for (const auto* p : palettes) EXPECT_GE(p->colors.size(), 3u);
+    for (const auto* p : palettes)
+        EXPECT_GE(p->colors.size(), 3u);
     const auto* player = game::Snake::LivePlayer();
     ASSERT_TRUE(player->colorTemplate);
-    EXPECT_NE(std::find(palettes.begin(), palettes.end(), player->colorTemplate.Get()), palettes.end());
+    EXPECT_NE(std::find(palettes.begin(), palettes.end(), player->colorTemplate.Get()),
+              palettes.end());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 /// Writes every callback it gets; one routine waits on game time, one on the end of frames.
 class OrderProbe : public ComponentOf<OrderProbe> {
-public:
+  public:
     const char* TypeName() const override { return "OrderProbe"; }
     void BeforeFirstFrame() override {
         Journal().push_back("start");

@@ -9,14 +9,14 @@ using testing_support::EngineFixture;
 namespace {
 
 class Segment : public ComponentOf<Segment> {
-public:
+  public:
     const char* TypeName() const override { return "Segment"; }
     Ref<Transform> leader;
     float spacing = 1;
 };
 
 class Body : public ComponentOf<Body> {
-public:
+  public:
     const char* TypeName() const override { return "Body"; }
     static Ref<Body> instance;  // a class-wide slot
     Ref<Segment> tail;          // points into the same template
@@ -43,7 +43,8 @@ TEST_F(ReferenceTest, DestroyedObjectReadsEmptyAtOnceAndStaysEmptyAfterSlotReuse
     EXPECT_FALSE(objRef);
     EXPECT_EQ(scene().Find("a"), nullptr);
     Frames(1);  // swept: the memory is gone, the reference still answers
-    for (int i = 0; i < 50; ++i) scene().CreateObject("filler").AddComponent<Segment>();
+    for (int i = 0; i < 50; ++i)
+        scene().CreateObject("filler").AddComponent<Segment>();
     EXPECT_EQ(ref.Get(), nullptr) << "a reused slot must not revive an old reference";
 }
 
@@ -95,7 +96,7 @@ TEST_F(ReferenceTest, TemplateCopyRepointsInnerReferencesAndKeepsOuterOnes) {
 }
 
 class Keeper : public ComponentOf<Keeper> {
-public:
+  public:
     const char* TypeName() const override { return "Keeper"; }
     static Ref<Keeper> instance;
     void Created() override {

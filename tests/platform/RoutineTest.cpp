@@ -10,7 +10,7 @@ using testing_support::Journal;
 namespace {
 
 class Ticker : public ComponentOf<Ticker> {
-public:
+  public:
     const char* TypeName() const override { return "Ticker"; }
     std::vector<std::string> steps;
     uint64_t frameAtStep = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class RoutineTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         Load([this](Scene& s) { ticker = &s.CreateObject("t").AddComponent<Ticker>(); });
         Frames(1);
@@ -90,9 +90,8 @@ TEST_F(RoutineTest, RoutineEndsWhenObjectIsMadeInactiveOrDestroyed) {
     ticker->gameObject().SetActive(true);
     ticker->steps.clear();
     Frames(30);
-    EXPECT_TRUE(ticker->steps.empty() ||
-                std::find(ticker->steps.begin(), ticker->steps.end(), "step1") ==
-                    ticker->steps.end())
+    EXPECT_TRUE(ticker->steps.empty() || std::find(ticker->steps.begin(), ticker->steps.end(),
+                                                   "step1") == ticker->steps.end())
         << "a stopped routine does not come back with its object";
 
     Journal().clear();

@@ -13,7 +13,7 @@ using testing_support::Journal;
 namespace {
 
 class Probe : public ComponentOf<Probe> {
-public:
+  public:
     explicit Probe(std::string label = "p") : label(std::move(label)) {}
     const char* TypeName() const override { return "Probe"; }
     std::string label;
@@ -26,7 +26,7 @@ public:
 /// Creates a second object from its Created(), to check that a loaded scene is created whole
 /// before anything starts.
 class Spawner : public ComponentOf<Spawner> {
-public:
+  public:
     const char* TypeName() const override { return "Spawner"; }
     void FrameTick() override {
         if (spawned) return;
@@ -37,7 +37,7 @@ public:
 };
 
 class LifecycleTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override { Journal().clear(); }
 };
 
@@ -57,9 +57,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringFrameTicksStartsNextFrame) {
     Frames(1);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"spawned.created"}));
     Frames(1);
-    EXPECT_EQ(Journal(),
-              (std::vector<std::string>{"spawned.created", "spawned.start", "spawned.tick",
-                                        "spawned.late"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"spawned.created", "spawned.start",
+                                                   "spawned.tick", "spawned.late"}));
 }
 
 TEST_F(LifecycleTest, ObjectSavedInactiveIsCreatedWhenFirstActivated) {

@@ -10,17 +10,23 @@ using testing_support::EngineFixture;
 namespace {
 
 class ContactLog : public ComponentOf<ContactLog> {
-public:
+  public:
     const char* TypeName() const override { return "ContactLog"; }
     std::vector<std::string> events;
-    void ContactBegin(TriggerVolume& other) override { events.push_back("begin " + other.gameObject().name); }
-    void ContactStay(TriggerVolume& other) override { events.push_back("stay " + other.gameObject().name); }
-    void ContactEnd(TriggerVolume& other) override { events.push_back("end " + other.gameObject().name); }
+    void ContactBegin(TriggerVolume& other) override {
+        events.push_back("begin " + other.gameObject().name);
+    }
+    void ContactStay(TriggerVolume& other) override {
+        events.push_back("stay " + other.gameObject().name);
+    }
+    void ContactEnd(TriggerVolume& other) override {
+        events.push_back("end " + other.gameObject().name);
+    }
 };
 
 /// Two objects with unit volumes; `a` listens, `b` does not.
 class SceneTriggerTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         Load([this](Scene& s) {
             a = &s.CreateObject("a");
@@ -93,7 +99,8 @@ TEST_F(SceneTriggerTest, DestroyedPartnerJustStopsTouching) {
 TEST_F(SceneTriggerTest, NoPhysicsStepsAtTimeScaleZero) {
     b->transform().SetPosition({1, 0, 0});
     engine.SetTimeScale(0);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(Step(), Events{});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Step(), Events{});
     engine.SetTimeScale(1);
     EXPECT_EQ(Step(), Events{"begin b"});
 }

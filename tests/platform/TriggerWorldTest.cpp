@@ -28,7 +28,8 @@ using Seen = std::tuple<uint32_t, uint32_t, ContactPhase>;
 std::vector<Seen> Step(TriggerWorld& world) {
     world.Step();
     std::vector<Seen> seen;
-    for (const ContactEvent& e : world.Events()) seen.emplace_back(e.a.index, e.b.index, e.phase);
+    for (const ContactEvent& e : world.Events())
+        seen.emplace_back(e.a.index, e.b.index, e.phase);
     return seen;
 }
 
@@ -36,7 +37,8 @@ std::vector<ContactPhase> PhasesOver(TriggerWorld& world, int steps) {
     std::vector<ContactPhase> phases;
     for (int i = 0; i < steps; ++i) {
         world.Step();
-        for (const ContactEvent& e : world.Events()) phases.push_back(e.phase);
+        for (const ContactEvent& e : world.Events())
+            phases.push_back(e.phase);
     }
     return phases;
 }
@@ -68,12 +70,12 @@ TEST(TriggerWorldContacts, OverlapIsStrictAndThreeDimensional) {
         bool touching;
     };
     const Case cases[] = {
-        {1.0f, 0, 0, 0.5f, false},    // exactly touching is apart
+        {1.0f, 0, 0, 0.5f, false},  // exactly touching is apart
         {0.999f, 0, 0, 0.5f, true},
-        {0, 0, -0.999f, 0.5f, true},  // along Z, the game's second axis
+        {0, 0, -0.999f, 0.5f, true},       // along Z, the game's second axis
         {0.3f, 0.99f, 0.3f, 0.5f, false},  // overlapping on the plane, apart in height
         {0.3f, 0.5f, 0.3f, 0.5f, true},
-        {7.9f, 0, 0, 8.0f, true},     // a big volume reaches far
+        {7.9f, 0, 0, 8.0f, true},  // a big volume reaches far
     };
     for (const Case& c : cases) {
         TriggerWorld world;
@@ -112,13 +114,12 @@ TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
         bool reported;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, false},        // both passive
-        {1, ~0u, 2, 0, true},       // a listens to everything, b passive
-        {1, 0, 2, ~0u, true},       // the other way round
-        {1, 2, 4, 0, false},        // a listens, but not to what b is
-        {1, 4, 4, 0, true},
-        {1, 2, 4, 8, false},        // both listen, to the wrong bits
-        {1, 2, 4, 1, true},         // only b's listening matches
+        {1, 0, 1, 0, false},                        // both passive
+        {1, ~0u, 2, 0, true},                       // a listens to everything, b passive
+        {1, 0, 2, ~0u, true},                       // the other way round
+        {1, 2, 4, 0, false},                        // a listens, but not to what b is
+        {1, 4, 4, 0, true},   {1, 2, 4, 8, false},  // both listen, to the wrong bits
+        {1, 2, 4, 1, true},                         // only b's listening matches
     };
     for (const Case& c : cases) {
         // Passive volumes get the lower index too, which the grid handles apart.
@@ -179,7 +180,8 @@ TEST(TriggerWorldGrid, BigVolumesReportEachPairOnce) {
                 def.body = 100;  // the small ones never pair among themselves
                 world.Create(def);
                 const auto reaches = [&](float cx, float cz, float r) {
-                    const float dx = x - cx, dz = z - cz, reach = r + 0.1f;
+                    const double dx = double(x) - cx, dz = double(z) - cz;
+                    const double reach = double(r) + 0.1f;
                     return dx * dx + dz * dz < reach * reach;
                 };
                 expected += reaches(0.3f, -0.2f, bigRadius) ? 1 : 0;
@@ -201,7 +203,8 @@ TEST(TriggerWorldGrid, FindsShallowOverlapsAcrossCellEdges) {
     // across it; on both axes and on both sides of the origin.
     TriggerWorld world;
     std::vector<std::pair<VolumeId, VolumeId>> pairs;
-    for (int i = 0; i < 40; ++i) pairs.emplace_back(world.Create(At(0, 0)), world.Create(At(0, 0)));
+    for (int i = 0; i < 40; ++i)
+        pairs.emplace_back(world.Create(At(0, 0)), world.Create(At(0, 0)));
     world.Step();
     const float cell = world.CellSize();
     const float spacing = cell * std::ceil(4.0f / cell);  // whole cells, pairs far apart
@@ -276,7 +279,8 @@ TEST(TriggerWorldOrder, EventsAreSortedAndRepeatable) {
         }
         std::vector<std::vector<Seen>> steps;
         for (int t = 0; t < 5; ++t) {
-            for (const VolumeId id : ids) world.SetPosition(id, place(rng), 0, place(rng));
+            for (const VolumeId id : ids)
+                world.SetPosition(id, place(rng), 0, place(rng));
             steps.push_back(Step(world));
         }
         return steps;
@@ -298,7 +302,7 @@ TEST(TriggerWorldOrder, EventsAreSortedAndRepeatable) {
 /// Brute-force model of the world: every pair of every step, compared with what the world
 /// reports, on a crowd that moves, switches, refilters, grows and dies.
 class TriggerWorldReference : public ::testing::Test {
-protected:
+  protected:
     struct Volume {
         VolumeId id;
         VolumeDef def;
@@ -330,8 +334,8 @@ protected:
                 if (!a.enabled || !b.enabled) continue;
                 if (a.body != 0 && a.body == b.body) continue;
                 if (((a.listenMask & b.category) | (b.listenMask & a.category)) == 0) continue;
-                const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-                const float reach = std::max(a.radius, 0.0f) + std::max(b.radius, 0.0f);
+                const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+                const double reach = double(std::max(a.radius, 0.0f)) + std::max(b.radius, 0.0f);
                 if (!(dx * dx + dy * dy + dz * dz < reach * reach)) continue;
                 VolumeId lo = live_[i].id, hi = live_[j].id;
                 if (lo.index > hi.index) std::swap(lo, hi);
@@ -384,7 +388,8 @@ protected:
 };
 
 TEST_F(TriggerWorldReference, MatchesBruteForceOverManySteps) {
-    for (int i = 0; i < 300; ++i) Create();
+    for (int i = 0; i < 300; ++i)
+        Create();
     std::map<Pair, bool> before;
     size_t begins = 0, stays = 0, ends = 0;
     for (int step = 0; step < 150; ++step) {
@@ -400,7 +405,8 @@ TEST_F(TriggerWorldReference, MatchesBruteForceOverManySteps) {
         const std::map<Pair, bool> now = Expected();
         std::vector<std::pair<Pair, ContactPhase>> expected, reported;
         for (const auto& [pair, _] : now) {
-            expected.push_back({pair, before.count(pair) ? ContactPhase::Stay : ContactPhase::Begin});
+            expected.push_back(
+                {pair, before.count(pair) ? ContactPhase::Stay : ContactPhase::Begin});
         }
         for (const auto& [pair, _] : before) {
             if (!now.count(pair)) expected.push_back({pair, ContactPhase::End});

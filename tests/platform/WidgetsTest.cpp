@@ -17,16 +17,20 @@ TEST(SanitizeText, KeepsValidTextDropsControlsAndBrokenBytesAndCountsCharacters)
         std::string out;
     } cases[] = {
         {"Nick", 16, "Nick"},
-        {"a\tb\nc\x7f" "d", 16, "abcd"},
-        {"J\xC3\xBCrgen", 16, "J\xC3\xBCrgen"},                 // two-byte character kept whole
-        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 2, "\xE2\x82\xAC\xE2\x82\xAC"},  // limit in characters
-        {"ok\xFF\xC3", 16, "ok"},                                 // stray and truncated bytes
-        {"\xC0\xAF", 16, ""},                                     // overlong encoding of '/'
-        {"\xED\xA0\x80x", 16, "x"},                               // a surrogate is no character
+        {"a\tb\nc\x7f"
+         "d",
+         16, "abcd"},
+        {"J\xC3\xBCrgen", 16, "J\xC3\xBCrgen"},  // two-byte character kept whole
+        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 2,
+         "\xE2\x82\xAC\xE2\x82\xAC"},  // limit in characters
+        {"ok\xFF\xC3", 16, "ok"},      // stray and truncated bytes
+        {"\xC0\xAF", 16, ""},          // overlong encoding of '/'
+        {"\xED\xA0\x80x", 16, "x"},    // a surrogate is no character
         {"\xF0\x9F\x90\x8D snake", 16, "\xF0\x9F\x90\x8D snake"},
         {std::string("a\0b", 3), 16, "ab"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SanitizeText(c.in, c.limit), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(SanitizeText(c.in, c.limit), c.out) << c.in;
 }
 
 TEST(InputFieldTest, TypingStopsAtTheLimitAndBackspaceRemovesWholeCharacters) {
@@ -57,14 +61,14 @@ TEST(InputTest, OddValuesNeverReachTheGame) {
 }
 
 class Menu : public ComponentOf<Menu> {
-public:
+  public:
     const char* TypeName() const override { return "Menu"; }
     int plays = 0;
     void OnPlayButton() { ++plays; }
 };
 
 class Other : public ComponentOf<Other> {
-public:
+  public:
     const char* TypeName() const override { return "Other"; }
     int plays = 0;
     void OnPlayButton() { ++plays; }
@@ -89,7 +93,8 @@ TEST_F(ControlsTest, PressFindsTheLiveControlByOperationOrQualifiedName) {
     EXPECT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
     EXPECT_EQ(menu->plays, 1);
     otherButton->SetActive(true);
-    EXPECT_NE(app::PressControl(scene(), "OnPlayButton").find("Class.Operation"), std::string::npos);
+    EXPECT_NE(app::PressControl(scene(), "OnPlayButton").find("Class.Operation"),
+              std::string::npos);
     EXPECT_EQ(app::PressControl(scene(), "Other.OnPlayButton"), "");
     EXPECT_EQ(other->plays, 1);
     EXPECT_NE(app::PressControl(scene(), "Nope"), "");

@@ -30,8 +30,7 @@ TEST_F(SnakeBodyTest, ChainFollowsPointsOneEntryPerFrame) {
         const size_t frames = before > step.entries ? before - step.entries : step.entries - before;
         for (size_t f = 1; f <= frames; ++f) {
             Frames(1);
-            ASSERT_EQ(bot.snakePieces.size(),
-                      before > step.entries ? before - f : before + f)
+            ASSERT_EQ(bot.snakePieces.size(), before > step.entries ? before - f : before + f)
                 << "one segment per frame towards " << step.entries;
         }
         Frames(3);
@@ -59,7 +58,7 @@ TEST_F(SnakeBodyTest, SprintNeedsMoreThan300PointsAndTheRightTrigger) {
         bool jump, aiSprint;
         float multiplier;
     } cases[] = {
-        {true, 301, true, false, 2}, {true, 300, true, false, 1},  {true, 301, false, true, 1},
+        {true, 301, true, false, 2},  {true, 300, true, false, 1},  {true, 301, false, true, 1},
         {false, 301, true, false, 1}, {false, 301, false, true, 2}, {false, 300, false, true, 1},
     };
     for (const auto& c : cases) {

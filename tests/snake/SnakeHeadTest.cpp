@@ -80,7 +80,8 @@ TEST_F(SnakeHeadTest, NewSegmentIsPlacedBehindAndBelowItsReferenceInPaletteOrder
     Frames(10);
     for (size_t k = 2; k < bot.snakePieces.size(); ++k)
         EXPECT_NEAR(bot.snakePieces[k]->Position().y, bot.snakePieces[k - 1]->Position().y - 0.01f,
-                    1e-5f) << "layered in chain order";
+                    1e-5f)
+            << "layered in chain order";
     const Color expected[] = {kB, kC, kA, kB, kC};  // segments 1..5 of a 3-colour palette
     for (size_t i = 0; i < 5; ++i) {
         const Color c = bot.pieces[i]->spriteRenderer->color;
@@ -92,7 +93,7 @@ TEST_F(SnakeHeadTest, NewSegmentIsPlacedBehindAndBelowItsReferenceInPaletteOrder
 
 /// Places two snakes so that `a`'s head sits on `target` and steps physics once.
 class ContactTest : public ArenaFixture {
-protected:
+  protected:
     void Touch(game::Snake& a, const Transform& target) {
         Head(a).SetPosition(target.Position());
         engine.RunFrame(Time::kFixedDeltaTime);
@@ -114,7 +115,8 @@ TEST_F(ContactTest, HeadDiesOnAnotherBodyButNotOnItsOwnFoodOrUntagged) {
     Touch(a, food.transform());
     EXPECT_FALSE(a.dieing) << "food never kills";
 
-    for (size_t k = 1; k < 10; ++k) b.snakePieces[k]->gameObject().tag = std::string(tags::kUntagged);
+    for (size_t k = 1; k < 10; ++k)
+        b.snakePieces[k]->gameObject().tag = std::string(tags::kUntagged);
     Touch(a, *b.snakePieces[5]);
     EXPECT_FALSE(a.dieing) << "a dying snake's segments never kill";
 

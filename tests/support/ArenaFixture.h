@@ -3,9 +3,9 @@
 #include "arena/AI.h"
 #include "arena/Food.h"
 #include "arena/FoodManager.h"
-#include "platform/render/SpriteRenderer.h"
 #include "arena/Population.h"
 #include "economy/ColorTemplate.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "scene/SnakeTemplates.h"
 #include "snake/Piece.h"
@@ -19,7 +19,7 @@ namespace testing_support {
 /// the replacements), a food manager with no initial field, one palette of three colours, and
 /// snakes made from the game's bot template.
 class ArenaFixture : public EngineFixture {
-protected:
+  protected:
     static constexpr platform::Color kA{1, 0, 0, 1}, kB{0, 1, 0, 1}, kC{0, 0, 1, 1};
 
     void SetUp() override {
@@ -40,8 +40,8 @@ protected:
 
     /// A snake at `position`, heading +Z, started by the next frame.
     game::Snake& Spawn(int points, bool player, platform::Vector3 position = {}) {
-        platform::GameObject& root = scene().Instantiate(scene::BotTemplate(), position,
-                                                         platform::Quaternion::Identity());
+        platform::GameObject& root =
+            scene().Instantiate(scene::BotTemplate(), position, platform::Quaternion::Identity());
         auto& snake = *root.GetComponent<game::Snake>();
         snake.points = points;
         snake.SnakeHead->IsPlayer = player;

@@ -13,7 +13,7 @@ namespace testing_support {
 
 /// An engine with recording services and one scene built by the test.
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture() : engine({log, application, urlOpener, audio, preferences}, 1234) {}
 
     /// Registers `build` as scene 0 and loads it.
@@ -22,7 +22,8 @@ protected:
         engine.LoadScene(0);
     }
     void Frames(int count, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < count; ++i) engine.RunFrame(dt);
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(dt);
     }
     platform::Scene& scene() { return engine.GetScene(); }
 

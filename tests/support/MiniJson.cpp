@@ -13,7 +13,8 @@ struct Parser {
         throw std::runtime_error(std::string("json: ") + what + " at offset " + std::to_string(i));
     }
     void Space() {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t'))
+            ++i;
     }
     bool Eat(char c) {
         Space();
@@ -46,17 +47,34 @@ struct Parser {
             if (i >= s.size()) Fail("bad escape");
             char e = s[i++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     if (i + 4 > s.size()) Fail("bad \\u escape");
-                    unsigned cp = unsigned(std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16));
+                    unsigned cp =
+                        unsigned(std::strtoul(std::string(s.substr(i, 4)).c_str(), nullptr, 16));
                     i += 4;
                     if (cp < 0x80) {
                         out += char(cp);
@@ -70,7 +88,8 @@ struct Parser {
                     }
                     break;
                 }
-                default: Fail("bad escape");
+                default:
+                    Fail("bad escape");
             }
         }
         Expect('"');
@@ -98,7 +117,8 @@ struct Parser {
             ++i;
             auto arr = std::make_shared<Json::Array>();
             if (!Eat(']')) {
-                do arr->push_back(Value());
+                do
+                    arr->push_back(Value());
                 while (Eat(','));
                 Expect(']');
             }

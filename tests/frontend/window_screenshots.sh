@@ -1,0 +1,61 @@
+#!/bin/sh
+# End to end: the real window under a virtual X server. Takes a screenshot after 1 s and one
+# after 3 s of run time with a script that starts a game and steers, then checks that both
+# pictures exist, are not blank, and differ. Exits 77 (skipped) when the tools are missing.
+#   window_screenshots.sh GAME_BINARY WORK_DIR
+set -eu
+game="$1"
+work="$2"
+
+for tool in xvfb-run identify compare; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth imagemagick)"
+        exit 77
+    fi
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cat >"$work/play.script" <<'SCRIPT'
+at 0.5 press OnPlayButton
+at 1 axis 1 0
+SCRIPT
+
+shoot() {
+    # $1: seconds of run time, $2: output file
+    xvfb-run -a -s "-screen 0 800x600x24" \
+        "$game" --screenshot "$2" --after "$1" --script "$work/play.script" \
+        >"$work/run-$1.log" 2>&1 || {
+        echo "FAILED: the window run for $1 s exited with $?:"
+        cat "$work/run-$1.log"
+        exit 1
+    }
+}
+shoot 1 "$work/after-1s.png"
+shoot 3 "$work/after-3s.png"
+
+status=0
+for shot in "$work/after-1s.png" "$work/after-3s.png"; do
+    if [ ! -s "$shot" ]; then
+        echo "FAILED: $shot was not written"
+        exit 1
+    fi
+    # Standard deviation of the pixels, 0..1: a blank (one-colour) picture has 0.
+    spread=$(identify -format '%[fx:standard_deviation]' "$shot")
+    size=$(identify -format '%wx%h' "$shot")
+    echo "$shot: $size, pixel standard deviation $spread"
+    if ! awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'; then
+        echo "FAILED: $shot is blank"
+        status=1
+    fi
+done
+
+# compare prints the number of differing pixels on stderr (exit 1 just means "different").
+changed=$(compare -metric AE "$work/after-1s.png" "$work/after-3s.png" null: 2>&1 || true)
+echo "pixels that differ between 1 s and 3 s: $changed"
+if ! awk -v n="$changed" 'BEGIN { exit !(n + 0 > 100) }'; then
+    echo "FAILED: the two screenshots are the same; nothing moved"
+    status=1
+fi
+[ "$status" -eq 0 ] && echo "window screenshots: 2 taken, not blank, different"
+exit "$status"
