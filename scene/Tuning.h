@@ -15,10 +15,11 @@ inline constexpr float kSegmentRadius = kSegmentDiameter * 0.5f;
 // item is drawn 0.9 to 2.1 units wide; the volume matches the picture.
 inline constexpr float kFoodRadius = 0.15f;
 
-// A bot's sensor: a head-centred sphere wide enough that a bot sees food and snakes a good
-// second of travel before its head gets there (its speed is 5 units per second). Its radius
-// is in head units, so a bigger bot sees farther.
-inline constexpr float kSensorRadius = 7.0f;
+// A bot's sensor: a head-centred sphere of 3.5 head units (3.8 world units at the starting
+// scale, growing with the bot): it notices food and snakes half a second to a second before
+// its head gets there (5 units per second, 10 sprinting). Twice as wide made bots so shy that
+// in five minutes of play none crashed; at this size a few do, as in a lively arena.
+inline constexpr float kSensorRadius = 3.5f;
 // Bots crawl at the player's starting speed; no code sets it.
 inline constexpr float kBotSpeed = 5.0f;
 
