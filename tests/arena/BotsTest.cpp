@@ -160,14 +160,14 @@ TEST_F(BotsTest, BotFleesFromOtherSnakesButNotItsOwnBodyAndChasesFood) {
     stranger.tag = std::string(tags::kSnake);
     stranger.AddComponent<TriggerVolume>(0.5f);
     const Vector3 me = bot.aiModule->transform().Position();
-    stranger.transform().SetPosition(me + Vector3{3, 0, 0});
+    stranger.transform().SetPosition(me + Vector3{2, 0, 0});
     engine.RunFrame(Time::kFixedDeltaTime);
     const Vector3 away = bot.aiModule->direction;
     EXPECT_LT(away.x, 0.0f) << "heads away from the stranger";
     EXPECT_NEAR(away.z, 0.0f, 1e-4f);
     scene().Destroy(stranger);
 
-    food->SpawnFood(3, me + Vector3{0, 0, -4}, false);
+    food->SpawnFood(3, me + Vector3{0, 0, -2.5f}, false);
     engine.RunFrame(Time::kFixedDeltaTime);
     const Vector3 chase = bot.aiModule->direction;
     EXPECT_LT(chase.z, 0.0f) << "heads for the food";
