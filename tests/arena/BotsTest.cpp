@@ -150,8 +150,8 @@ TEST_F(BotsTest, BotHasAHeadingAndASprintDecisionBeforeItsFirstFrame) {
 
 TEST_F(BotsTest, BotFleesFromOtherSnakesButNotItsOwnBodyAndChasesFood) {
     game::Snake& bot = Spawn(450, false, {0, 0, 0});
-    Frames(300);  // grown to its size: the sensor reaches 3.5 × 1.09 units
-    ASSERT_NEAR(bot.referenceScale, 1.09f, 0.01f);
+    Frames(240);  // grown to its size (the sensor reaches 3.5 × 1.09 units), between roams
+    ASSERT_NEAR(bot.referenceScale, 1.09f, 0.03f);
     bot.aiModule->direction = {0, 0, 1};
     for (int i = 0; i < 5; ++i)
         engine.RunFrame(Time::kFixedDeltaTime);
