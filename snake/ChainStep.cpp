@@ -26,12 +26,9 @@ void SnakeHead::ControlPieces() {
     const bool rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
                              root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
                              root.LocalRotation().z == 0;
-    for (const platform::Ref<Piece>& pieceRef : snake->pieces) {
-        Piece* piece = pieceRef.Get();
-        if (!piece) continue;
-        const platform::Transform* reference = piece->reference.Get();
-        if (!reference) continue;
-        platform::Transform& t = piece->transform();
+    for (const Snake::Link& link : snake->Links()) {
+        const platform::Transform* reference = link.reference;
+        platform::Transform& t = *link.transform;
         t.SetLocalScale({s, s, s});
         if (rootIsPlain && t.Parent() == &root && reference->Parent() == &root) {
             const Quaternion refRotation = reference->LocalRotation();

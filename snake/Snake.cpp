@@ -116,3 +116,22 @@ void Snake::RemovePart() {
 }
 
 }  // namespace game
+
+namespace game {
+
+const std::vector<Snake::Link>& Snake::Links() {
+    const uint32_t destructions = gameObject().DescendantLosses();
+    if (destructions == linksLosses_ && pieces.size() == linksPieces_) return links_;
+    links_.clear();
+    for (const platform::Ref<Piece>& ref : pieces) {
+        Piece* piece = ref.Get();
+        const platform::Transform* reference = piece ? piece->reference.Get() : nullptr;
+        if (!piece || !reference) continue;
+        links_.push_back({piece, &piece->transform(), reference});
+    }
+    linksLosses_ = destructions;
+    linksPieces_ = pieces.size();
+    return links_;
+}
+
+}  // namespace game

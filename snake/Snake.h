@@ -72,8 +72,24 @@ class Snake : public platform::ComponentOf<Snake> {
     /// The live player, or nullptr (main menu, after the game over).
     static Snake* LivePlayer() { return player.Get(); }
 
-  private:
+      /// One link of the chain as the chain step walks it: the segment, its transform, and the
+    /// transform it follows. Plain pointers, valid while no part has left this snake since they
+    /// were taken (see `Links`).
+    struct Link {
+        Piece* piece;
+        platform::Transform* transform;
+        const platform::Transform* reference;
+    };
+    /// The segments front to back, rebuilt from the references whenever a part has left this
+    /// snake (destroyed or re-parented) or a segment was added since the last call.
+    const std::vector<Link>& Links();
+
+private:
     void ApplyDifficulty();
+
+    std::vector<Link> links_;
+    uint32_t linksLosses_ = ~0u;
+    size_t linksPieces_ = ~size_t(0);
 };
 
 }  // namespace game

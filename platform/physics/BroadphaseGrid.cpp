@@ -12,8 +12,8 @@ namespace {
 constexpr double kBoxMargin = 1e-4;
 /// Cell coordinates are clamped here, far beyond any arena, so that stray values stay integers.
 constexpr double kCoordinateLimit = double(1 << 30);
-/// Cells that emptied are dropped once they outnumber the occupied ones by this many plus as
-/// many again; snakes roaming the arena would otherwise grow the table for ever.
+/// Cells that emptied are dropped once they outnumber the occupied ones by more than this;
+/// snakes roaming the arena would otherwise grow the table for ever.
 constexpr size_t kStaleCellSlack = 4096;
 
 constexpr uint32_t kFirstColumn = 1u << 30;
@@ -119,7 +119,7 @@ void BroadphaseGrid::AssignCells(const VolumeView& v, float cellSize) {
         occupied += sum != cellStart_[c] ? 1 : 0;
     }
     cellStart_[cellCount] = sum;
-    if (cellCount > 2 * occupied + kStaleCellSlack) forgetCells_ = true;
+    if (cellCount - occupied > occupied + kStaleCellSlack) forgetCells_ = true;
 }
 
 void BroadphaseGrid::FillEntries(const VolumeView& v) {

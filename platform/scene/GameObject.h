@@ -66,6 +66,10 @@ class GameObject final : public Object {
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     bool IsPersistent() const { return persistent_; }
+    /// Counts how often a descendant left this hierarchy (destroyed or moved to another parent):
+    /// a component that keeps plain pointers into its own hierarchy (for speed) knows they are
+    /// all still valid while this count is unchanged.
+    uint32_t DescendantLosses() const { return descendantLosses_; }
 
   private:
     friend class Scene;
@@ -83,6 +87,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    uint32_t descendantLosses_ = 0;
 };
 
 }  // namespace platform
