@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/scene/ObjectPool.h"
+
 namespace platform {
 namespace {
 
@@ -55,6 +57,12 @@ Registry& TheRegistry() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t bytes) { return object_pool::Allocate(bytes); }
+
+void Object::operator delete(void* memory, std::size_t bytes) noexcept {
+    object_pool::Release(memory, bytes);
+}
 
 Object::Object() : id_(TheRegistry().Acquire(this)) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,12 @@ class Object {
     Object(const Object&);
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Engine objects live in the object pool (see ObjectPool.h). Every class derived from
+    // Object inherits these, and the sized delete gets the size of the most derived class
+    // because the destructor is virtual.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* memory, std::size_t bytes) noexcept;
 
     InstanceId GetInstanceId() const { return id_; }
     /// False once the object has been destroyed (and for ever after).
