@@ -6,6 +6,12 @@
 #include <vector>
 
 namespace platform::object_pool {
+
+#ifdef SNAKE_OBJECTS_ON_HEAP
+// The sanitizer build: every object on its own, so freed memory is poisoned and checked.
+void* Allocate(std::size_t bytes) { return ::operator new(bytes); }
+void Release(void* memory, std::size_t) noexcept { ::operator delete(memory); }
+#else
 namespace {
 
 constexpr std::size_t kGranule = 16;
@@ -46,11 +52,6 @@ std::size_t Rounded(std::size_t bytes) { return (bytes + kGranule - 1) / kGranul
 
 }  // namespace
 
-#ifdef SNAKE_OBJECTS_ON_HEAP
-// The sanitizer build: every object on its own, so freed memory is poisoned and checked.
-void* Allocate(std::size_t bytes) { return ::operator new(bytes); }
-void Release(void* memory, std::size_t) noexcept { ::operator delete(memory); }
-#else
 void* Allocate(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
     if (size > kLargest) return ::operator new(bytes);
