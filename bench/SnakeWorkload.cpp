@@ -11,11 +11,11 @@ constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kBaseCircles = 5500, kBaseArenaRadius = 1000;
 constexpr double kFoodShare = 0.27, kSnakesPerBase = 35;
 constexpr float kFoodRadius = 1.5f, kHeadRadius = 0.6f, kLinkRadius = 0.5f, kSensorRadius = 8.0f;
-constexpr double kSpacing = 0.25;        // between neighbouring links
-constexpr double kStepLength = 0.1;      // 5 units/s at 0.02 s per step
-constexpr double kTurnMax = 0.05;        // radians of random turn per step
-constexpr double kSteerFraction = 0.9;   // beyond this share of the arena radius heads turn home
-constexpr double kSteerMax = 0.1;        // ... by at most this many radians per step
+constexpr double kSpacing = 0.25;       // between neighbouring links
+constexpr double kStepLength = 0.1;     // 5 units/s at 0.02 s per step
+constexpr double kTurnMax = 0.05;       // radians of random turn per step
+constexpr double kSteerFraction = 0.9;  // beyond this share of the arena radius heads turn home
+constexpr double kSteerMax = 0.1;       // ... by at most this many radians per step
 
 }  // namespace
 

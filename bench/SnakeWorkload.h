@@ -13,7 +13,7 @@ namespace bench {
 /// Circle ids: food first, then snake by snake the head and its links from the head back, then
 /// one sensor per snake.
 class SnakeWorkload {
-public:
+  public:
     enum class Kind : uint8_t { Food, Head, Link, Sensor };
 
     explicit SnakeWorkload(long circles, uint64_t seed = 0x5EED2024ull);
@@ -29,15 +29,15 @@ public:
     double arenaRadius = 0;
     long total = 0, food = 0, snakes = 0, segments = 0;  // segments: heads and links
     std::vector<Kind> kind;
-    std::vector<int32_t> snake;   // -1 for food
-    std::vector<uint32_t> body;   // circles sharing a body never pair; never 0
+    std::vector<int32_t> snake;  // -1 for food
+    std::vector<uint32_t> body;  // circles sharing a body never pair; never 0
     std::vector<float> radius;
     std::vector<double> x, y;
-    std::vector<float> fx, fy;    // float positions handed to the trigger system
+    std::vector<float> fx, fy;  // float positions handed to the trigger system
     std::vector<long> snakeStart, snakeLength;
     std::vector<double> heading;  // radians
 
-private:
+  private:
     double Uniform();
     uint64_t rngState_;
 };

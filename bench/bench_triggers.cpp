@@ -36,7 +36,8 @@ double PeakRssMiB() {
 
 RunTotals RunTimeline(long circles, int warmup, int measured) {
     bench::SnakeWorkload game(circles);
-    for (int i = 0; i < kPreroll; ++i) game.Step();
+    for (int i = 0; i < kPreroll; ++i)
+        game.Step();
 
     platform::TriggerWorld world;
     std::vector<platform::VolumeId> ids(size_t(game.total));

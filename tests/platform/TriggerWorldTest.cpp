@@ -224,6 +224,30 @@ TEST(TriggerWorldGrid, FindsShallowOverlapsAcrossCellEdges) {
     EXPECT_EQ(world.TouchingCount(), pairs.size());
 }
 
+TEST(TriggerWorldGrid, KeepsFindingPairsWhileDroppingEmptiedCells) {
+    // Pairs in even rows sweep along X and leave thousands of emptied cells behind, which the
+    // grid drops now and then; resting pairs in odd rows, and resting posts that the sweeping
+    // pairs run over one row after another, keep their cells in between.
+    TriggerWorld world;
+    constexpr float kStride = 7.0f;  // per step
+    std::vector<std::pair<VolumeId, VolumeId>> pairs;
+    for (int i = 0; i < 100; ++i) {
+        const float z = float(i) * 10;
+        pairs.emplace_back(world.Create(At(0, z)), world.Create(At(0.5f, z)));
+        if (i % 2 == 0) world.Create(At(kStride * float(30 + i), z));
+    }
+    for (int step = 0; step < 120; ++step) {
+        for (int i = 0; i < 100; i += 2) {
+            const float x = float(step) * kStride, z = float(i) * 10;
+            world.SetPosition(pairs[size_t(i)].first, x, 0, z);
+            world.SetPosition(pairs[size_t(i)].second, x + 0.5f, 0, z);
+        }
+        world.Step();
+        const bool onPost = step % 2 == 0 && step >= 30;
+        ASSERT_EQ(world.TouchingCount(), onPost ? 102u : 100u) << "step " << step;
+    }
+}
+
 TEST(TriggerWorldLifetime, DestroyedVolumeVanishesWithoutEnd) {
     TriggerWorld world;
     const VolumeId a = world.Create(At(0, 0));
