@@ -50,22 +50,14 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
     snake.snakePartPrefab = &SnakePartTemplate();
 
     GameObject& head = s.CreateObject("Head", &root.transform());
-    head.tag = std::string(platform::tags::kSnakeHead);
-    auto& sprite = head.AddComponent<platform::SpriteRenderer>();
-    sprite.sprite = "snake/head";
-    sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
-    sprite.sortingOrder = tuning::kPlayerLayer;
-    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
+    game::SnakeHead& snakeHead = DressHead(head, snake, tuning::kPlayerLayer);
     auto& face = head.AddComponent<game::AppliedFace>();
     for (int k = 1; k <= 20; ++k)
         face.AppliedSkin.push_back("face/" + std::to_string(k));
-    auto& snakeHead = head.AddComponent<game::SnakeHead>();
-    snakeHead.snakeParameters = &snake;
     snakeHead.IsPlayer = true;
     snakeHead.BG = deathMenu.bg;
     snakeHead.DieRewardMenu = deathMenu.dieRewardMenu;
     snakeHead.GotRewardMenu = deathMenu.gotRewardMenu;
-    snake.SnakeHead = &snakeHead;
     return root;
 }
 

@@ -36,15 +36,7 @@ std::unique_ptr<platform::Template> MakeBot() {
     snake.snakePartPrefab = &SnakePartTemplate();
 
     platform::GameObject& head = t->AddChild(root, "Head");
-    head.tag = std::string(platform::tags::kSnakeHead);
-    auto& sprite = head.AddComponent<platform::SpriteRenderer>();
-    sprite.sprite = "snake/head";
-    sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
-    sprite.sortingOrder = tuning::kBotLayer;
-    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
-    auto& snakeHead = head.AddComponent<game::SnakeHead>();
-    snakeHead.snakeParameters = &snake;
-    snake.SnakeHead = &snakeHead;
+    game::SnakeHead& snakeHead = DressHead(head, snake, tuning::kBotLayer);
 
     // The mind rides on the head; its sensor is not tagged, so no head ever dies on it.
     platform::GameObject& mind = t->AddChild(head, "Sensor");
@@ -74,6 +66,19 @@ std::unique_ptr<platform::Template> MakeFood() {
 }
 
 }  // namespace
+
+game::SnakeHead& DressHead(platform::GameObject& head, game::Snake& snake, int layer) {
+    head.tag = std::string(platform::tags::kSnakeHead);
+    auto& sprite = head.AddComponent<platform::SpriteRenderer>();
+    sprite.sprite = "snake/head";
+    sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
+    sprite.sortingOrder = layer;
+    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
+    auto& snakeHead = head.AddComponent<game::SnakeHead>();
+    snakeHead.snakeParameters = &snake;
+    snake.SnakeHead = &snakeHead;
+    return snakeHead;
+}
 
 const platform::Template& FoodTemplate() {
     static const std::unique_ptr<platform::Template> food = MakeFood();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/scene/Template.h"
+#include "snake/Snake.h"
+#include "snake/SnakeHead.h"
 
 namespace scene {
 
@@ -9,6 +11,9 @@ const platform::Template& SnakePartTemplate();
 /// A bot: the snake root, its head with its volume, and the bot's mind on an object that
 /// rides on the head with a sensor volume reaching well beyond it.
 const platform::Template& BotTemplate();
+/// Makes `head` the head of `snake`: its tag, picture, volume and head component, linked both
+/// ways; drawn in draw layer `layer`.
+game::SnakeHead& DressHead(platform::GameObject& head, game::Snake& snake, int layer);
 /// A food item: the root with its volume, and a picture child that slides away when eaten.
 const platform::Template& FoodTemplate();
 
