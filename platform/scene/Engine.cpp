@@ -29,6 +29,10 @@ bool Engine::LoadScene(int index) {
         services_.log.Error("no scene with index " + std::to_string(index));
         return false;
     }
+    if (inFrame_) {
+        RequestLoadScene(index);
+        return true;
+    }
     PerformLoad(index);
     return true;
 }
@@ -57,6 +61,7 @@ void Engine::SetTimeScale(float scale) {
 }
 
 void Engine::RunFrame(float realDelta, const std::function<void()>& afterLateTicks) {
+    inFrame_ = true;
     // 1. Clocks.
     if (!(realDelta > 0.0f)) realDelta = 0.0f;
     realDelta = std::min(realDelta, Time::kMaxRealDelta);
@@ -98,6 +103,7 @@ void Engine::RunFrame(float realDelta, const std::function<void()>& afterLateTic
 
     // 9. Sweep, then a requested load.
     scene_->Sweep();
+    inFrame_ = false;
     if (requestedScene_ >= 0) {
         const int index = std::exchange(requestedScene_, -1);
         if (!LoadScene(index)) services_.log.Error("scene load ignored");

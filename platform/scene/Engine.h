@@ -41,7 +41,8 @@ class Engine {
 
     /// Scenes are known by index, as the game reloads "the current scene by its index".
     void RegisterScene(int index, std::string name, SceneBuilder builder);
-    /// Loads at once (start-up, tests). During a frame use `RequestLoadScene`.
+    /// Loads at once (start-up, tests). Called during a frame it waits for the end of the
+    /// frame instead, since objects whose code is running would be freed under it.
     bool LoadScene(int index);
     /// Loads at the end of the current frame, after its end-of-frame routines.
     void RequestLoadScene(int index);
@@ -102,6 +103,7 @@ class Engine {
     int requestedScene_ = -1;
     size_t loadCount_ = 0;
     double physicsAccumulator_ = 0;
+    bool inFrame_ = false;
 };
 
 }  // namespace platform
