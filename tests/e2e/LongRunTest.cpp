@@ -55,7 +55,11 @@ TEST(LongRun, HalfAnHourOfPlayKeepsThePopulationAndTheObjectCountInBounds) {
         int living = 0;
         for (const auto& bot : snap["bots"].Items())
             living += !bot["dieing"].Bool();
-        EXPECT_EQ(living, 35) << "at " << snap["time"].Number() << " s";
+        // The player's death brings a bot too; the scene reload of play again resets to 35.
+        bool playerDied = snap["player"].IsNull() ? false : snap["player"]["dieing"].Bool();
+        for (const auto& panel : snap["panels"].Items())
+            playerDied |= panel.String() == "GameOverCanvas";
+        EXPECT_EQ(living, playerDied ? 36 : 35) << "at " << snap["time"].Number() << " s";
         maxObjects = std::max(maxObjects, snap["liveObjects"].Number());
         for (const auto& line : snap["log"].Items()) {
             const std::string& text = line["text"].String();
