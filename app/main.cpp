@@ -1,10 +1,11 @@
-// snake-arena: the game. With --headless it runs the scene without a window (tests,
+// snake-arena: the game, in a window. With --headless it runs the scene without one (tests,
 // benchmarks, reproducing a game from a seed); see --help.
 #include <cstdio>
 
 #include "app/runner/CommandLine.h"
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/Script.h"
+#include "frontend/WindowMain.h"
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
@@ -26,11 +27,6 @@ int main(int argc, char** argv) {
         }
         script = std::move(loaded.actions);
     }
-    if (!options.headless) {
-        std::fprintf(stderr,
-                     "snake-arena: this build has no window yet; run it with --headless "
-                     "(see --help)\n");
-        return 2;
-    }
+    if (!options.headless) return frontend::RunWindow(options, script);
     return app::RunHeadless(options, script);
 }

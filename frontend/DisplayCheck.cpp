@@ -3,7 +3,9 @@
 namespace frontend {
 namespace {
 
-bool Set(const char* value) { return value && *value; }
+bool Set(const char* value) {
+    return value && *value;
+}
 
 bool AskedForInvisible(const char* requestedDriver) {
     return Set(requestedDriver) && IsInvisibleDriver(requestedDriver);

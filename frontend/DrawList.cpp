@@ -20,8 +20,7 @@ void CollectSprites(const platform::Scene& scene, DrawList& list) {
         const platform::Vector3 scale = t.LossyScale();
         const float width = std::fabs(renderer->size.x * scale.x);
         const float length = std::fabs(renderer->size.y * scale.z);
-        if (!std::isfinite(width) || !std::isfinite(length) || !std::isfinite(position.y))
-            continue;
+        if (!std::isfinite(width) || !std::isfinite(length) || !std::isfinite(position.y)) continue;
         const float radius = 0.5f * std::hypot(width, length);
         if (!list.view.Touches(position.x, position.z, radius)) continue;
         SpriteDraw draw;
@@ -30,6 +29,7 @@ void CollectSprites(const platform::Scene& scene, DrawList& list) {
         draw.width = width * list.view.pixelsPerUnit;
         draw.length = length * list.view.pixelsPerUnit;
         draw.angleDegrees = platform::Yaw(t.Rotation()) * platform::kRadToDeg;
+        if (!std::isfinite(draw.angleDegrees)) draw.angleDegrees = 0;
         draw.color = renderer->color;
         draw.sortingOrder = renderer->sortingOrder;
         draw.worldY = position.y;
@@ -41,6 +41,11 @@ void CollectSprites(const platform::Scene& scene, DrawList& list) {
                              return a.sortingOrder < b.sortingOrder;
                          return a.worldY < b.worldY;
                      });
+}
+
+bool Finite(const ScreenRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+           std::isfinite(r.height);
 }
 
 struct Control {
@@ -57,7 +62,7 @@ Control ControlOf(const GameObject& object) {
 }
 
 class CanvasWalker {
-public:
+  public:
     CanvasWalker(DrawList& list, const CanvasFit& fit) : list_(list), fit_(fit) {}
 
     void Walk(const GameObject& object, Control inherited, bool isRoot) {
@@ -65,7 +70,10 @@ public:
         if (!isRoot && object.GetComponent<platform::Canvas>()) return;  // drawn on its own
         const Control own = ControlOf(object);
         const Control control = own.component ? own : inherited;
-        const ScreenRect rect = ToScreen(fit_, platform::ResolveRect(object));
+        const ScreenRect rect =
+            ToScreen(fit_, ResolveRectIn(object, fit_.rootWidth, fit_.rootHeight));
+        // A layout with broken numbers hides its widget and what is inside it.
+        if (!Finite(rect)) return;
         const bool hasImage = AddImage(object, rect, control);
         AddField(object, rect);
         AddLabel(object, rect, control);
@@ -74,7 +82,7 @@ public:
             Walk(child->gameObject(), control, false);
     }
 
-private:
+  private:
     WidgetDraw Start(WidgetKind kind, const ScreenRect& rect, const Control& control) const {
         WidgetDraw draw;
         draw.kind = kind;
@@ -167,8 +175,8 @@ void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {
                          return a->sortOrder < b->sortOrder;
                      });
     for (const platform::Canvas* canvas : canvases) {
-        const CanvasFit fit = FitCanvas(list.width, list.height, canvas->referenceWidth,
-                                        canvas->referenceHeight, match);
+        const CanvasFit fit = ExpandCanvas(list.width, list.height, canvas->referenceWidth,
+                                           canvas->referenceHeight, match);
         if (!(fit.scale > 0)) continue;
         CanvasWalker(list, fit).Walk(canvas->gameObject(), {}, true);
     }

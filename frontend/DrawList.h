@@ -72,17 +72,17 @@ struct DrawList {
     bool hasCamera = false;
     WorldView view;
     platform::Color background{0.08f, 0.09f, 0.12f, 1};
-    std::vector<SpriteDraw> sprites;   // back to front
-    std::vector<WidgetDraw> widgets;   // back to front
-    std::vector<HitTarget> targets;    // back to front
+    std::vector<SpriteDraw> sprites;  // back to front
+    std::vector<WidgetDraw> widgets;  // back to front
+    std::vector<HitTarget> targets;   // back to front
 };
 
 /// Reads what the live scene holds for a window of `width` × `height` pixels: the first live
 /// Camera's view, every live drawn sprite that touches the view (ordered by sorting order,
 /// then by height), then every live Canvas by sort order with its live widgets in hierarchy
-/// order. `canvasMatch` is handed to FitCanvas.
+/// order, laid out by ExpandCanvas with `canvasMatch`.
 DrawList BuildDrawList(const platform::Scene& scene, float width, float height,
-                       float canvasMatch = kFitWhole);
+                       float canvasMatch = kWindowCanvasMatch);
 
 /// The topmost target under the point, or nullptr (a Blocker is returned like any target).
 const HitTarget* HitTest(const DrawList& list, float x, float y);

@@ -16,8 +16,8 @@ std::string MissingFontMessage(std::string_view fileName) {
     std::string folders;
     for (std::string_view folder : kFontFolders)
         folders += (folders.empty() ? "" : ", ") + std::string(folder);
-    return "snake-arena: cannot find the font " + std::string(fileName) + " (looked in " +
-           folders + "); install the fonts-dejavu-core package, or run with --headless";
+    return "snake-arena: cannot find the font " + std::string(fileName) + " (looked in " + folders +
+           "); install the fonts-dejavu-core package, or run with --headless";
 }
 
 }  // namespace frontend

@@ -15,12 +15,12 @@ float FrameDelta(double measuredSeconds);
 /// coarse sleeps do not add up; a frame that runs late starts a new schedule instead of
 /// bursting to catch up.
 class FramePacer {
-public:
+  public:
     /// Seconds to sleep after a frame that ended at `now` (seconds); 0 when `fps` is 0 or
     /// less (as fast as possible) or the frame is already late.
     double WaitAfterFrame(double now, int fps);
 
-private:
+  private:
     double next_ = 0;
     int fps_ = 0;
 };

@@ -20,10 +20,10 @@ struct LiveControls {
 /// button a script set stays until the player actually touches something; letting go of the
 /// stick returns the axes to 0 once.
 class InputFeed {
-public:
+  public:
     void Apply(const LiveControls& controls, platform::Input& input);
 
-private:
+  private:
     bool stickWasActive_ = false;
     StickAxes lastStick_;
     std::vector<std::string> lastHeld_;

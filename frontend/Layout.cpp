@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
 
 namespace frontend {
 namespace {
 
-bool PositiveFinite(float v) { return std::isfinite(v) && v > 0; }
+bool PositiveFinite(float v) {
+    return std::isfinite(v) && v > 0;
+}
 
 }  // namespace
 
@@ -30,7 +35,43 @@ CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
     fit.height = referenceHeight * scale;
     fit.left = (windowWidth - fit.width) * 0.5f;
     fit.top = (windowHeight - fit.height) * 0.5f;
+    fit.rootWidth = referenceWidth;
+    fit.rootHeight = referenceHeight;
     return fit;
+}
+
+CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
+                       float referenceHeight, float match) {
+    CanvasFit fit = FitCanvas(windowWidth, windowHeight, referenceWidth, referenceHeight, match);
+    if (!(fit.scale > 0)) return fit;
+    fit.left = fit.top = 0;
+    fit.width = windowWidth;
+    fit.height = windowHeight;
+    fit.rootWidth = windowWidth / fit.scale;
+    fit.rootHeight = windowHeight / fit.scale;
+    return fit;
+}
+
+platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth,
+                             float rootHeight) {
+    // Walk up to the canvas, then lay out downwards, as platform::ResolveRect does.
+    std::vector<const platform::GameObject*> chain;
+    for (const platform::Transform* t = &widget.transform(); t; t = t->Parent()) {
+        const platform::GameObject& o = t->gameObject();
+        if (o.GetComponent<platform::Canvas>()) break;
+        chain.push_back(&o);
+    }
+    platform::Rect rect{0, 0, rootWidth, rootHeight};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const auto* layout = (*it)->GetComponent<platform::RectLayout>();
+        if (!layout) continue;
+        const float x0 = rect.x + rect.width * layout->anchorMin.x + layout->offsetMin.x;
+        const float y0 = rect.y + rect.height * layout->anchorMin.y + layout->offsetMin.y;
+        const float x1 = rect.x + rect.width * layout->anchorMax.x + layout->offsetMax.x;
+        const float y1 = rect.y + rect.height * layout->anchorMax.y + layout->offsetMax.y;
+        rect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return rect;
 }
 
 ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference) {

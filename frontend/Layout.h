@@ -19,23 +19,40 @@ struct ScreenRect {
 /// Pass as `match` to fit the whole reference area in the window (the smaller ratio wins).
 inline constexpr float kFitWhole = -1.0f;
 
-/// Where a canvas's reference area lands in the window: `scale` window pixels per reference
-/// unit, and the area's top-left corner in pixels. The area is centred (letterboxed) on the
-/// axis where it is smaller than the window.
+/// Where a canvas's layout lands in the window: `scale` window pixels per reference unit; the
+/// laid-out area (`rootWidth` × `rootHeight` reference units) has its top-left corner at
+/// (`left`, `top`) pixels and covers `width` × `height` pixels.
 struct CanvasFit {
     float scale = 0;
     float left = 0;
     float top = 0;
-    float width = 0;   // pixels
-    float height = 0;  // pixels
+    float width = 0;       // pixels
+    float height = 0;      // pixels
+    float rootWidth = 0;   // reference units
+    float rootHeight = 0;  // reference units
 };
 
-/// `match` kFitWhole takes min(w / refW, h / refH); 0..1 blends the width ratio (0) and the
-/// height ratio (1) on a log scale, which keeps the UI readable when the window's shape is far
-/// from the reference's (a tall phone against a wide reference). Sizes that are not positive
-/// and finite give a scale of 0, so nothing is drawn or hit.
+/// Letterbox: the reference area itself, scaled and centred on the axis where it is smaller
+/// than the window. `match` kFitWhole takes min(w / refW, h / refH); 0..1 blends the width
+/// ratio (0) and the height ratio (1) on a log scale. Sizes that are not positive and finite
+/// give a scale of 0, so nothing is drawn or hit.
 CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
                     float referenceHeight, float match = kFitWhole);
+
+/// Expand: the scale of FitCanvas, but the layout's area is the whole window (in reference
+/// units), so anchors reach the window's edges: a full-screen dim covers it all and a corner
+/// control sits in the corner whatever the window's shape. With `match` 0.5 a landscape
+/// reference stays readable on a portrait phone, where fitting it whole would shrink the text
+/// to a few pixels. At the reference's own shape it is the letterbox without bars.
+CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
+                       float referenceHeight, float match);
+
+/// How the window scales canvases: expand, halfway between matching width and height.
+inline constexpr float kWindowCanvasMatch = 0.5f;
+
+/// The widget's rectangle in reference units laid out in a root area of `rootWidth` ×
+/// `rootHeight` (platform::ResolveRect with another root size): the layouts up to its canvas.
+platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth, float rootHeight);
 
 /// A rectangle in reference units (bottom-left origin, y up) in window pixels.
 ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference);

@@ -56,8 +56,8 @@ void PointerRouter::Down(PointerId id, float x, float y, const DrawList& list) {
 void PointerRouter::Move(PointerId id, float x, float y, const DrawList& list) {
     const HitTarget* target = HitTest(list, x, y);
     if (id == kMousePointer) {
-        const bool hoverable = target && (target->kind == TargetKind::Button ||
-                                          target->kind == TargetKind::Hold);
+        const bool hoverable =
+            target && (target->kind == TargetKind::Button || target->kind == TargetKind::Hold);
         hovered_ = hoverable ? target->control.Id() : platform::InstanceId{};
     }
     Pointer* p = Find(id);
@@ -117,6 +117,15 @@ bool PointerRouter::Holding(std::string_view button) const {
     return std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) {
         return p.kind == TargetKind::Hold && p.holdButton == button && Live(p.control);
     });
+}
+
+std::vector<std::string> PointerRouter::HeldButtons() const {
+    std::vector<std::string> held;
+    for (const Pointer& p : pointers_)
+        if (p.kind == TargetKind::Hold && Live(p.control) &&
+            std::find(held.begin(), held.end(), p.holdButton) == held.end())
+            held.push_back(p.holdButton);
+    return held;
 }
 
 ControlLook PointerRouter::LookOf(platform::InstanceId control) const {

@@ -22,7 +22,7 @@ enum class ControlLook { Normal, Hovered, Pressed };
 /// Holds references, never pointers, to the scene's controls, so it survives their
 /// destruction; a control that stops being live lets its pointer go.
 class PointerRouter {
-public:
+  public:
     void Down(PointerId id, float x, float y, const DrawList& list);
     void Move(PointerId id, float x, float y, const DrawList& list);
     /// A Button is pressed (Button::Press) when the pointer that went down on it comes up
@@ -44,12 +44,14 @@ public:
 
     /// True while some pointer holds a HoldButton for this input button.
     bool Holding(std::string_view button) const;
+    /// Every input button some pointer holds, each once.
+    std::vector<std::string> HeldButtons() const;
     ControlLook LookOf(platform::InstanceId control) const;
 
     platform::InputField* FocusedField() const { return focused_.Get(); }
     void Unfocus() { focused_.Reset(); }
 
-private:
+  private:
     struct Pointer {
         PointerId id = 0;
         TargetKind kind = TargetKind::Blocker;

@@ -14,12 +14,9 @@ TEST(DisplayCheckTest, RefusesToRunWithoutADisplayUnlessAnInvisibleDriverWasAske
         const char* requested;
         bool refused;
     } cases[] = {
-        {":0", nullptr, nullptr, false},
-        {nullptr, "wayland-0", nullptr, false},
-        {nullptr, nullptr, nullptr, true},
-        {"", "", nullptr, true},
-        {nullptr, nullptr, "x11", true},
-        {nullptr, nullptr, "offscreen", false},
+        {":0", nullptr, nullptr, false},    {nullptr, "wayland-0", nullptr, false},
+        {nullptr, nullptr, nullptr, true},  {"", "", nullptr, true},
+        {nullptr, nullptr, "x11", true},    {nullptr, nullptr, "offscreen", false},
         {nullptr, nullptr, "dummy", false},
     };
     for (const Case& c : cases)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frontend/DrawList.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/SpriteRenderer.h"
@@ -33,7 +35,7 @@ GameObject& Widget(Scene& scene, const char* name, Transform* parent, Vector2 mi
 
 // A camera 10 units high on an 800 x 600 window: 30 pixels a unit, centred on (2, 1).
 class DrawListTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         Load([](Scene& s) {
             GameObject& camera = s.CreateObject("camera");
@@ -63,8 +65,8 @@ TEST_F(DrawListTest, SpritesArePlacedByTheCameraAndHigherOnesComeLater) {
     const auto& s = list.sprites[0];
     EXPECT_FLOAT_EQ(s.center.x, 430);  // one unit right of the camera
     EXPECT_FLOAT_EQ(s.center.y, 300);
-    EXPECT_FLOAT_EQ(s.width, 120);   // 2 units wide at scale 2
-    EXPECT_FLOAT_EQ(s.length, 60);   // 1 unit long at scale 2
+    EXPECT_FLOAT_EQ(s.width, 120);  // 2 units wide at scale 2
+    EXPECT_FLOAT_EQ(s.length, 60);  // 1 unit long at scale 2
     EXPECT_NEAR(s.angleDegrees, 90, 1e-3f) << "heading +X turns the picture's top to the right";
     EXPECT_FLOAT_EQ(list.sprites[1].center.y, 300);
 }
@@ -77,12 +79,15 @@ TEST_F(DrawListTest, OnlyLiveDrawnVisibleSpritesInTheViewAreListed) {
     Sprite(scene(), "not drawn", {2, 0, 1}).drawn = false;
     Sprite(scene(), "faded out", {2, 0, 1}).color.a = 0;
     Sprite(scene(), "inactive", {2, 0, 1}).gameObject().SetActive(false);
+    Sprite(scene(), "lost in space", {NAN, 0, 1});
+    Sprite(scene(), "endless", {2, 0, 1}).size = {INFINITY, 1};
     GameObject& gone = Sprite(scene(), "destroyed", {2, 0, 1}).gameObject();
     scene().Destroy(gone);
 
     const DrawList list = Build();
     std::vector<std::string> names;
-    for (const auto& s : list.sprites) names.push_back(s.sprite);
+    for (const auto& s : list.sprites)
+        names.push_back(s.sprite);
     EXPECT_EQ(names, (std::vector<std::string>{"shown", "edge pokes in"}));
 }
 
@@ -95,13 +100,12 @@ TEST_F(DrawListTest, CanvasesDrawInSortOrderWithWidgetsInHierarchyOrderScaledToT
     topCanvas.sortOrder = 5;
     GameObject& panel = Widget(scene(), "panel", &top.transform(), {10, 20}, {110, 70});
     panel.AddComponent<Image>().cornerRadius = 8;
-    Label& label = Widget(scene(), "label", &panel.transform(), {0, 0}, {50, 25})
-                       .AddComponent<Label>();
+    Label& label =
+        Widget(scene(), "label", &panel.transform(), {0, 0}, {50, 25}).AddComponent<Label>();
     label.text = "Score";
     label.fontSize = 20;
-    Widget(scene(), "hidden", &panel.transform(), {0, 0}, {5, 5})
-        .AddComponent<Label>()
-        .text = "never";
+    Widget(scene(), "hidden", &panel.transform(), {0, 0}, {5, 5}).AddComponent<Label>().text =
+        "never";
     scene().Find("hidden")->SetActive(false);
 
     GameObject& back = scene().CreateObject("back canvas");
@@ -131,8 +135,8 @@ TEST_F(DrawListTest, OnAPhoneEdgeAnchoredWidgetsReachTheWindowsEdges) {
     GameObject& root = scene().CreateObject("canvas");
     root.AddComponent<Canvas>();  // 1920 x 1080
     GameObject& corner = Widget(scene(), "corner", &root.transform(), {-200, 0}, {0, 100});
-    corner.GetComponent<RectLayout>()->anchorMin = corner.GetComponent<RectLayout>()->anchorMax =
-        {1, 0};
+    corner.GetComponent<RectLayout>()->anchorMin =
+        corner.GetComponent<RectLayout>()->anchorMax = {1, 0};
     corner.AddComponent<Image>();
     GameObject& dim = scene().CreateObject("dim", &root.transform());
     auto& fill = dim.AddComponent<RectLayout>();
@@ -192,7 +196,7 @@ TEST_F(DrawListTest, ControlsAreHitTargetsAndAPanelAboveThemBlocks) {
         const frontend::HitTarget* t = frontend::HitTest(list, x, y);
         return t ? t->kind : frontend::TargetKind(-1);
     };
-    EXPECT_EQ(kindAt(50, 550), frontend::TargetKind::Stick);   // reference (50, 50)
+    EXPECT_EQ(kindAt(50, 550), frontend::TargetKind::Stick);  // reference (50, 50)
     EXPECT_EQ(kindAt(250, 450), frontend::TargetKind::Button);
     EXPECT_EQ(kindAt(120, 450), frontend::TargetKind::Button) << "its icon counts as the button";
     EXPECT_EQ(kindAt(50, 100), frontend::TargetKind::Blocker) << "the panel covers the stick";

@@ -59,10 +59,13 @@ TEST(JoystickMapping, KeysCancelAndDiagonalsAreFullLength) {
         bool left, right, up, down;
         float h, v;
     } cases[] = {
-        {false, false, false, false, 0, 0}, {true, false, false, false, -1, 0},
-        {false, false, true, false, 0, 1},  {true, true, false, false, 0, 0},
+        {false, false, false, false, 0, 0},
+        {true, false, false, false, -1, 0},
+        {false, false, true, false, 0, 1},
+        {true, true, false, false, 0, 0},
         {false, true, false, true, 0.70710678f, -0.70710678f},
-        {true, true, true, false, 0, 1},    {true, true, true, true, 0, 0},
+        {true, true, true, false, 0, 1},
+        {true, true, true, true, 0, 0},
     };
     for (const Case& c : cases) {
         const StickAxes axes = StickFromKeys(c.left, c.right, c.up, c.down);
@@ -77,7 +80,8 @@ TEST(FramePacing, DeltaIsCappedAndNeverNegative) {
         float delta;
     } cases[] = {{1.0 / 60, 1.0f / 60}, {0.1, 0.1f}, {2.5, 0.1f}, {-0.2, 0}, {kNaN, 0},
                  {double(kInf), 0.1f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(FrameDelta(c.measured), c.delta) << c.measured;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(FrameDelta(c.measured), c.delta) << c.measured;
 }
 
 TEST(FramePacing, CoarseSleepsDoNotDriftAndALateFrameDoesNotBurst) {

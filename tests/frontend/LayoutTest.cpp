@@ -23,8 +23,8 @@ TEST(CanvasFitTest, LetterboxesTheReferenceAreaCentredInTheWindow) {
          (800 - 1920 * 400.0f / 1080) / 2},
         {"match width", 960, 1080, 1920, 1080, 0, 0.5f, 0, 270},
         {"match height", 960, 1080, 1920, 1080, 1, 1, -480, 0},
-        {"half-way blend is the geometric mean", 960, 1080, 1920, 1080, 0.5f,
-         std::sqrt(0.5f), (960 - 1920 * std::sqrt(0.5f)) / 2, (1080 - 1080 * std::sqrt(0.5f)) / 2},
+        {"half-way blend is the geometric mean", 960, 1080, 1920, 1080, 0.5f, std::sqrt(0.5f),
+         (960 - 1920 * std::sqrt(0.5f)) / 2, (1080 - 1080 * std::sqrt(0.5f)) / 2},
     };
     for (const Case& c : cases) {
         const CanvasFit fit = FitCanvas(c.w, c.h, c.refW, c.refH, c.match);
@@ -54,9 +54,13 @@ TEST(CanvasFitTest, ExpandLaysOutTheWholeWindowAtTheBlendedScale) {
 TEST(CanvasFitTest, SizesThatAreNotPositiveAndFiniteFitNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float sizes[][4] = {{0, 600, 800, 600},   {800, 600, 0, 600},  {800, 600, -1, 600},
-                              {800, 600, 800, nan}, {inf, 600, 800, 600}};
-    for (const auto& s : sizes) EXPECT_EQ(FitCanvas(s[0], s[1], s[2], s[3]).scale, 0);
+    const float sizes[][4] = {{0, 600, 800, 600},
+                              {800, 600, 0, 600},
+                              {800, 600, -1, 600},
+                              {800, 600, 800, nan},
+                              {inf, 600, 800, 600}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(FitCanvas(s[0], s[1], s[2], s[3]).scale, 0);
 }
 
 TEST(CanvasFitTest, ReferenceRectanglesCountUpFromTheBottomAndPixelsDownFromTheTop) {
@@ -66,9 +70,9 @@ TEST(CanvasFitTest, ReferenceRectanglesCountUpFromTheBottomAndPixelsDownFromTheT
         platform::Rect reference;
         ScreenRect screen;
     } cases[] = {
-        {{0, 0, 100, 100}, {30, 10, 200, 200}},   // the whole area
-        {{0, 0, 20, 10}, {30, 190, 40, 20}},      // bottom-left corner
-        {{80, 90, 20, 10}, {190, 10, 40, 20}},    // top-right corner
+        {{0, 0, 100, 100}, {30, 10, 200, 200}},  // the whole area
+        {{0, 0, 20, 10}, {30, 190, 40, 20}},     // bottom-left corner
+        {{80, 90, 20, 10}, {190, 10, 40, 20}},   // top-right corner
     };
     for (const Case& c : cases) {
         const ScreenRect r = ToScreen(fit, c.reference);

@@ -23,15 +23,17 @@ std::vector<uint8_t> Pixels(const std::string& name) {
 
 TEST(PicturesTest, EveryFoodAndEveryFaceLooksDifferent) {
     std::set<std::vector<uint8_t>> seen;
-    for (int k = 1; k <= kFoodKinds; ++k) EXPECT_TRUE(seen.insert(Pixels("food/" + std::to_string(k))).second) << k;
-    for (int k = 1; k <= kFaceKinds; ++k) EXPECT_TRUE(seen.insert(Pixels("face/" + std::to_string(k))).second) << k;
+    for (int k = 1; k <= kFoodKinds; ++k)
+        EXPECT_TRUE(seen.insert(Pixels("food/" + std::to_string(k))).second) << k;
+    for (int k = 1; k <= kFaceKinds; ++k)
+        EXPECT_TRUE(seen.insert(Pixels("face/" + std::to_string(k))).second) << k;
     EXPECT_FALSE(seen.count(Pixels("ui/disc")));
 }
 
 TEST(PicturesTest, NamesWithoutArtGetThePlainDisc) {
     const std::vector<uint8_t> disc = Pixels(std::string(kPlainDisc));
-    for (const char* name : {"", "nonsense", "face/0", "face/21", "food/16", "food/01", "food/1x",
-                             "food/-1", "face/"})
+    for (const char* name :
+         {"", "nonsense", "face/0", "face/21", "food/16", "food/01", "food/1x", "food/-1", "face/"})
         EXPECT_EQ(Pixels(name), disc) << "'" << name << "'";
 }
 

@@ -15,7 +15,7 @@ using testing_support::EngineFixture;
 namespace {
 
 class Counter : public ComponentOf<Counter> {
-public:
+  public:
     const char* TypeName() const override { return "Counter"; }
     int presses = 0;
     void Count() { ++presses; }
@@ -25,7 +25,7 @@ public:
 //   joystick: the left half; sprint: x 600..700, y 400..500; button: x 500..700, y 100..200;
 //   field: x 450..750, y 250..300.
 class PointerRouterTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         Load([this](Scene& s) {
             GameObject& root = s.CreateObject("canvas");

@@ -1,11 +1,19 @@
 #!/bin/sh
 # End to end: the real window under a virtual X server. Takes a screenshot after 1 s and one
 # after 3 s of run time with a script that starts a game and steers, then checks that both
-# pictures exist, are not blank, and differ. Exits 77 (skipped) when the tools are missing.
+# pictures exist, are not blank, and differ. First, without any display, the game must refuse
+# to open a window and point to --headless. Exits 77 (skipped) when the tools are missing.
 #   window_screenshots.sh GAME_BINARY WORK_DIR
 set -eu
 game="$1"
 work="$2"
+
+code=0
+refusal=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" 2>&1) || code=$?
+if [ "$code" -ne 2 ] || ! printf '%s' "$refusal" | grep -q -- '--headless'; then
+    echo "FAILED: with no display the game exited with $code and said: $refusal"
+    exit 1
+fi
 
 for tool in xvfb-run identify compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then

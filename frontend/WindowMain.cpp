@@ -1,0 +1,211 @@
+#include "frontend/WindowMain.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#include "app/runner/Controls.h"
+#include "frontend/DrawList.h"
+#include "frontend/FramePacing.h"
+#include "frontend/InputFeed.h"
+#include "frontend/PointerRouter.h"
+#include "frontend/SdlAudio.h"
+#include "frontend/SdlInput.h"
+#include "frontend/SdlPainter.h"
+#include "frontend/SdlPictureAtlas.h"
+#include "frontend/SdlServices.h"
+#include "frontend/SdlText.h"
+#include "frontend/SdlWindow.h"
+#include "platform/prefs/MemoryPreferences.h"
+#include "platform/prefs/PreferencesPath.h"
+#include "scene/Scenes.h"
+
+namespace frontend {
+namespace {
+
+// A screenshot run longer than this many frames (about 190 days at 60 frames per second) is
+// refused, as a headless run of that length is.
+constexpr double kMaxFrames = 1e9;
+
+// The seed every run gets unless --seed says otherwise; a player's window then varies it.
+constexpr uint64_t kDefaultSeed = app::Options{}.seed;
+
+double Now() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// A screenshot run stands still on its own clock; a player's run takes real time.
+struct RunClock {
+    bool fixed = false;
+    double dt = 1.0 / 60.0;
+    uint64_t frames = 0;
+    double realSeconds = 0;
+
+    double Seconds() const { return fixed ? double(frames) * dt : realSeconds; }
+};
+
+// The script's actions as the headless runner applies them. Returns false for `quit`.
+bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
+    const std::string where = "script line " + std::to_string(action.line) + ": ";
+    switch (action.kind) {
+        case app::ActionKind::Press:
+            if (std::string why = app::PressControl(engine.GetScene(), action.name); !why.empty())
+                log.Warning(where + "press " + action.name + ": " + why);
+            break;
+        case app::ActionKind::Axis:
+            engine.GetInput().SetAxis(platform::Input::kHorizontal, action.h);
+            engine.GetInput().SetAxis(platform::Input::kVertical, action.v);
+            break;
+        case app::ActionKind::Hold:
+            engine.GetInput().SetButton(action.name, true);
+            break;
+        case app::ActionKind::Release:
+            engine.GetInput().SetButton(action.name, false);
+            break;
+        case app::ActionKind::Report:
+            log.Warning(where + "report: snapshots are written by --headless runs only");
+            break;
+        case app::ActionKind::Quit:
+            return false;
+    }
+    return true;
+}
+
+// Shuts the window system down last, after everything that used it.
+struct SdlSession {
+    SdlSession() = default;
+    SdlSession(const SdlSession&) = delete;
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// The player's own store, or the one --prefs names; a screenshot run (a test) keeps to memory
+// unless it names a file, so it never touches the player's progress.
+std::unique_ptr<platform::IPreferences> OpenWindowPreferences(const app::Options& options,
+                                                              bool capture, platform::ILog& log) {
+    std::string path = options.prefsPath;
+    if (path.empty() && !capture) path = platform::DefaultPreferencesPath();
+    if (path.empty()) return std::make_unique<platform::MemoryPreferences>();
+    return platform::OpenPreferences(path, log);
+}
+
+// A screenshot that cannot be written is bad input: find out before anything runs.
+bool CanWrite(const std::string& path) {
+    return std::ofstream(path, std::ios::binary | std::ios::trunc).good();
+}
+
+}  // namespace
+
+int RunWindow(const app::Options& options, const std::vector<app::ScriptAction>& script) {
+    const scene::SceneOptions sceneOptions{float(options.arenaScale)};
+    return RunWindow(
+        options, script,
+        [&](platform::Engine& engine) { scene::RegisterScenes(engine, sceneOptions); },
+        scene::kArenaScene);
+}
+
+int RunWindow(const app::Options& options, const std::vector<app::ScriptAction>& script,
+              const SceneRegistration& registerScenes, int firstScene) {
+    const bool capture = !options.screenshotPath.empty();
+    const double framesToShoot = std::round(options.after.value_or(0) / options.dt);
+    if (capture && !(framesToShoot <= kMaxFrames)) {
+        std::fprintf(stderr, "snake-arena: --after: the run is too long: at most %.0f frames\n",
+                     kMaxFrames);
+        return 2;
+    }
+    if (capture && !CanWrite(options.screenshotPath)) {
+        std::fprintf(stderr, "snake-arena: %s: cannot write the screenshot\n",
+                     options.screenshotPath.c_str());
+        return 2;
+    }
+    const SdlSession session;
+    std::string error;
+    WindowConfig config;
+    config.vsync = !capture;  // a screenshot run goes as fast as it can
+    std::unique_ptr<SdlWindow> window = SdlWindow::Open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<SdlText> text = SdlText::Open(window->Renderer(), error);
+    if (!text) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    SdlPictureAtlas pictures(window->Renderer());
+    SdlPainter painter(window->Renderer(), pictures, *text);
+
+    platform::StderrLog log;
+    log.Info("window: " + std::string(SDL_GetCurrentVideoDriver()) + ", " + window->RendererName() +
+             (window->Vsync() ? " with vsync" : " without vsync"));
+    WindowApplication application;
+    SdlUrlOpener urlOpener(log, capture);
+    SdlAudio audio(log);
+    std::unique_ptr<platform::IPreferences> preferences =
+        OpenWindowPreferences(options, capture, log);
+    uint64_t seed = options.seed;
+    if (!capture && seed == kDefaultSeed)
+        seed = SDL_GetPerformanceCounter() ^ uint64_t(std::time(nullptr));
+    platform::Engine engine({log, application, urlOpener, audio, *preferences}, seed);
+    registerScenes(engine);
+    engine.LoadScene(firstScene);
+
+    PointerRouter pointers;
+    SdlInput input(pointers);
+    InputFeed feed;
+    FramePacer pacer;
+    app::ScriptPlayer player(script);
+    RunClock clock{capture, options.dt};
+    // At least one frame is drawn: --after 0 shoots the first.
+    const uint64_t captureFrame = capture ? std::max<uint64_t>(1, uint64_t(framesToShoot)) : 0;
+    DrawList shown;
+    double frameStart = Now();
+    bool running = true;
+    int exitCode = 0;
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) running = false;
+            if (!capture) input.Handle(event, shown, engine.GetScene(), window->PixelsPerPoint());
+        }
+        for (const app::ScriptAction& action : player.Due(clock.Seconds()))
+            if (running && !Apply(action, engine, log)) running = false;
+        if (!running || application.QuitRequested()) break;
+
+        if (!capture) {
+            pointers.Refresh();
+            feed.Apply(input.Live(), engine.GetInput());
+            input.SyncTextInput();
+        }
+        const double now = Now();
+        const float delta = capture ? float(options.dt) : FrameDelta(now - frameStart);
+        frameStart = now;
+        const bool shoot = capture && clock.frames + 1 >= captureFrame;
+        engine.RunFrame(delta, [&] {
+            int width = 0, height = 0;
+            window->PixelSize(width, height);
+            shown = BuildDrawList(engine.GetScene(), float(width), float(height));
+            painter.Draw(shown, pointers, now);
+            if (shoot && !window->SavePng(options.screenshotPath, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                exitCode = 1;
+            }
+            window->Present();
+        });
+        ++clock.frames;
+        clock.realSeconds += delta;
+        if (shoot) break;
+        if (!capture) {
+            const double wait = pacer.WaitAfterFrame(Now(), application.TargetFrameRate());
+            if (wait > 0) SDL_Delay(Uint32(wait * 1000.0));
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace frontend
