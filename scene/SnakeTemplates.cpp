@@ -7,6 +7,7 @@
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Tags.h"
+#include "platform/math/Color.h"
 #include "scene/Tuning.h"
 #include "snake/Piece.h"
 #include "snake/Snake.h"
@@ -71,6 +72,7 @@ game::SnakeHead& DressHead(platform::GameObject& head, game::Snake& snake, int l
     head.tag = std::string(platform::tags::kSnakeHead);
     auto& sprite = head.AddComponent<platform::SpriteRenderer>();
     sprite.sprite = "snake/head";
+    sprite.color = tuning::kHeadColor;
     sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
     sprite.sortingOrder = layer;
     head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;

@@ -3,6 +3,8 @@
 // The scene's tuning values in one place: sizes of what is drawn, the volumes that go with
 // them, and the starting values the saved scene gives its components. World units unless
 // stated; a snake is drawn at its `referenceScale` (about 1.1 at the starting length).
+#include "platform/math/Color.h"
+
 namespace scene::tuning {
 
 // Snake parts. The volumes match the drawn discs so that a contact is what the player sees.
@@ -23,6 +25,9 @@ inline constexpr float kSensorRadius = 3.5f;
 // Bots crawl at the player's starting speed; no code sets it.
 inline constexpr float kBotSpeed = 5.0f;
 
+// Heads take no colour from the palettes; a warm light tone sets them off from any body.
+inline constexpr platform::Color kHeadColor = platform::Color::FromHex(0xFFE8A3);
+
 // The player's snake as the scene saves it (the difficulty mode replaces its speed).
 inline constexpr float kPlayerSpeed = 5.0f;
 
@@ -40,7 +45,7 @@ inline constexpr float kArenaRadius = 1000.0f;
 // it, but the food that ages out measures its distance to the camera in 3D, so it stays low);
 // its view size is half the visible height.
 inline constexpr float kCameraHeight = 10.0f;
-inline constexpr float kCameraStartSize = 8.0f;
+inline constexpr float kCameraStartSize = 3.0f;
 
 // UI: laid out on a 1920 × 1080 reference canvas that the window scales to fit.
 inline constexpr float kCanvasWidth = 1920;
