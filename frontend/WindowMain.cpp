@@ -32,8 +32,6 @@ namespace {
 // refused, as a headless run of that length is.
 constexpr double kMaxFrames = 1e9;
 
-// The seed every run gets unless --seed says otherwise; a player's window then varies it.
-constexpr uint64_t kDefaultSeed = app::Options{}.seed;
 
 double Now() {
     using Clock = std::chrono::steady_clock;
@@ -149,7 +147,7 @@ int RunWindow(const app::Options& options, const std::vector<app::ScriptAction>&
     std::unique_ptr<platform::IPreferences> preferences =
         OpenWindowPreferences(options, capture, log);
     uint64_t seed = options.seed;
-    if (!capture && seed == kDefaultSeed)
+    if (!capture && !options.seedGiven)  // a player's game differs every time
         seed = SDL_GetPerformanceCounter() ^ uint64_t(std::time(nullptr));
     platform::Engine engine({log, application, urlOpener, audio, *preferences}, seed);
     registerScenes(engine);

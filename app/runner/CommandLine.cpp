@@ -50,6 +50,7 @@ std::string ApplySeed(Options& o, std::string_view v) {
     if (!seed)
         return Got("expected a whole number from 0 to 18446744073709551615 (decimal or 0x hex)", v);
     o.seed = *seed;
+    o.seedGiven = true;
     return {};
 }
 

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     uint64_t seed = 1;
+    bool seedGiven = false;  // --seed was on the command line (a window then replays it)
     /// Fixed frame delta of the headless run, in seconds: finite, > 0, at most 1.
     double dt = 1.0 / 60.0;
     /// Run length in seconds of run time (frames x dt). Excludes `frames`; with neither, the
