@@ -8,7 +8,7 @@ namespace {
 using platform::Color;
 using platform::GameObject;
 
-const Color kPanel = Color::FromHex(0x101522, 0.82f);
+const Color kPanel = Color::FromHex(0x1C2438, 0.94f);
 const Color kDim = Color::FromHex(0x05070C, 0.6f);
 const Color kPlay = Color::FromHex(0x2FB344);
 const Color kAccent = Color::FromHex(0xF59F00);
