@@ -78,7 +78,7 @@ void AddDeathMenu(platform::Scene& s, Menus& m) {
     MakeLabel(s, "CrashedTitle", *d.dieRewardMenu, Centered(0.5f, 0.82f, 800, 120), "YOU CRASHED!",
               96, Color::FromHex(0xFF6B6B), true);
     d.rewardDontDie =
-        &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu, Centered(0.5f, 0.5f, 700, 130),
+        &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu, Centered(0.5f, 0.5f, 820, 130),
                     "WATCH A VIDEO TO CONTINUE", kAccent, {});
     d.endGame = &MakeButton(s, "EndGameButton", *d.dieRewardMenu, Centered(0.5f, 0.2f, 520, 120),
                             "END GAME", kMuted, {});
