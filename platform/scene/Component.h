@@ -26,7 +26,10 @@ struct Time;
 enum CallbackBits : uint8_t {
     kFrameTickBit = 1 << 0,
     kLateTickBit = 1 << 1,
-    kContactBit = 1 << 2,
+    kContactBeginBit = 1 << 2,
+    kContactStayBit = 1 << 3,
+    kContactEndBit = 1 << 4,
+    kContactBit = kContactBeginBit | kContactStayBit | kContactEndBit,
 };
 
 /// Base of every component. A component belongs to exactly one game object, which owns it.

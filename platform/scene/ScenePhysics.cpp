@@ -21,24 +21,28 @@ TriggerVolume* VolumeOf(const TriggerWorld& world, VolumeId id) {
     return static_cast<TriggerVolume*>(Object::Resolve(InstanceId::FromPacked(world.UserData(id))));
 }
 
+uint8_t PhaseBit(ContactPhase phase) {
+    switch (phase) {
+        case ContactPhase::Begin: return kContactBeginBit;
+        case ContactPhase::Stay: return kContactStayBit;
+        case ContactPhase::End: return kContactEndBit;
+    }
+    return 0;
+}
+
 void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
     GameObject& object = self.gameObject();
+    const uint8_t bit = PhaseBit(phase);
     for (size_t i = 0; i < object.Components().size(); ++i) {
+        Component& component = *object.Components()[i];
+        if (!(component.Callbacks() & bit)) continue;
         // A handler may destroy or deactivate either side; nothing more reaches it then.
         if (!object.IsLive() || !other.IsAlive()) return;
         if (phase != ContactPhase::End && !other.gameObject().IsLive()) return;
-        Component& component = *object.Components()[i];
-        if (!(component.Callbacks() & kContactBit)) continue;
         switch (phase) {
-            case ContactPhase::Begin:
-                component.ContactBegin(other);
-                break;
-            case ContactPhase::Stay:
-                component.ContactStay(other);
-                break;
-            case ContactPhase::End:
-                component.ContactEnd(other);
-                break;
+            case ContactPhase::Begin: component.ContactBegin(other); break;
+            case ContactPhase::Stay: component.ContactStay(other); break;
+            case ContactPhase::End: component.ContactEnd(other); break;
         }
     }
 }
