@@ -88,3 +88,25 @@ TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStar
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRunner, PlayStartsAMatchThatTheReportFollows) {
+    const auto script = TempFile("match.script",
+                                 "at 0 press OnPlayButton\nat 1 report\nat 1 hold Jump\n"
+                                 "at 1.1 report\n");
+    const auto run = RunGame({"--headless", "--seconds", "1.2", "--script", script, "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = ParseJson(run.out);
+    const auto& walking = report[0]["player"];
+    ASSERT_FALSE(walking.IsNull());
+    EXPECT_EQ(walking["chain"].Number(), 18);
+    EXPECT_EQ(walking["speedMultiplier"].Number(), 1);
+    EXPECT_EQ(report[0]["labels"]["InGameLengthText"].String(),
+              "Length: " + std::to_string(int(walking["points"].Number())));
+    EXPECT_EQ(report[1]["player"]["speedMultiplier"].Number(), 2) << "Jump doubles the speed";
+    EXPECT_EQ(report[1]["bots"].Items().size(), 35u);
+    EXPECT_FALSE(report[1]["camera"].IsNull());
+}
+
+}  // namespace
