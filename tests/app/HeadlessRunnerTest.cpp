@@ -24,11 +24,19 @@ TEST(HeadlessRunner, PrintsAReportOfSnapshotsEndingAtTheLastFrame) {
     EXPECT_TRUE(report[2]["log"].Items().empty() || report[2]["log"][0].Has("text"));
 }
 
-TEST(HeadlessRunner, SameSeedSameReport) {
-    const auto a = RunGame({"--headless", "--seed", "42", "--frames", "120", "--report", "-"});
-    const auto b = RunGame({"--headless", "--seed", "42", "--frames", "120", "--report", "-"});
+TEST(HeadlessRunner, SameSeedAndInputsGiveTheSameGame) {
+    const auto script = TempFile("replay.script",
+                                 "at 0 press OnPlayButton\nat 2 axis 1 0\nat 4 hold Jump\n"
+                                 "at 5 report\nat 6 axis -0.5 1\n");
+    const std::vector<std::string> args{"--headless", "--seed", "42", "--seconds", "10",
+                                        "--script", script, "--report", "-", "--report-food"};
+    const auto a = RunGame(args);
+    const auto b = RunGame(args);
     ASSERT_EQ(a.exitCode, 0) << a.err;
-    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out, b.out) << "every bot, food item and the player in the same place";
+    auto other = args;
+    other[2] = "43";
+    EXPECT_NE(RunGame(other).out, a.out) << "another seed, another game";
 }
 
 TEST(HeadlessRunner, QuitEndsTheRunEarly) {
