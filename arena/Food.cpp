@@ -33,7 +33,10 @@ void Food::ContactBegin(platform::TriggerVolume& other) {
     const platform::GameObject& part = other.gameObject();
     if (part.tag != platform::tags::kSnakeHead && part.tag != platform::tags::kSnake) return;
     Snake* snake = part.transform().Root().gameObject().GetComponent<Snake>();
-    if (snake && snake->isPlayer) snake->points += platform::RoundToInt(2 * foodValue);
+    if (snake && snake->isPlayer) {
+        snake->points += platform::RoundToInt(2 * foodValue);
+        GetEngine().Audio().PlayCue(platform::SoundCue::Eat);
+    }
     StartRoutine(moveAndDisappear(&other.transform()));
 }
 

@@ -90,3 +90,15 @@ void SdlAudio::Mix(float* out, int frames) {
 }
 
 }  // namespace frontend
+
+namespace frontend {
+
+void SdlAudio::PlayCue(platform::SoundCue cue) {
+    switch (cue) {
+        case platform::SoundCue::Eat: Play(Sfx::Eat); break;
+        case platform::SoundCue::Sprint: Play(Sfx::Sprint); break;
+        case platform::SoundCue::Death: Play(Sfx::Death); break;
+    }
+}
+
+}  // namespace frontend

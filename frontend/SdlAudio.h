@@ -26,6 +26,7 @@ class SdlAudio final : public platform::IAudio {
 
     /// Starts an effect; when all voices are busy the oldest one makes way.
     void Play(Sfx sfx);
+    void PlayCue(platform::SoundCue cue) override;
     bool HasDevice() const { return device_ != 0; }
 
   private:

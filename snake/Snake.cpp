@@ -90,7 +90,10 @@ void Snake::ControlSprint() {
     } else if (const AI* ai = aiModule.Get()) {
         wants = ai->sprint;
     }
+    const float before = speedMultiplier;
     speedMultiplier = wants ? originalSpeedMultiplier : 1.0f;
+    if (isPlayer && before == 1.0f && speedMultiplier != 1.0f)
+        GetEngine().Audio().PlayCue(platform::SoundCue::Sprint);
 }
 
 void Snake::AddNewPart() {

@@ -94,6 +94,7 @@ void SnakeHead::FatalContact() {
         return;
     }
     // The player chooses in the death menu, with the whole game frozen behind it.
+    GetEngine().Audio().PlayCue(platform::SoundCue::Death);
     if (platform::GameObject* bg = BG.Get()) bg->SetActive(true);
     if (platform::GameObject* menu = DieRewardMenu.Get()) menu->SetActive(true);
     GetEngine().SetTimeScale(0);

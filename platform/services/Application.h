@@ -34,12 +34,17 @@ class IUrlOpener {
     virtual bool Open(std::string_view url) = 0;
 };
 
-/// The master volume of all game audio, 0 (silent) to 1.
+/// Short sounds the game asks for at moments a player should hear.
+enum class SoundCue { Eat, Sprint, Death };
+
+/// The game's audio: the master volume of all of it, 0 (silent) to 1, and its sound cues.
 class IAudio {
   public:
     virtual ~IAudio() = default;
     virtual void SetMasterVolume(float volume) = 0;
     virtual float MasterVolume() const = 0;
+    /// Plays a cue at the master volume; an audio service without sound ignores it.
+    virtual void PlayCue(SoundCue /*cue*/) {}
 };
 
 /// True for an address that may be handed to the operating system: http or https, no control
@@ -80,9 +85,12 @@ class RecordingAudio : public IAudio {
   public:
     void SetMasterVolume(float volume) override;
     float MasterVolume() const override { return volume_; }
+    void PlayCue(SoundCue cue) override { cues_.push_back(cue); }
+    const std::vector<SoundCue>& Cues() const { return cues_; }
 
   private:
     float volume_ = 1.0f;
+    std::vector<SoundCue> cues_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Tags.h"
@@ -58,12 +59,17 @@ TEST_F(FoodTest, PlayerGainsTwiceTheValueRoundedHalfToEvenBotsNothing) {
         Food& mine = Drop(c.value, HeadPosition(player) + Vector3{0, 0, 0.3f});
         Food& theirs = Drop(c.value, HeadPosition(bot) + Vector3{0, 0, 0.3f});
         mine.timerToBeActive = theirs.timerToBeActive = -1;  // edible at once
+        const auto eats = [&] {
+            return std::count(audio.Cues().begin(), audio.Cues().end(), SoundCue::Eat);
+        };
+        const auto eatsBefore = eats();
         engine.SetTimeScale(1);
         engine.RunFrame(Time::kFixedDeltaTime);
         EXPECT_EQ(player.points, 1000 + c.gain) << c.value;
         EXPECT_EQ(bot.points, 1000);
         EXPECT_TRUE(mine.beingEat);
         EXPECT_TRUE(theirs.beingEat) << "bots eat too";
+        EXPECT_EQ(eats() - eatsBefore, 1) << "the player hears its own meal only";
     }
 }
 

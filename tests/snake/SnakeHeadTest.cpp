@@ -160,6 +160,8 @@ TEST_F(ContactTest, PlayersFatalContactFreezesTheGameBehindTheDeathMenu) {
     EXPECT_TRUE(menu->ActiveSelf());
     EXPECT_EQ(engine.TimeScale(), 0.0f);
     EXPECT_FALSE(player.dieing) << "the player waits for a choice, alive";
+    ASSERT_FALSE(audio.Cues().empty());
+    EXPECT_EQ(audio.Cues().back(), SoundCue::Death);
     EXPECT_FALSE(Head(player).gameObject().GetComponent<TriggerVolume>()->IsEnabled());
 }
 
