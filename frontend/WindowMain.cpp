@@ -50,27 +50,13 @@ struct RunClock {
 
 // The script's actions as the headless runner applies them. Returns false for `quit`.
 bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
-    const std::string where = "script line " + std::to_string(action.line) + ": ";
-    switch (action.kind) {
-        case app::ActionKind::Press:
-            if (std::string why = app::PressControl(engine.GetScene(), action.name); !why.empty())
-                log.Warning(where + "press " + action.name + ": " + why);
-            break;
-        case app::ActionKind::Axis:
-            engine.GetInput().SetAxis(platform::Input::kHorizontal, action.h);
-            engine.GetInput().SetAxis(platform::Input::kVertical, action.v);
-            break;
-        case app::ActionKind::Hold:
-            engine.GetInput().SetButton(action.name, true);
-            break;
-        case app::ActionKind::Release:
-            engine.GetInput().SetButton(action.name, false);
-            break;
-        case app::ActionKind::Report:
-            log.Warning(where + "report: snapshots are written by --headless runs only");
-            break;
-        case app::ActionKind::Quit:
-            return false;
+    switch (app::ApplyAction(action, engine, log)) {
+        case app::AfterAction::Continue: return true;
+        case app::AfterAction::Report:
+            log.Warning("script line " + std::to_string(action.line) +
+                        ": report: snapshots are written by --headless runs only");
+            return true;
+        case app::AfterAction::Quit: return false;
     }
     return true;
 }

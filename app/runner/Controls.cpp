@@ -32,3 +32,33 @@ std::string PressControl(platform::Scene& scene, std::string_view name) {
 }
 
 }  // namespace app
+
+namespace app {
+
+AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
+    platform::Input& input = engine.GetInput();
+    switch (action.kind) {
+        case ActionKind::Press:
+            if (std::string why = PressControl(engine.GetScene(), action.name); !why.empty())
+                log.Warning("script line " + std::to_string(action.line) + ": press " +
+                            action.name + ": " + why);
+            break;
+        case ActionKind::Axis:
+            input.SetAxis(platform::Input::kHorizontal, action.h);
+            input.SetAxis(platform::Input::kVertical, action.v);
+            break;
+        case ActionKind::Hold:
+            input.SetButton(action.name, true);
+            break;
+        case ActionKind::Release:
+            input.SetButton(action.name, false);
+            break;
+        case ActionKind::Report:
+            return AfterAction::Report;
+        case ActionKind::Quit:
+            return AfterAction::Quit;
+    }
+    return AfterAction::Continue;
+}
+
+}  // namespace app

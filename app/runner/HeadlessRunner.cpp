@@ -67,31 +67,12 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     bool quit = false;
     while (!quit) {
         for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {
-            switch (action.kind) {
-                case ActionKind::Press:
-                    if (std::string why = PressControl(engine.GetScene(), action.name);
-                        !why.empty())
-                        log.Warning("script line " + std::to_string(action.line) + ": press " +
-                                    action.name + ": " + why);
-                    break;
-                case ActionKind::Axis:
-                    engine.GetInput().SetAxis(platform::Input::kHorizontal, action.h);
-                    engine.GetInput().SetAxis(platform::Input::kVertical, action.v);
-                    break;
-                case ActionKind::Hold:
-                    engine.GetInput().SetButton(action.name, true);
-                    break;
-                case ActionKind::Release:
-                    engine.GetInput().SetButton(action.name, false);
-                    break;
-                case ActionKind::Report:
-                    snapshot();
-                    break;
-                case ActionKind::Quit:
-                    quit = true;
-                    break;
+            const AfterAction after = ApplyAction(action, engine, log);
+            if (after == AfterAction::Report) snapshot();
+            if (after == AfterAction::Quit) {
+                quit = true;
+                break;
             }
-            if (quit) break;
         }
         if (quit || frame >= total || application.QuitRequested()) break;
         engine.RunFrame(float(options.dt));
