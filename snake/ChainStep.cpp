@@ -58,7 +58,12 @@ void SnakeHead::ControlPieces() {
     const bool rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
                              root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
                              root.LocalRotation().z == 0;
-    for (const Snake::Link& link : snake->Links()) {
+    const std::vector<Snake::Link>& links = snake->Links();
+    for (size_t i = 0; i < links.size(); ++i) {
+        // Segments are scattered over memory; ask for one a few links ahead while this one
+        // is stepped, so the walk does not wait for every load.
+        if (i + 4 < links.size()) __builtin_prefetch(links[i + 4].transform, 1);
+        const Snake::Link& link = links[i];
         const platform::Transform* reference = link.reference;
         platform::Transform& t = *link.transform;
         t.SetLocalScale({s, s, s});

@@ -123,16 +123,21 @@ void Snake::RemovePart() {
 namespace game {
 
 const std::vector<Snake::Link>& Snake::Links() {
-    const uint32_t destructions = gameObject().DescendantLosses();
-    if (destructions == linksLosses_ && pieces.size() == linksPieces_) return links_;
-    links_.clear();
-    for (const platform::Ref<Piece>& ref : pieces) {
-        Piece* piece = ref.Get();
+    const uint32_t losses = gameObject().DescendantLosses();
+    if (losses == linksLosses_ && pieces.size() == linksPieces_) return links_;
+    // A snake that only grew keeps its links and appends the new segments.
+    size_t from = 0;
+    if (losses == linksLosses_ && pieces.size() > linksPieces_ && links_.size() == linksPieces_)
+        from = linksPieces_;
+    else
+        links_.clear();
+    for (size_t i = from; i < pieces.size(); ++i) {
+        Piece* piece = pieces[i].Get();
         const platform::Transform* reference = piece ? piece->reference.Get() : nullptr;
         if (!piece || !reference) continue;
         links_.push_back({piece, &piece->transform(), reference});
     }
-    linksLosses_ = destructions;
+    linksLosses_ = losses;
     linksPieces_ = pieces.size();
     return links_;
 }

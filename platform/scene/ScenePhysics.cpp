@@ -50,7 +50,11 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
 }  // namespace
 
 void Scene::SyncVolumes(TriggerWorld& world) {
-    for (TriggerVolume* volume : volumes_) {
+    for (size_t i = 0; i < volumes_.size(); ++i) {
+        // Volumes and their objects are scattered over memory: load a few ahead.
+        if (i + 8 < volumes_.size()) __builtin_prefetch(volumes_[i + 8]);
+        if (i + 4 < volumes_.size()) __builtin_prefetch(&volumes_[i + 4]->transform());
+        TriggerVolume* volume = volumes_[i];
         GameObject& object = volume->gameObject();
         if (object.IsDestroyed()) {
             if (volume->volumeId_) world.Destroy(volume->volumeId_);
