@@ -204,6 +204,8 @@ void Scene::RunStartPoint() {
 void Scene::RunFrameTicks() {
     const size_t count = frameTickers_.size();
     for (size_t i = 0; i < count; ++i) {
+        // Thousands of food items tick; load the next ones and their objects early.
+        if (i + 8 < count) __builtin_prefetch(frameTickers_[i + 8]);
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
