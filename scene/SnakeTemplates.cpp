@@ -4,10 +4,10 @@
 
 #include "arena/AI.h"
 #include "arena/Food.h"
+#include "platform/math/Color.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Tags.h"
-#include "platform/math/Color.h"
 #include "scene/Tuning.h"
 #include "snake/Piece.h"
 #include "snake/Snake.h"

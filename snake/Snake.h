@@ -72,7 +72,7 @@ class Snake : public platform::ComponentOf<Snake> {
     /// The live player, or nullptr (main menu, after the game over).
     static Snake* LivePlayer() { return player.Get(); }
 
-      /// One link of the chain as the chain step walks it: the segment, its transform, and the
+    /// One link of the chain as the chain step walks it: the segment, its transform, and the
     /// transform it follows. Plain pointers, valid while no part has left this snake since they
     /// were taken (see `Links`).
     struct Link {
@@ -84,7 +84,7 @@ class Snake : public platform::ComponentOf<Snake> {
     /// snake (destroyed or re-parented) or a segment was added since the last call.
     const std::vector<Link>& Links();
 
-private:
+  private:
     void ApplyDifficulty();
 
     std::vector<Link> links_;

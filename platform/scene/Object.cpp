@@ -58,7 +58,9 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-void* Object::operator new(std::size_t bytes) { return object_pool::Allocate(bytes); }
+void* Object::operator new(std::size_t bytes) {
+    return object_pool::Allocate(bytes);
+}
 
 void Object::operator delete(void* memory, std::size_t bytes) noexcept {
     object_pool::Release(memory, bytes);

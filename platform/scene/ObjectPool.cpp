@@ -9,8 +9,12 @@ namespace platform::object_pool {
 
 #ifdef SNAKE_OBJECTS_ON_HEAP
 // The sanitizer build: every object on its own, so freed memory is poisoned and checked.
-void* Allocate(std::size_t bytes) { return ::operator new(bytes); }
-void Release(void* memory, std::size_t) noexcept { ::operator delete(memory); }
+void* Allocate(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+void Release(void* memory, std::size_t) noexcept {
+    ::operator delete(memory);
+}
 #else
 namespace {
 
@@ -24,7 +28,7 @@ struct FreeNode {
 
 struct Pool {
     std::array<FreeNode*, kLargest / kGranule + 1> freeLists{};
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::vector<std::unique_ptr<std::byte[]> > blocks;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
 
@@ -48,7 +52,9 @@ Pool& ThePool() {
     return *pool;
 }
 
-std::size_t Rounded(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule * kGranule; }
+std::size_t Rounded(std::size_t bytes) {
+    return (bytes + kGranule - 1) / kGranule * kGranule;
+}
 
 }  // namespace
 

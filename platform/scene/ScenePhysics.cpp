@@ -23,9 +23,12 @@ TriggerVolume* VolumeOf(const TriggerWorld& world, VolumeId id) {
 
 uint8_t PhaseBit(ContactPhase phase) {
     switch (phase) {
-        case ContactPhase::Begin: return kContactBeginBit;
-        case ContactPhase::Stay: return kContactStayBit;
-        case ContactPhase::End: return kContactEndBit;
+        case ContactPhase::Begin:
+            return kContactBeginBit;
+        case ContactPhase::Stay:
+            return kContactStayBit;
+        case ContactPhase::End:
+            return kContactEndBit;
     }
     return 0;
 }
@@ -40,9 +43,15 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
         if (!object.IsLive() || !other.IsAlive()) return;
         if (phase != ContactPhase::End && !other.gameObject().IsLive()) return;
         switch (phase) {
-            case ContactPhase::Begin: component.ContactBegin(other); break;
-            case ContactPhase::Stay: component.ContactStay(other); break;
-            case ContactPhase::End: component.ContactEnd(other); break;
+            case ContactPhase::Begin:
+                component.ContactBegin(other);
+                break;
+            case ContactPhase::Stay:
+                component.ContactStay(other);
+                break;
+            case ContactPhase::End:
+                component.ContactEnd(other);
+                break;
         }
     }
 }

@@ -94,7 +94,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::Unlink() {
     if (!parent_) return;
-    for (Transform* t = parent_; t; t = t->parent_) ++t->gameObject().descendantLosses_;
+    for (Transform* t = parent_; t; t = t->parent_)
+        ++t->gameObject().descendantLosses_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

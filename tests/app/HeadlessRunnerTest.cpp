@@ -28,8 +28,9 @@ TEST(HeadlessRunner, SameSeedAndInputsGiveTheSameGame) {
     const auto script = TempFile("replay.script",
                                  "at 0 press OnPlayButton\nat 2 axis 1 0\nat 4 hold Jump\n"
                                  "at 5 report\nat 6 axis -0.5 1\n");
-    const std::vector<std::string> args{"--headless", "--seed", "42", "--seconds", "10",
-                                        "--script", script, "--report", "-", "--report-food"};
+    const std::vector<std::string> args{"--headless", "--seed",       "42",   "--seconds",
+                                        "10",         "--script",     script, "--report",
+                                        "-",          "--report-food"};
     const auto a = RunGame(args);
     const auto b = RunGame(args);
     ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -103,7 +104,8 @@ TEST(HeadlessRunner, PlayStartsAMatchThatTheReportFollows) {
     const auto script = TempFile("match.script",
                                  "at 0 press OnPlayButton\nat 1 report\nat 1 hold Jump\n"
                                  "at 1.1 report\n");
-    const auto run = RunGame({"--headless", "--seconds", "1.2", "--script", script, "--report", "-"});
+    const auto run =
+        RunGame({"--headless", "--seconds", "1.2", "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto report = ParseJson(run.out);
     const auto& walking = report[0]["player"];

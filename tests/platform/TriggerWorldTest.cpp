@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -371,7 +372,7 @@ class TriggerWorldReference : public ::testing::Test {
 
     void Mutate() {
         for (Volume& v : live_) {
-            const uint32_t roll = rng_() % 100;
+            const uint32_t roll = rng_() % (100 * calm_);
             if (roll < 60) {
                 v.def.x += 0.4f * unit_(rng_);
                 v.def.z += 0.4f * unit_(rng_);
@@ -402,58 +403,135 @@ class TriggerWorldReference : public ::testing::Test {
         live_.push_back({world_.Create(def), def});
     }
 
+    /// Steps the crowd and compares every step with the model; returns how many events of
+    /// each phase (Begin, Stay, End) were reported.
+    std::array<size_t, 3> RunAgainstModel(int steps) {
+        for (int i = 0; i < 300; ++i)
+            Create();
+        std::map<Pair, bool> before;
+        std::array<size_t, 3> phases{};
+        for (int step = 0; step < steps; ++step) {
+            if (step > 0) Mutate();
+            // Pairs of destroyed volumes vanish from the model too: no End for them.
+            std::erase_if(before, [&](const auto& entry) {
+                const auto alive = [&](uint64_t packed) {
+                    return std::any_of(live_.begin(), live_.end(),
+                                       [&](const Volume& v) { return Packed(v.id) == packed; });
+                };
+                return !alive(entry.first.first) || !alive(entry.first.second);
+            });
+            const std::map<Pair, bool> now = Expected();
+            std::vector<std::pair<Pair, ContactPhase>> expected, reported;
+            for (const auto& [pair, _] : now) {
+                expected.push_back(
+                    {pair, before.count(pair) ? ContactPhase::Stay : ContactPhase::Begin});
+            }
+            for (const auto& [pair, _] : before) {
+                if (!now.count(pair)) expected.push_back({pair, ContactPhase::End});
+            }
+            std::sort(expected.begin(), expected.end());
+
+            world_.Step();
+            for (const ContactEvent& e : world_.Events()) {
+                reported.push_back({{Packed(e.a), Packed(e.b)}, e.phase});
+                ++phases[size_t(e.phase)];
+            }
+            EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << "step " << step;
+            EXPECT_EQ(reported, expected) << "step " << step;
+            if (reported != expected) break;
+            EXPECT_EQ(world_.TouchingCount(), now.size());
+            EXPECT_EQ(world_.VolumeCount(), live_.size());
+            before = now;
+        }
+        return phases;
+    }
+
     std::mt19937 rng_{2024};
     std::uniform_real_distribution<float> unit_{-1.0f, 1.0f};
     std::uniform_real_distribution<float> place_{-20.0f, 20.0f};
     // Away from the origin, so cells of both signs and large float positions occur.
     const float centre_ = 3000.0f;
+    /// Divides the share of volumes changed per step; 1 moves most of the crowd.
+    uint32_t calm_ = 1;
     TriggerWorld world_;
     std::vector<Volume> live_;
 };
 
 TEST_F(TriggerWorldReference, MatchesBruteForceOverManySteps) {
-    for (int i = 0; i < 300; ++i)
-        Create();
-    std::map<Pair, bool> before;
-    size_t begins = 0, stays = 0, ends = 0;
-    for (int step = 0; step < 150; ++step) {
-        if (step > 0) Mutate();
-        // Pairs of destroyed volumes vanish from the model too: no End for them.
-        std::erase_if(before, [&](const auto& entry) {
-            const auto alive = [&](uint64_t packed) {
-                return std::any_of(live_.begin(), live_.end(),
-                                   [&](const Volume& v) { return Packed(v.id) == packed; });
-            };
-            return !alive(entry.first.first) || !alive(entry.first.second);
-        });
-        const std::map<Pair, bool> now = Expected();
-        std::vector<std::pair<Pair, ContactPhase>> expected, reported;
-        for (const auto& [pair, _] : now) {
-            expected.push_back(
-                {pair, before.count(pair) ? ContactPhase::Stay : ContactPhase::Begin});
-        }
-        for (const auto& [pair, _] : before) {
-            if (!now.count(pair)) expected.push_back({pair, ContactPhase::End});
-        }
-        std::sort(expected.begin(), expected.end());
-
-        world_.Step();
-        for (const ContactEvent& e : world_.Events()) {
-            reported.push_back({{Packed(e.a), Packed(e.b)}, e.phase});
-            begins += e.phase == ContactPhase::Begin;
-            stays += e.phase == ContactPhase::Stay;
-            ends += e.phase == ContactPhase::End;
-        }
-        ASSERT_TRUE(std::is_sorted(reported.begin(), reported.end())) << "step " << step;
-        ASSERT_EQ(reported, expected) << "step " << step;
-        EXPECT_EQ(world_.TouchingCount(), now.size());
-        EXPECT_EQ(world_.VolumeCount(), live_.size());
-        before = now;
-    }
+    const auto [begins, stays, ends] = RunAgainstModel(150);
     // The crowd must actually exercise every phase.
     EXPECT_GT(begins, 500u);
     EXPECT_GT(stays, 500u);
     EXPECT_GT(ends, 500u);
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
+    // A few changes a step among resting volumes: the world keeps what did not change.
+    calm_ = 20;
+    const auto [begins, stays, ends] = RunAgainstModel(150);
+    EXPECT_GT(begins, 100u);
+    EXPECT_GT(stays, 5000u);
+    EXPECT_GT(ends, 100u);
+}
+
+TEST(TriggerWorldResting, AChangeOnEitherSideOfARestingPairEndsIt) {
+    // A listener (listening to category 1 only) and a passive volume, resting together.
+    struct Case {
+        const char* what;
+        void (*change)(TriggerWorld&, VolumeId listener, VolumeId passive);
+    };
+    const Case cases[] = {
+        {"passive moves away",
+         [](TriggerWorld& w, VolumeId, VolumeId p) { w.SetPosition(p, 3, 0, 0); }},
+        {"passive shrinks", [](TriggerWorld& w, VolumeId, VolumeId p) { w.SetRadius(p, 0); }},
+        {"passive changes category",
+         [](TriggerWorld& w, VolumeId, VolumeId p) { w.SetFilter(p, 2, 0); }},
+        {"passive switches off",
+         [](TriggerWorld& w, VolumeId, VolumeId p) { w.SetEnabled(p, false); }},
+        {"listener stops listening",
+         [](TriggerWorld& w, VolumeId l, VolumeId) { w.SetFilter(l, 1, 0); }},
+        {"listener moves away",
+         [](TriggerWorld& w, VolumeId l, VolumeId) { w.SetPosition(l, 0, 0, -3); }},
+    };
+    for (const Case& c : cases) {
+        TriggerWorld world;
+        VolumeDef listener = At(0, 0), passive = At(0.5f, 0);
+        listener.listenMask = 1;
+        passive.listenMask = 0;
+        // The passive volume gets the lower index, and a stranger moves about nearby.
+        const VolumeId p = world.Create(passive);
+        const VolumeId l = world.Create(listener);
+        const VolumeId stranger = world.Create(At(20, 0));
+        world.Step();
+        world.SetPosition(stranger, 19, 0, 0);
+        EXPECT_EQ(PhasesOver(world, 2), (std::vector{ContactPhase::Stay, ContactPhase::Stay}))
+            << c.what;
+        c.change(world, l, p);
+        world.SetPosition(stranger, 20, 0, 0);
+        EXPECT_EQ(PhasesOver(world, 2), std::vector{ContactPhase::End}) << c.what;
+    }
+}
+
+TEST(TriggerWorldResting, ARestingPairStaysWhileOthersPassThrough) {
+    TriggerWorld world;
+    VolumeDef food = At(0, 0), segment = At(0.4f, 0.3f);
+    segment.listenMask = 0;
+    world.Create(food);
+    world.Create(segment);
+    VolumeDef head = At(-3, 0, 0.6f);
+    head.listenMask = 0;
+    const VolumeId passer = world.Create(head);
+    world.Step();
+    std::vector<ContactPhase> phases;
+    for (int step = 0; step <= 60; ++step) {
+        world.SetPosition(passer, -3.0f + 0.1f * float(step), 0, 0);
+        world.Step();
+        ASSERT_GE(world.TouchingCount(), 1u) << "step " << step;
+        for (const ContactEvent& e : world.Events())
+            if (e.phase != ContactPhase::Stay) phases.push_back(e.phase);
+    }
+    // The passer meets the food on its way (a passive pair with the segment is not reported).
+    EXPECT_EQ(phases, (std::vector{ContactPhase::Begin, ContactPhase::End}));
 }
 
 }  // namespace
