@@ -8,8 +8,8 @@ namespace platform {
 
 /// Open-addressing hash map from integer cell coordinates to dense cell numbers 0, 1, 2, ... in
 /// the order the cells were first added. Clearing is O(1): every slot carries the round it was
-/// written in, and slots of older rounds read empty. This lets the grid start afresh every step
-/// without touching a table sized for the busiest step so far.
+/// written in, and slots of older rounds read empty. This lets the grid start afresh (a new cell
+/// edge, or too many emptied cells) without touching a table sized for the busiest step so far.
 class CellTable {
   public:
     CellTable();
