@@ -102,15 +102,7 @@ class CanvasWalker {
         if (control.kind == TargetKind::Button)
             draw.disabled = !static_cast<const platform::Button*>(control.component)->interactable;
         list_.widgets.push_back(std::move(draw));
-        HitTarget target;
-        target.kind = control.kind;
-        target.rect = rect;
-        target.control = control.component;
-        if (control.kind == TargetKind::Hold)
-            target.holdButton = static_cast<const platform::HoldButton*>(control.component)->button;
-        if (control.kind == TargetKind::Stick)
-            target.stickRadiusPixels = StickRadius(control.component);
-        list_.targets.push_back(std::move(target));
+        AddTarget(control, rect);
         return true;
     }
 
@@ -149,13 +141,19 @@ class CanvasWalker {
             list_.widgets.push_back(Start(WidgetKind::Hold, rect, own));
         }
         // The control's own rectangle answers presses even where no picture covers it.
+        AddTarget(own, rect);
+    }
+
+    // The rectangle that answers presses for a control, with what its kind needs.
+    void AddTarget(const Control& control, const ScreenRect& rect) {
         HitTarget target;
-        target.kind = own.kind;
+        target.kind = control.kind;
         target.rect = rect;
-        target.control = own.component;
-        if (own.kind == TargetKind::Hold)
-            target.holdButton = static_cast<const platform::HoldButton*>(own.component)->button;
-        if (own.kind == TargetKind::Stick) target.stickRadiusPixels = StickRadius(own.component);
+        target.control = control.component;
+        if (control.kind == TargetKind::Hold)
+            target.holdButton = static_cast<const platform::HoldButton*>(control.component)->button;
+        if (control.kind == TargetKind::Stick)
+            target.stickRadiusPixels = StickRadius(control.component);
         list_.targets.push_back(std::move(target));
     }
 
