@@ -1,7 +1,9 @@
 #include "platform/physics/BroadphaseGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -12,13 +14,12 @@ namespace {
 constexpr double kBoxMargin = 1e-4;
 /// Cell coordinates are clamped here, far beyond any arena, so that stray values stay integers.
 constexpr double kCoordinateLimit = double(1 << 30);
-/// Cells that emptied are dropped once they outnumber the occupied ones by more than this;
-/// snakes roaming the arena would otherwise grow the table for ever.
-constexpr size_t kStaleCellSlack = 4096;
 
-constexpr uint32_t kFirstColumn = 1u << 30;
-constexpr uint32_t kFirstRow = 1u << 29;
-constexpr uint32_t kIndexMask = kFirstRow - 1;
+// A member of a cell: the slot index and three flags.
+constexpr uint32_t kFirstColumn = 1u << 31;
+constexpr uint32_t kFirstRow = 1u << 30;
+constexpr uint32_t kListener = 1u << 29;
+constexpr uint32_t kIndexMask = kListener - 1;
 
 /// Brings far-out (or NaN) coordinates back to the edge of the cell range.
 double Clamp(double scaled) {
@@ -34,156 +35,208 @@ int32_t CellCoordinate(double scaled) {
 
 }  // namespace
 
-void BroadphaseGrid::Build(const VolumeView& v, float cellSize) {
-    AssignCells(v, cellSize);
-    FillEntries(v);
-}
-
-void BroadphaseGrid::AssignCells(const VolumeView& v, float cellSize) {
-    if (cellSize != cellSize_) {
-        cellSize_ = cellSize;
-        forgetCells_ = true;
+void BroadphaseGrid::Reset(float cellSize) {
+    cellSize_ = cellSize;
+    inverseCell_ = 1.0 / double(cellSize);
+    table_.Clear();
+    for (Cell& cell : cells_) {
+        cell.members.clear();
+        cell.listeners = 0;
     }
-    const bool reuse = !forgetCells_;
-    if (forgetCells_) cells_.Clear();
-    forgetCells_ = false;
-
-    const size_t count = v.x.size();
-    const double inverse = 1.0 / double(cellSize);
-    blocks_.swap(lastBlocks_);
-    firstEntry_.swap(lastFirstEntry_);
-    entryCells_.swap(lastEntryCells_);
-    blocks_.resize(count);
-    firstEntry_.resize(count + 1);
-    entryCells_.clear();
-    listenerCount_.assign(cells_.Size(), 0);
-    passiveCount_.assign(cells_.Size(), 0);
+    freeCells_.clear();
+    for (uint32_t i = uint32_t(cells_.size()); i > 0; --i)
+        freeCells_.push_back(i - 1);
+    for (Placement& p : placements_)
+        p = Placement{};
+    spill_.resize(1);
+    freeSpill_.clear();
+    std::fill(listening_.begin(), listening_.end(), 0);
     oversized_.clear();
-
-    for (size_t i = 0; i < count; ++i) {
-        firstEntry_[i] = uint32_t(entryCells_.size());
-        blocks_[i] = Block{};
-        if (!v.active[i]) continue;
-        const double reach = double(v.radius[i]) + kBoxMargin;
-        double x0 = (double(v.x[i]) - reach) * inverse, x1 = (double(v.x[i]) + reach) * inverse;
-        double z0 = (double(v.z[i]) - reach) * inverse, z1 = (double(v.z[i]) + reach) * inverse;
-        if (!(std::fabs(x0) < kCoordinateLimit && std::fabs(x1) < kCoordinateLimit &&
-              std::fabs(z0) < kCoordinateLimit && std::fabs(z1) < kCoordinateLimit)) {
-            x0 = Clamp(x0);
-            x1 = Clamp(x1);
-            z0 = Clamp(z0);
-            z1 = Clamp(z1);
-        }
-        const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
-        const int64_t columns = int64_t(CellCoordinate(x1)) - column + 1;
-        const int64_t rows = int64_t(CellCoordinate(z1)) - row + 1;
-        if (columns * rows > int64_t(kMaxCellsPerVolume)) {
-            oversized_.push_back(uint32_t(i));
-            continue;
-        }
-        const Block block{column, row, uint16_t(columns), uint16_t(rows)};
-        blocks_[i] = block;
-        std::vector<uint32_t>& counts = v.listenMask[i] != 0 ? listenerCount_ : passiveCount_;
-        if (reuse && i < lastBlocks_.size() && lastBlocks_[i] == block) {
-            const uint32_t* cell = &lastEntryCells_[lastFirstEntry_[i]];
-            for (int64_t k = 0; k < columns * rows; ++k, ++cell) {
-                entryCells_.push_back(*cell);
-                ++counts[*cell];
-            }
-            continue;
-        }
-        for (int32_t r = 0; r < int32_t(rows); ++r) {
-            for (int32_t c = 0; c < int32_t(columns); ++c) {
-                const uint32_t cell = cells_.FindOrAdd(column + c, row + r);
-                if (cell == listenerCount_.size()) {
-                    listenerCount_.push_back(0);
-                    passiveCount_.push_back(0);
-                }
-                ++counts[cell];
-                entryCells_.push_back(cell);
-            }
-        }
-    }
-    firstEntry_[count] = uint32_t(entryCells_.size());
-
-    const size_t cellCount = cells_.Size();
-    cellStart_.resize(cellCount + 1);
-    passiveStart_.resize(cellCount);
-    uint32_t sum = 0;
-    size_t occupied = 0;
-    for (size_t c = 0; c < cellCount; ++c) {
-        cellStart_[c] = sum;
-        sum += listenerCount_[c];
-        passiveStart_[c] = sum;
-        sum += passiveCount_[c];
-        occupied += sum != cellStart_[c] ? 1 : 0;
-    }
-    cellStart_[cellCount] = sum;
-    if (cellCount - occupied > occupied + kStaleCellSlack) forgetCells_ = true;
+    entryCount_ = 0;
 }
 
-void BroadphaseGrid::FillEntries(const VolumeView& v) {
-    // The counts become fill cursors.
-    std::copy(cellStart_.begin(), cellStart_.end() - 1, listenerCount_.begin());
-    std::copy(passiveStart_.begin(), passiveStart_.end(), passiveCount_.begin());
-    entries_.resize(cellStart_.back());
-    // A listener's hits never outnumber the entries.
-    if (hits_.size() < entries_.size()) hits_.resize(entries_.size());
-    entrySlot_.resize(entryCells_.size());
-    for (size_t i = 0; i < blocks_.size(); ++i) {
-        const Block& block = blocks_[i];
-        if (block.columns == 0) continue;
-        std::vector<uint32_t>& cursor = v.listenMask[i] != 0 ? listenerCount_ : passiveCount_;
-        const float x = v.x[i], y = v.y[i], z = v.z[i], radius = v.radius[i];
-        uint32_t k = firstEntry_[i];
-        for (uint32_t r = 0; r < block.rows; ++r) {
-            for (uint32_t c = 0; c < block.columns; ++c, ++k) {
-                const uint32_t tag =
-                    uint32_t(i) | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
-                const uint32_t at = cursor[entryCells_[k]]++;
-                entries_[at] = {x, z, y, radius, tag};
-                entrySlot_[k] = at;
+const uint32_t* BroadphaseGrid::CellsOf(const Placement& p) const {
+    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+}
+
+uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
+    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+}
+
+void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot) {
+    if (slot >= placements_.size()) {
+        placements_.resize(size_t(slot) + 1);
+        listening_.resize(size_t(slot) + 1);
+    }
+    Placement& p = placements_[slot];
+    if (!v.active[slot]) {
+        Remove(slot, p);
+        return;
+    }
+    const Sphere& s = v.spheres[slot];
+    const double reach = double(s.radius) + kBoxMargin;
+    double x0 = (double(s.x) - reach) * inverseCell_, x1 = (double(s.x) + reach) * inverseCell_;
+    double z0 = (double(s.z) - reach) * inverseCell_, z1 = (double(s.z) + reach) * inverseCell_;
+    if (!(std::fabs(x0) < kCoordinateLimit && std::fabs(x1) < kCoordinateLimit &&
+          std::fabs(z0) < kCoordinateLimit && std::fabs(z1) < kCoordinateLimit)) {
+        x0 = Clamp(x0);
+        x1 = Clamp(x1);
+        z0 = Clamp(z0);
+        z1 = Clamp(z1);
+    }
+    const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
+    const int64_t columns = int64_t(CellCoordinate(x1)) - column + 1;
+    const int64_t rows = int64_t(CellCoordinate(z1)) - row + 1;
+    const bool listener = v.listenMask[slot] != 0;
+    if (columns * rows > int64_t(kMaxCellsPerVolume)) {
+        if (p.where == Where::Oversized && p.listener == listener) return;
+        Remove(slot, p);
+        p.where = Where::Oversized;
+        p.listener = listener;
+        oversized_.push_back(slot);
+        return;
+    }
+    const Block block{column, row, uint16_t(columns), uint16_t(rows)};
+    if (p.where == Where::Cells && p.block == block && p.listener == listener) return;
+    Remove(slot, p);
+    p.block = block;
+    p.listener = listener;
+    InsertInCells(slot, p);
+}
+
+void BroadphaseGrid::InsertInCells(uint32_t slot, Placement& p) {
+    p.where = Where::Cells;
+    const uint32_t count = p.block.Count();
+    if (count > Placement::kInline) {
+        if (freeSpill_.empty()) {
+            p.spill = uint32_t(spill_.size());
+            spill_.emplace_back();
+        } else {
+            p.spill = freeSpill_.back();
+            freeSpill_.pop_back();
+        }
+        spill_[p.spill].resize(count);
+    }
+    uint32_t* ids = CellsOf(p);
+    const uint32_t base = slot | (p.listener ? kListener : 0);
+    for (uint32_t r = 0; r < p.block.rows; ++r) {
+        for (uint32_t c = 0; c < p.block.columns; ++c) {
+            const int32_t column = p.block.column + int32_t(c), row = p.block.row + int32_t(r);
+            uint32_t id = table_.Find(column, row);
+            if (id == CellTable::kNone) {
+                if (freeCells_.empty()) {
+                    id = uint32_t(cells_.size());
+                    cells_.emplace_back();
+                } else {
+                    id = freeCells_.back();
+                    freeCells_.pop_back();
+                }
+                cells_[id].column = column;
+                cells_[id].row = row;
+                table_.Insert(column, row, id);
             }
+            Cell& cell = cells_[id];
+            const uint32_t tag = base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
+            if (p.listener) {
+                cell.members.insert(ListenerAt(cell, slot), tag);
+                ++cell.listeners;
+            } else {
+                cell.members.push_back(tag);
+            }
+            *ids++ = id;
         }
     }
+    entryCount_ += count;
+    listening_[slot] = p.listener ? 1 : 0;
+}
+
+std::vector<uint32_t>::iterator BroadphaseGrid::ListenerAt(Cell& cell, uint32_t slot) {
+    return std::lower_bound(cell.members.begin(), cell.members.begin() + cell.listeners, slot,
+                            [](uint32_t tag, uint32_t s) { return (tag & kIndexMask) < s; });
+}
+
+void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
+    if (p.where == Where::Oversized) {
+        oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
+    } else if (p.where == Where::Cells) {
+        const uint32_t* ids = CellsOf(p);
+        const uint32_t count = p.block.Count();
+        for (uint32_t k = 0; k < count; ++k) {
+            Cell& cell = cells_[ids[k]];
+            std::vector<uint32_t>& members = cell.members;
+            if (p.listener) {
+                members.erase(ListenerAt(cell, slot));
+                --cell.listeners;
+            } else {
+                for (size_t m = cell.listeners; m < members.size(); ++m) {
+                    if ((members[m] & kIndexMask) == slot) {
+                        members[m] = members.back();
+                        members.pop_back();
+                        break;
+                    }
+                }
+            }
+            if (members.empty()) {
+                table_.Erase(cell.column, cell.row);
+                freeCells_.push_back(ids[k]);
+            }
+        }
+        entryCount_ -= count;
+        if (p.spill != 0) freeSpill_.push_back(p.spill);
+        listening_[slot] = 0;
+    }
+    p = Placement{};
 }
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
-    for (size_t q = 0; q < blocks_.size(); ++q) {
-        if (blocks_[q].columns != 0 && v.listenMask[q] != 0) {
-            FindFromListener(v, uint32_t(q), ordered, unordered);
-        }
+    const uint8_t* listening = listening_.data();
+    const size_t count = listening_.size();
+    size_t q = 0;
+    // Listeners are a small share of the volumes in the game: skip eight quiet slots at once.
+    for (; q + 8 <= count; q += 8) {
+        uint64_t word;
+        std::memcpy(&word, listening + q, sizeof word);
+        for (; word != 0; word &= word - 1)
+            FindFromListener(v, uint32_t(q + size_t(std::countr_zero(word) / 8)), ordered,
+                             unordered);
     }
+    for (; q < count; ++q)
+        if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
     FindOversizedPairs(v, unordered);
 }
 
 void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
-    const Block& block = blocks_[q];
+    const Placement& p = placements_[q];
+    const uint32_t* ids = CellsOf(p);
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
-    const double qx = v.x[q], qy = v.y[q], qz = v.z[q], qr = v.radius[q];
+    const Sphere& self = v.spheres[q];
+    const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
+    const Sphere* spheres = v.spheres.data();
     size_t hits = 0;
-    uint32_t k = firstEntry_[q];
-    for (uint32_t r = 0; r < block.rows; ++r) {
-        for (uint32_t c = 0; c < block.columns; ++c, ++k) {
+    for (uint32_t r = 0; r < p.block.rows; ++r) {
+        for (uint32_t c = 0; c < p.block.columns; ++c) {
             // The pair belongs to this cell unless both boxes started in an earlier column
             // (or row): then the intersection's lower corner lies in that earlier cell.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
-            const uint32_t cell = entryCells_[k];
-            // Listeners below q in this cell find the pair themselves, so start above q.
-            const Entry* e = entries_.data() + entrySlot_[k] + 1;
-            const Entry* end = entries_.data() + cellStart_[cell + 1];
+            Cell& cell = cells_[*ids++];
+            if (hits_.size() < hits + cell.members.size())
+                hits_.resize(2 * (hits + cell.members.size()));
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
-            for (; e != end; ++e) {
-                const double dx = e->x - qx, dy = e->y - qy, dz = e->z - qz;
-                const double reach = qr + e->radius;
+            const auto end = cell.members.end();
+            for (auto m = ListenerAt(cell, q) + 1; m != end; ++m) {
+                const uint32_t tag = *m;
+                const uint32_t o = tag & kIndexMask;
+                const Sphere& e = spheres[o];
+                const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+                const double reach = qr + e.radius;
                 const bool overlap = dx * dx + dy * dy + dz * dz < reach * reach;
-                const bool here = (e->tag & needed) == needed;
-                *out = e->tag & kIndexMask;
+                const bool here = (tag & needed) == needed;
+                *out = o;
                 out += (overlap & here) ? 1 : 0;
             }
             hits = size_t(out - hits_.data());
@@ -212,27 +265,31 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
 void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
                                         std::vector<uint64_t>& unordered) const {
     for (const uint32_t h : oversized_) {
-        for (uint32_t o = 0; o < blocks_.size(); ++o) {
-            if (o == h || !v.active[o]) continue;
+        const Sphere& a = v.spheres[h];
+        for (uint32_t o = 0; o < placements_.size(); ++o) {
+            const Placement& p = placements_[o];
+            if (o == h || p.where == Where::Nowhere) continue;
             // Two oversized volumes meet twice; the lower index keeps the pair.
-            if (blocks_[o].columns == 0 && o < h) continue;
-            if (!SpheresOverlap(v.x[h], v.y[h], v.z[h], v.radius[h], v.x[o], v.y[o], v.z[o],
-                                v.radius[o])) {
-                continue;
-            }
+            if (p.where == Where::Oversized && o < h) continue;
+            const Sphere& b = v.spheres[o];
+            if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
             if (PairWanted(v, h, o)) unordered.push_back(PairKey(std::min(h, o), std::max(h, o)));
         }
     }
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
-    const size_t words = firstEntry_.capacity() + lastFirstEntry_.capacity() +
-                         entryCells_.capacity() + lastEntryCells_.capacity() +
-                         entrySlot_.capacity() + listenerCount_.capacity() +
-                         passiveCount_.capacity() + cellStart_.capacity() +
-                         passiveStart_.capacity() + oversized_.capacity() + hits_.capacity();
-    return cells_.MemoryBytes() + (blocks_.capacity() + lastBlocks_.capacity()) * sizeof(Block) +
-           words * sizeof(uint32_t) + entries_.capacity() * sizeof(Entry);
+    size_t bytes =
+        table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
+        placements_.capacity() * sizeof(Placement) + listening_.capacity() +
+        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
+            sizeof(uint32_t) +
+        spill_.capacity() * sizeof(std::vector<uint32_t>);
+    for (const Cell& cell : cells_)
+        bytes += cell.members.capacity() * sizeof(uint32_t);
+    for (const auto& list : spill_)
+        bytes += list.capacity() * sizeof(uint32_t);
+    return bytes;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,25 +11,28 @@
 
 namespace platform {
 
-/// Hashed grid over the X–Z plane. A volume goes into every square cell its X–Z bounding box
-/// touches; only listeners walk the cells, so pairs of passive volumes are never looked at.
-///
-/// The entries are rebuilt at every step (nearly everything moves), but the cells persist:
-/// a volume whose block of cells did not change since the last step (food, and a snake segment
-/// on most steps) keeps its cell numbers without hashing. Within a cell the listeners come first
-/// and the passive volumes after, each part in slot order, so a listener only reads the
-/// listeners above itself.
+/// Hashed grid over the X–Z plane that persists from step to step. A volume sits in every
+/// square cell its X–Z bounding box touches, and the world tells the grid which volumes
+/// changed; one that moved without leaving its block of cells costs nothing here, so food
+/// that lies still and snake segments creeping inside their cells are never re-hashed. Only
+/// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
-/// boxes' intersection, so big volumes report each pair once.
+/// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
+/// at once, so the grid's memory follows what is occupied, not where snakes have been.
 class BroadphaseGrid {
   public:
     /// Volumes that would cover more cells than this stay out of the grid and are tested
     /// against every volume instead: cheaper than hashing thousands of cells for one volume.
     static constexpr uint32_t kMaxCellsPerVolume = 4096;
 
-    /// `cellSize` is the cell edge in world units; changing it starts the cells afresh.
-    void Build(const VolumeView& volumes, float cellSize);
+    /// Forgets every volume and takes a new cell edge (world units); every slot must be
+    /// updated again before the next `FindPairs`.
+    void Reset(float cellSize);
+    float CellSize() const { return cellSize_; }
+    /// Brings one slot in line with the view: the cells its box covers now, none when it is
+    /// inactive, or the oversized list.
+    void Update(const VolumeView& volumes, uint32_t slot);
 
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index
@@ -36,52 +40,65 @@ class BroadphaseGrid {
     void FindPairs(const VolumeView& volumes, std::vector<uint64_t>& ordered,
                    std::vector<uint64_t>& unordered);
 
-    /// Entries of the last build (one per volume and cell it covers).
-    size_t EntryCount() const { return entries_.size(); }
-    /// Cells known to the grid, including ones that emptied since they were made.
-    size_t CellCount() const { return cells_.Size(); }
+    /// Entries in the cells (one per volume and cell it covers).
+    size_t EntryCount() const { return entryCount_; }
+    /// Cells holding at least one volume.
+    size_t CellCount() const { return table_.Size(); }
     std::span<const uint32_t> Oversized() const { return oversized_; }
     /// Bytes held by the grid's buffers.
     size_t MemoryBytes() const;
 
   private:
-    /// One volume in one cell, copied so that walking a cell reads memory in order. `tag` packs
-    /// the slot index with the flags in the .cpp.
-    struct Entry {
-        float x, z, y, radius;
-        uint32_t tag;
-    };
-    /// The block of cells a volume covers, in cell coordinates; empty (`columns == 0`) for
-    /// volumes that are inactive or oversized.
+    /// The block of cells a volume covers, in cell coordinates.
     struct Block {
         int32_t column = 0, row = 0;
         uint16_t columns = 0, rows = 0;
         bool operator==(const Block&) const = default;
+        uint32_t Count() const { return uint32_t(columns) * rows; }
+    };
+    enum class Where : uint8_t { Nowhere, Cells, Oversized };
+    /// Where a slot is now. The numbers of its block's cells, row by row, are kept inline for
+    /// the usual small block and in `spill_` for bigger ones.
+    struct Placement {
+        Block block;
+        Where where = Where::Nowhere;
+        bool listener = false;
+        static constexpr size_t kInline = 5;
+        uint32_t spill = 0;
+        std::array<uint32_t, kInline> cells{};
+    };
+    /// Members are slot indices with the flags in the .cpp: first the listeners in slot order,
+    /// then the passive volumes, so a listener only reads the listeners above itself.
+    struct Cell {
+        int32_t column = 0, row = 0;
+        uint32_t listeners = 0;
+        std::vector<uint32_t> members;
     };
 
-    void AssignCells(const VolumeView& volumes, float cellSize);
-    void FillEntries(const VolumeView& volumes);
+    const uint32_t* CellsOf(const Placement& p) const;
+    uint32_t* CellsOf(Placement& p);
+    /// Where `slot` is (or would go) among the cell's listeners.
+    static std::vector<uint32_t>::iterator ListenerAt(Cell& cell, uint32_t slot);
+    void Remove(uint32_t slot, Placement& p);
+    void InsertInCells(uint32_t slot, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void FindOversizedPairs(const VolumeView& volumes, std::vector<uint64_t>& unordered) const;
 
-    CellTable cells_;
     float cellSize_ = 0;
-    bool forgetCells_ = true;
-    /// Per slot, this build's and the last build's.
-    std::vector<Block> blocks_, lastBlocks_;
-    /// Slot -> its first element in `entryCells_` (one extra element at the end).
-    std::vector<uint32_t> firstEntry_, lastFirstEntry_;
-    /// For each volume in slot order, the cells of its block, row by row.
-    std::vector<uint32_t> entryCells_, lastEntryCells_;
-    /// Where each element of `entryCells_` landed in `entries_`.
-    std::vector<uint32_t> entrySlot_;
-    /// Per cell: entry counts while building, then where its listeners and its passive
-    /// volumes start in `entries_`. `cellStart_` has one extra element at the end.
-    std::vector<uint32_t> listenerCount_, passiveCount_;
-    std::vector<uint32_t> cellStart_, passiveStart_;
-    std::vector<Entry> entries_;
+    double inverseCell_ = 0;
+    CellTable table_;
+    std::vector<Cell> cells_;
+    std::vector<uint32_t> freeCells_;
+    std::vector<Placement> placements_;
+    /// Cell lists of blocks too big to keep inline; index 0 is never used.
+    std::vector<std::vector<uint32_t>> spill_{1};
+    std::vector<uint32_t> freeSpill_;
+    /// Per slot, 1 for a listener in the cells: walked in slot order at every step, so the
+    /// pairs come out sorted, and one byte a slot keeps the walk short.
+    std::vector<uint8_t> listening_;
     std::vector<uint32_t> oversized_;
+    size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
 };

@@ -29,16 +29,33 @@ TriggerWorld::TriggerWorld() {
 }
 
 uint32_t TriggerWorld::AddSlot() {
-    if (x_.size() >= kMaxSlots) std::abort();
-    for (auto* floats : {&x_, &y_, &z_, &radius_})
-        floats->push_back(0);
+    if (spheres_.size() >= kMaxSlots) std::abort();
+    spheres_.emplace_back();
     for (auto* words : {&body_, &category_, &listenMask_})
         words->push_back(0);
-    generation_.push_back(x_.size() == 1 ? 0 : 1);
+    generation_.push_back(spheres_.size() == 1 ? 0 : 1);
     userData_.push_back(0);
-    for (auto* flags : {&live_, &enabled_, &active_, &replaced_})
+    for (auto* flags : {&live_, &enabled_, &active_, &changed_, &replaced_})
         flags->push_back(0);
-    return uint32_t(x_.size() - 1);
+    return uint32_t(spheres_.size() - 1);
+}
+
+void TriggerWorld::Touch(uint32_t slot) {
+    if (changed_[slot]) return;
+    changed_[slot] = 1;
+    changedSlots_.push_back(slot);
+}
+
+void TriggerWorld::Forget(uint32_t slot) {
+    if (!active_[slot]) return;
+    radiusSum_ -= spheres_[slot].radius;
+    --activeCount_;
+}
+
+void TriggerWorld::Count(uint32_t slot) {
+    if (!active_[slot]) return;
+    radiusSum_ += spheres_[slot].radius;
+    ++activeCount_;
 }
 
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
@@ -49,10 +66,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     } else {
         slot = AddSlot();
     }
-    x_[slot] = def.x;
-    y_[slot] = def.y;
-    z_[slot] = def.z;
-    radius_[slot] = std::max(def.radius, 0.0f);
+    spheres_[slot] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
     body_[slot] = def.body;
     category_[slot] = def.category;
     listenMask_[slot] = def.listenMask;
@@ -60,12 +74,14 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     live_[slot] = 1;
     enabled_[slot] = def.enabled ? 1 : 0;
     active_[slot] = enabled_[slot];
+    Count(slot);
+    Touch(slot);
     ++liveCount_;
     return {slot, generation_[slot]};
 }
 
 uint32_t TriggerWorld::Slot(VolumeId id) const {
-    if (id.index == 0 || id.index >= x_.size()) return 0;
+    if (id.index == 0 || id.index >= spheres_.size()) return 0;
     if (!live_[id.index] || generation_[id.index] != id.generation) return 0;
     return id.index;
 }
@@ -73,8 +89,10 @@ uint32_t TriggerWorld::Slot(VolumeId id) const {
 void TriggerWorld::Destroy(VolumeId id) {
     const uint32_t slot = Slot(id);
     if (slot == 0) return;
+    Forget(slot);
     live_[slot] = 0;
     active_[slot] = 0;
+    Touch(slot);
     if (++generation_[slot] == 0) generation_[slot] = 1;
     if (!replaced_[slot]) {
         replaced_[slot] = 1;
@@ -91,21 +109,33 @@ bool TriggerWorld::IsValid(VolumeId id) const {
 void TriggerWorld::SetPosition(VolumeId id, float x, float y, float z) {
     const uint32_t slot = Slot(id);
     if (slot == 0) return;
-    x_[slot] = x;
-    y_[slot] = y;
-    z_[slot] = z;
+    Sphere& s = spheres_[slot];
+    if (s.x == x && s.y == y && s.z == z) return;
+    s.x = x;
+    s.y = y;
+    s.z = z;
+    Touch(slot);
 }
 
 void TriggerWorld::SetRadius(VolumeId id, float radius) {
     const uint32_t slot = Slot(id);
-    if (slot != 0) radius_[slot] = std::max(radius, 0.0f);
+    if (slot == 0) return;
+    radius = std::max(radius, 0.0f);
+    if (spheres_[slot].radius == radius) return;
+    Forget(slot);
+    spheres_[slot].radius = radius;
+    Count(slot);
+    Touch(slot);
 }
 
 void TriggerWorld::SetEnabled(VolumeId id, bool enabled) {
     const uint32_t slot = Slot(id);
-    if (slot == 0) return;
+    if (slot == 0 || enabled_[slot] == (enabled ? 1 : 0)) return;
+    Forget(slot);
     enabled_[slot] = enabled ? 1 : 0;
     active_[slot] = enabled_[slot];
+    Count(slot);
+    Touch(slot);
 }
 
 void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask) {
@@ -113,6 +143,7 @@ void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask
     if (slot == 0) return;
     category_[slot] = category;
     listenMask_[slot] = listenMask;
+    Touch(slot);
 }
 
 uint64_t TriggerWorld::UserData(VolumeId id) const {
@@ -121,19 +152,11 @@ uint64_t TriggerWorld::UserData(VolumeId id) const {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {x_, y_, z_, radius_, active_, body_, category_, listenMask_};
+    return {spheres_, active_, body_, category_, listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
-    double sum = 0;
-    size_t count = 0;
-    for (size_t i = 0; i < radius_.size(); ++i) {
-        if (active_[i]) {
-            sum += radius_[i];
-            ++count;
-        }
-    }
-    const float mean = count == 0 ? 1.0f : float(sum / double(count));
+    const float mean = activeCount_ == 0 ? 1.0f : float(radiusSum_ / double(activeCount_));
     const float ideal = std::clamp(kCellPerMeanRadius * mean, kMinCellSize, kMaxCellSize);
     const bool keep =
         cellSize_ > 0 && ideal > cellSize_ / kCellSizeSlack && ideal < cellSize_ * kCellSizeSlack;
@@ -142,8 +165,25 @@ float TriggerWorld::ChooseCellSize() const {
 
 void TriggerWorld::Step() {
     const VolumeView view = View();
-    cellSize_ = ChooseCellSize();
-    grid_.Build(view, cellSize_);
+    const float cellSize = ChooseCellSize();
+    if (cellSize != cellSize_) {
+        cellSize_ = cellSize;
+        grid_.Reset(cellSize_);
+        // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
+        radiusSum_ = 0;
+        activeCount_ = 0;
+        for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
+            Count(slot);
+            grid_.Update(view, slot);
+        }
+    } else {
+        for (const uint32_t slot : changedSlots_)
+            grid_.Update(view, slot);
+    }
+    for (const uint32_t slot : changedSlots_)
+        changed_[slot] = 0;
+    changedSlots_.clear();
+
     found_.clear();
     foundLate_.clear();
     grid_.FindPairs(view, found_, foundLate_);
@@ -164,8 +204,9 @@ void TriggerWorld::Step() {
 }
 
 size_t TriggerWorld::MemoryBytes() const {
-    const size_t perSlot = 4 * sizeof(float) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 4;
-    return x_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
+    const size_t perSlot = sizeof(Sphere) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 5;
+    return spheres_.capacity() * perSlot +
+           (replacedSlots_.capacity() + freeSlots_.capacity() + changedSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
            events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes();

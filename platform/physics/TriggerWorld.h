@@ -18,8 +18,9 @@ namespace platform {
 /// The game lives on the X–Z plane, so the broadphase is a hashed grid over X and Z; the exact
 /// test is 3D. Spheres that exactly touch do not overlap. A pair is two live, enabled volumes
 /// on different bodies where at least one listens to the other's category. Cost grows with the
-/// number of volumes and pairs, never with their square; passive volumes (listenMask 0) are only
-/// inserted, so a crowd of them costs little.
+/// number of listeners, changed volumes and pairs, never with their square: the grid persists,
+/// a volume costs a step nothing while it neither moves nor changes, and passive volumes
+/// (listenMask 0) are only ever found, so a crowd of them costs little.
 ///
 /// Single-threaded. Calls with a null or stale id do nothing (or return the zero value).
 class TriggerWorld {
@@ -62,17 +63,28 @@ class TriggerWorld {
     uint32_t Slot(VolumeId id) const;
     VolumeView View() const;
     float ChooseCellSize() const;
+    /// Queues the slot for the grid at the next step.
+    void Touch(uint32_t slot);
+    /// Keeps the sum of active radii (for the cell edge) as a slot changes.
+    void Forget(uint32_t slot);
+    void Count(uint32_t slot);
 
     // One element per slot; slot 0 stays empty so that the null id never names a volume.
-    std::vector<float> x_, y_, z_, radius_;
+    std::vector<Sphere> spheres_;
     std::vector<uint32_t> body_, category_, listenMask_, generation_;
     std::vector<uint64_t> userData_;
     std::vector<uint8_t> live_, enabled_, active_;
+    /// Slots whose placement, size, filter or state changed since the last step.
+    std::vector<uint8_t> changed_;
+    std::vector<uint32_t> changedSlots_;
     /// Slots destroyed since the last step; their old pairs must not surface as End.
     std::vector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
     std::vector<uint32_t> freeSlots_;
     size_t liveCount_ = 0;
+    /// Over the active volumes, for the cell edge.
+    double radiusSum_ = 0;
+    size_t activeCount_ = 0;
 
     BroadphaseGrid grid_;
     float cellSize_ = 0;

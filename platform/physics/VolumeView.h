@@ -5,10 +5,16 @@
 
 namespace platform {
 
+/// Centre and radius of one volume, world units, kept together because a pair test needs all
+/// four and the candidates of a query lie anywhere in memory.
+struct Sphere {
+    float x = 0, y = 0, z = 0, radius = 0;
+};
+
 /// Read-only look at the trigger world's volume arrays (one element per slot), which is all the
 /// broadphase needs. The world owns the arrays; a view lives for one step.
 struct VolumeView {
-    std::span<const float> x, y, z, radius;
+    std::span<const Sphere> spheres;
     /// Nonzero for slots that hold a live, enabled volume.
     std::span<const uint8_t> active;
     std::span<const uint32_t> body, category, listenMask;
