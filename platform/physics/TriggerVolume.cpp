@@ -12,4 +12,11 @@ float TriggerVolume::WorldRadius() const {
     return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
+void TriggerVolume::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Transform& t = transform();
+    if (!t.queued_) t.Queue();
+}
+
 }  // namespace platform

@@ -32,7 +32,7 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     bool ignoresOwnHierarchy = false;
 
     bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
     /// Radius in world units: `radius` times the largest axis of the world scale.
     float WorldRadius() const;
 
@@ -40,9 +40,7 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     friend class Scene;
     bool enabled_ = true;
     VolumeId volumeId_;
-    // What was last handed to the world, to skip volumes that did not move.
-    uint64_t syncedVersion_ = ~uint64_t(0);
-    float syncedRadius_ = -1;
+    TriggerVolume* nextOnObject_ = nullptr;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@ namespace platform {
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
 Scene::~Scene() {
+    tearingDown_ = true;
     for (auto& object : objects_)
         if (!object->destroyed_) MarkDestroyed(*object);
     for (auto& object : objects_)
@@ -105,7 +106,14 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 
 void Scene::ComponentAttached(Component& component) {
     byType_[std::type_index(typeid(component))].push_back(&component);
-    if (auto* volume = dynamic_cast<TriggerVolume*>(&component)) volumes_.push_back(volume);
+    if (auto* volume = dynamic_cast<TriggerVolume*>(&component)) {
+        Transform& t = component.transform();
+        TriggerVolume** last = &t.volumes_;
+        while (*last)
+            last = &(*last)->nextOnObject_;
+        *last = volume;
+        if (!t.queued_) t.Queue();
+    }
     if (component.gameObject().IsLive() && !loading_) {
         if (!component.created_) {
             component.created_ = true;
@@ -119,6 +127,8 @@ void Scene::ComponentAttached(Component& component) {
 }
 
 void Scene::LivenessChanged(GameObject& object, bool live) {
+    Transform& t = object.transform();
+    if (t.volumes_ && !t.queued_) t.Queue();
     if (live) {
         newlyLive_.push_back(&object);
         return;
@@ -151,6 +161,7 @@ void Scene::CreateAndQueue() {
 void Scene::MarkDestroyed(GameObject& object) {
     object.destroyed_ = true;
     ++destroyedSinceSweep_;
+    if (object.transform().volumes_) ReleaseVolumes(object);
     for (auto& component : object.components_) {
         component->StopAllRoutines();
         component->RetireId();

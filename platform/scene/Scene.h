@@ -85,6 +85,7 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Transform;
 
     GameObject& Adopt(std::unique_ptr<GameObject> object);
     void ComponentAttached(Component& component);
@@ -92,6 +93,9 @@ class Scene {
     void CreateAndQueue();
     void MarkDestroyed(GameObject& object);
     void SyncVolumes(TriggerWorld& world);
+    void SyncSubtree(TriggerWorld& world, Transform& transform);
+    void SyncVolume(TriggerWorld& world, TriggerVolume& volume);
+    void ReleaseVolumes(GameObject& object);
     void Deliver(TriggerWorld& world);
 
     Engine& engine_;
@@ -100,7 +104,10 @@ class Scene {
     std::vector<Component*> frameTickers_;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;
-    std::vector<TriggerVolume*> volumes_;
+    /// Transforms that moved (or whose volumes changed state) since the last physics step;
+    /// only their volumes, and those below them, are handed to the trigger world again.
+    std::vector<Transform*> moved_;
+    bool tearingDown_ = false;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;

@@ -59,45 +59,55 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
 }  // namespace
 
 void Scene::SyncVolumes(TriggerWorld& world) {
-    for (size_t i = 0; i < volumes_.size(); ++i) {
-        // Volumes and their objects are scattered over memory: load a few ahead.
-        if (i + 8 < volumes_.size()) __builtin_prefetch(volumes_[i + 8]);
-        if (i + 4 < volumes_.size()) __builtin_prefetch(&volumes_[i + 4]->transform());
-        TriggerVolume* volume = volumes_[i];
-        GameObject& object = volume->gameObject();
-        if (object.IsDestroyed()) {
-            if (volume->volumeId_) world.Destroy(volume->volumeId_);
-            volume->volumeId_ = {};
-            continue;
-        }
-        const bool touching = volume->enabled_ && object.IsLive();
-        if (!volume->volumeId_) {
-            if (!touching) continue;  // never live yet: no volume until it is
-            const Vector3 p = volume->transform().Position();
-            VolumeDef def;
-            def.x = p.x;
-            def.y = p.y;
-            def.z = p.z;
-            def.radius = volume->WorldRadius();
-            def.listenMask = ObjectListens(object) ? ~0u : 0u;
-            def.userData = volume->GetInstanceId().Packed();
-            if (volume->ignoresOwnHierarchy)
-                def.body = volume->transform().Root().gameObject().GetInstanceId().index;
-            volume->volumeId_ = world.Create(def);
-            volume->syncedVersion_ = volume->transform().ChainVersion();
-            volume->syncedRadius_ = volume->radius;
-            continue;
-        }
-        world.SetEnabled(volume->volumeId_, touching);
-        if (!touching) continue;
-        const uint64_t version = volume->transform().ChainVersion();
-        if (version == volume->syncedVersion_ && volume->radius == volume->syncedRadius_)
-            continue;  // neither it nor a parent moved: food lies still
-        volume->syncedVersion_ = version;
-        volume->syncedRadius_ = volume->radius;
-        const Vector3 p = volume->transform().Position();
-        world.SetPosition(volume->volumeId_, p.x, p.y, p.z);
-        world.SetRadius(volume->volumeId_, volume->WorldRadius());
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        // The transforms are scattered over memory: load a few ahead.
+        if (i + 4 < moved_.size()) __builtin_prefetch(moved_[i + 4]);
+        Transform& t = *moved_[i];
+        t.queued_ = false;
+        if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
+    }
+    moved_.clear();
+}
+
+void Scene::SyncSubtree(TriggerWorld& world, Transform& t) {
+    for (TriggerVolume* volume = t.volumes_; volume; volume = volume->nextOnObject_)
+        SyncVolume(world, *volume);
+    for (Transform* child : t.Children())
+        SyncSubtree(world, *child);
+}
+
+void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
+    GameObject& object = volume.gameObject();
+    const bool touching = volume.enabled_ && object.IsLive();
+    if (!volume.volumeId_) {
+        if (!touching) return;  // never live yet: no volume until it is
+        const Vector3 p = volume.transform().Position();
+        VolumeDef def;
+        def.x = p.x;
+        def.y = p.y;
+        def.z = p.z;
+        def.radius = volume.WorldRadius();
+        def.listenMask = ObjectListens(object) ? ~0u : 0u;
+        def.userData = volume.GetInstanceId().Packed();
+        if (volume.ignoresOwnHierarchy)
+            def.body = volume.transform().Root().gameObject().GetInstanceId().index;
+        volume.volumeId_ = world.Create(def);
+        return;
+    }
+    world.SetEnabled(volume.volumeId_, touching);
+    if (!touching) return;
+    const Vector3 p = volume.transform().Position();
+    world.SetPosition(volume.volumeId_, p.x, p.y, p.z);
+    world.SetRadius(volume.volumeId_, volume.WorldRadius());
+}
+
+void Scene::ReleaseVolumes(GameObject& object) {
+    if (tearingDown_) return;
+    TriggerWorld& world = engine_.Physics();
+    for (TriggerVolume* volume = object.transform().volumes_; volume;
+         volume = volume->nextOnObject_) {
+        world.Destroy(volume->volumeId_);
+        volume->volumeId_ = {};
     }
 }
 
@@ -129,12 +139,7 @@ void Scene::Sweep(bool force) {
     std::erase_if(pendingStart_, dead);
     for (auto& [type, list] : byType_)
         std::erase_if(list, dead);
-    TriggerWorld& world = engine_.Physics();
-    std::erase_if(volumes_, [&](TriggerVolume* v) {
-        if (!v->gameObject().IsDestroyed()) return false;
-        if (v->volumeId_) world.Destroy(v->volumeId_);
-        return true;
-    });
+    std::erase_if(moved_, [](Transform* t) { return t->gameObject().IsDestroyed(); });
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });

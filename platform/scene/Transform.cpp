@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace platform {
 namespace {
@@ -59,13 +60,22 @@ Vector3 Transform::LossyScale() const {
     return parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
 }
 
+void Transform::Queue() {
+    if (Scene* scene = gameObject().GetScene()) {
+        queued_ = true;
+        scene->moved_.push_back(this);
+    }
+}
+
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     ++version_;
+    Changed();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     ++version_;
+    Changed();
     if (!parent_) {
         localRotation_ = world;
         return;
@@ -118,6 +128,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         localScale_ = parent_ ? Divided(scale, parent_->LossyScale()) : scale;
     }
     ++version_;
+    Changed();
     gameObject().HierarchyChanged();
     return true;
 }

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class TriggerVolume;
+
 /// Placement of a game object: position, orientation and scale relative to its parent (or to
 /// the world for a root), and its place in the hierarchy. Every game object has exactly one,
 /// created with it. World values are computed through the parents on request; the forward
@@ -25,14 +27,17 @@ class Transform final : public ComponentOf<Transform> {
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
         ++version_;
+        Changed();
     }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q;
         ++version_;
+        Changed();
     }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
         ++version_;
+        Changed();
     }
     /// Changes whenever this transform or one of its parents changes (or it is re-parented),
     /// so a cached world placement can tell that it is stale.
@@ -72,13 +77,24 @@ class Transform final : public ComponentOf<Transform> {
     friend class Scene;
     friend class GameObject;
     friend class Template;
+    friend class TriggerVolume;
     void Unlink();
+    /// A placement change reaches the physics only through here: a transform that carries a
+    /// volume, or may have descendants that do, joins the scene's list of moved transforms
+    /// once until the next physics step. Everything else moves for free.
+    void Changed() {
+        if (!queued_ && (volumes_ || !children_.empty())) Queue();
+    }
+    void Queue();
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
     uint32_t version_ = 0;
+    bool queued_ = false;
+    /// The volumes on this object, linked through `TriggerVolume::nextOnObject_`.
+    TriggerVolume* volumes_ = nullptr;
     std::vector<Transform*> children_;
 };
 
