@@ -22,12 +22,16 @@ constexpr int kWarmupFrames = 600;
 constexpr int kLastFrame = 1800;
 constexpr float kDt = 1.0f / 60.0f;
 
-// What a player would do next, from the screen the game shows.
+// What a player would do next, from the screen the game shows. Like a person, it looks at the
+// menus twice a second, not at every frame: a search of the whole scene by name at every frame
+// would push the game's own data out of the caches between the timed frames.
 void Play(platform::Engine& engine, int frame) {
     platform::Scene& scene = engine.GetScene();
-    if (engine.TimeScale() == 0.0f) app::PressControl(scene, "EndGameButton");
-    if (scene.Find("GameOverCanvas")) app::PressControl(scene, "OnGameOverPlayButton");
-    if (scene.Find("MainMenuCanvas")) app::PressControl(scene, "OnPlayButton");
+    if (frame % 30 == 0) {
+        if (engine.TimeScale() == 0.0f) app::PressControl(scene, "EndGameButton");
+        if (scene.Find("GameOverCanvas")) app::PressControl(scene, "OnGameOverPlayButton");
+        if (scene.Find("MainMenuCanvas")) app::PressControl(scene, "OnPlayButton");
+    }
     const float t = float(frame) * kDt;
     engine.GetInput().SetStick(std::cos(0.5f * t), std::sin(0.5f * t));
     engine.GetInput().SetButton(platform::Input::kJump, std::fmod(t, 6.0f) < 1.0f);

@@ -63,13 +63,13 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
-void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot) {
+void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
     if (slot >= placements_.size()) {
         placements_.resize(size_t(slot) + 1);
         listening_.resize(size_t(slot) + 1);
     }
     Placement& p = placements_[slot];
-    if (!v.active[slot]) {
+    if (!active) {
         Remove(slot, p);
         return;
     }

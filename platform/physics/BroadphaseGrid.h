@@ -32,7 +32,7 @@ class BroadphaseGrid {
     float CellSize() const { return cellSize_; }
     /// Brings one slot in line with the view: the cells its box covers now, none when it is
     /// inactive, or the oversized list.
-    void Update(const VolumeView& volumes, uint32_t slot);
+    void Update(const VolumeView& volumes, uint32_t slot, bool active);
 
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index

@@ -31,29 +31,30 @@ TriggerWorld::TriggerWorld() {
 uint32_t TriggerWorld::AddSlot() {
     if (spheres_.size() >= kMaxSlots) std::abort();
     spheres_.emplace_back();
+    state_.emplace_back();
     for (auto* words : {&body_, &category_, &listenMask_})
         words->push_back(0);
     generation_.push_back(spheres_.size() == 1 ? 0 : 1);
+    state_.back().generation = generation_.back();
     userData_.push_back(0);
-    for (auto* flags : {&live_, &enabled_, &active_, &changed_, &replaced_})
-        flags->push_back(0);
+    replaced_.push_back(0);
     return uint32_t(spheres_.size() - 1);
 }
 
 void TriggerWorld::Touch(uint32_t slot) {
-    if (changed_[slot]) return;
-    changed_[slot] = 1;
+    if (state_[slot].changed) return;
+    state_[slot].changed = 1;
     changedSlots_.push_back(slot);
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
-    if (!active_[slot]) return;
+    if (!state_[slot].Active()) return;
     radiusSum_ -= spheres_[slot].radius;
     --activeCount_;
 }
 
 void TriggerWorld::Count(uint32_t slot) {
-    if (!active_[slot]) return;
+    if (!state_[slot].Active()) return;
     radiusSum_ += spheres_[slot].radius;
     ++activeCount_;
 }
@@ -71,18 +72,19 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     category_[slot] = def.category;
     listenMask_[slot] = def.listenMask;
     userData_[slot] = def.userData;
-    live_[slot] = 1;
-    enabled_[slot] = def.enabled ? 1 : 0;
-    active_[slot] = enabled_[slot];
+    SlotState& state = state_[slot];
+    state.live = 1;
+    state.enabled = def.enabled ? 1 : 0;
     Count(slot);
     Touch(slot);
     ++liveCount_;
-    return {slot, generation_[slot]};
+    return {slot, state.generation};
 }
 
 uint32_t TriggerWorld::Slot(VolumeId id) const {
-    if (id.index == 0 || id.index >= spheres_.size()) return 0;
-    if (!live_[id.index] || generation_[id.index] != id.generation) return 0;
+    if (id.index == 0 || id.index >= state_.size()) return 0;
+    const SlotState& state = state_[id.index];
+    if (!state.live || state.generation != id.generation) return 0;
     return id.index;
 }
 
@@ -90,10 +92,11 @@ void TriggerWorld::Destroy(VolumeId id) {
     const uint32_t slot = Slot(id);
     if (slot == 0) return;
     Forget(slot);
-    live_[slot] = 0;
-    active_[slot] = 0;
+    SlotState& state = state_[slot];
+    state.live = 0;
     Touch(slot);
-    if (++generation_[slot] == 0) generation_[slot] = 1;
+    if (++state.generation == 0) state.generation = 1;
+    generation_[slot] = state.generation;
     if (!replaced_[slot]) {
         replaced_[slot] = 1;
         replacedSlots_.push_back(slot);
@@ -130,10 +133,25 @@ void TriggerWorld::SetRadius(VolumeId id, float radius) {
 
 void TriggerWorld::SetEnabled(VolumeId id, bool enabled) {
     const uint32_t slot = Slot(id);
-    if (slot == 0 || enabled_[slot] == (enabled ? 1 : 0)) return;
+    if (slot == 0 || state_[slot].enabled == (enabled ? 1 : 0)) return;
     Forget(slot);
-    enabled_[slot] = enabled ? 1 : 0;
-    active_[slot] = enabled_[slot];
+    state_[slot].enabled = enabled ? 1 : 0;
+    Count(slot);
+    Touch(slot);
+}
+
+void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, float radius) {
+    const uint32_t slot = Slot(id);
+    if (slot == 0) return;
+    SlotState& state = state_[slot];
+    Sphere& s = spheres_[slot];
+    radius = std::max(radius, 0.0f);
+    const bool same = state.enabled == (enabled ? 1 : 0) && s.x == x && s.y == y && s.z == z &&
+                      s.radius == radius;
+    if (same) return;
+    Forget(slot);
+    state.enabled = enabled ? 1 : 0;
+    s = {x, y, z, radius};
     Count(slot);
     Touch(slot);
 }
@@ -152,7 +170,7 @@ uint64_t TriggerWorld::UserData(VolumeId id) const {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {spheres_, active_, body_, category_, listenMask_};
+    return {spheres_, body_, category_, listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
@@ -174,14 +192,14 @@ void TriggerWorld::Step() {
         activeCount_ = 0;
         for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
             Count(slot);
-            grid_.Update(view, slot);
+            grid_.Update(view, slot, state_[slot].Active());
         }
     } else {
         for (const uint32_t slot : changedSlots_)
-            grid_.Update(view, slot);
+            grid_.Update(view, slot, state_[slot].Active());
     }
     for (const uint32_t slot : changedSlots_)
-        changed_[slot] = 0;
+        state_[slot].changed = 0;
     changedSlots_.clear();
 
     found_.clear();
@@ -204,7 +222,8 @@ void TriggerWorld::Step() {
 }
 
 size_t TriggerWorld::MemoryBytes() const {
-    const size_t perSlot = sizeof(Sphere) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 5;
+    const size_t perSlot =
+        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 1;
     return spheres_.capacity() * perSlot +
            (replacedSlots_.capacity() + freeSlots_.capacity() + changedSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *

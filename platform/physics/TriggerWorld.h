@@ -39,6 +39,9 @@ class TriggerWorld {
     /// Switching off ends the volume's pairs at the next `Step`; switching on while overlapping
     /// gives a new Begin at the next `Step`.
     void SetEnabled(VolumeId id, bool enabled);
+    /// Everything the scene hands over before a step in one call: switched on or off, the
+    /// world position and the radius.
+    void Place(VolumeId id, bool enabled, float x, float y, float z, float radius);
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
@@ -69,15 +72,25 @@ class TriggerWorld {
     void Forget(uint32_t slot);
     void Count(uint32_t slot);
 
+    /// What the world asks of a slot at every change, kept in one place.
+    struct SlotState {
+        uint32_t generation = 1;
+        uint8_t live = 0, enabled = 0;
+        /// Placement, size, filter or state changed since the last step.
+        uint8_t changed = 0;
+        /// Destroyed since the last step: its old pairs must not surface as End.
+        uint8_t replaced = 0;
+        bool Active() const { return live && enabled; }
+    };
+
     // One element per slot; slot 0 stays empty so that the null id never names a volume.
     std::vector<Sphere> spheres_;
-    std::vector<uint32_t> body_, category_, listenMask_, generation_;
+    std::vector<SlotState> state_;
+    std::vector<uint32_t> body_, category_, listenMask_;
     std::vector<uint64_t> userData_;
-    std::vector<uint8_t> live_, enabled_, active_;
-    /// Slots whose placement, size, filter or state changed since the last step.
-    std::vector<uint8_t> changed_;
+    /// The generations again, in the form the contact diff reads them.
+    std::vector<uint32_t> generation_;
     std::vector<uint32_t> changedSlots_;
-    /// Slots destroyed since the last step; their old pairs must not surface as End.
     std::vector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
     std::vector<uint32_t> freeSlots_;

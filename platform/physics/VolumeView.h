@@ -15,8 +15,6 @@ struct Sphere {
 /// broadphase needs. The world owns the arrays; a view lives for one step.
 struct VolumeView {
     std::span<const Sphere> spheres;
-    /// Nonzero for slots that hold a live, enabled volume.
-    std::span<const uint8_t> active;
     std::span<const uint32_t> body, category, listenMask;
 };
 

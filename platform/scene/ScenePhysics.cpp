@@ -94,11 +94,8 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         volume.volumeId_ = world.Create(def);
         return;
     }
-    world.SetEnabled(volume.volumeId_, touching);
-    if (!touching) return;
     const Vector3 p = volume.transform().Position();
-    world.SetPosition(volume.volumeId_, p.x, p.y, p.z);
-    world.SetRadius(volume.volumeId_, volume.WorldRadius());
+    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, volume.WorldRadius());
 }
 
 void Scene::ReleaseVolumes(GameObject& object) {

@@ -380,6 +380,12 @@ class TriggerWorldReference : public ::testing::Test {
             } else if (roll < 63) {
                 v.def.enabled = !v.def.enabled;
                 world_.SetEnabled(v.id, v.def.enabled);
+            } else if (roll < 64) {
+                // Everything at once, as the scene hands it over.
+                v.def.enabled = rng_() % 4 != 0;
+                v.def.x += 0.4f * unit_(rng_);
+                v.def.radius = 0.3f + 2.0f * unit_(rng_);
+                world_.Place(v.id, v.def.enabled, v.def.x, v.def.y, v.def.z, v.def.radius);
             } else if (roll < 65) {
                 const VolumeDef fresh = RandomDef();
                 v.def.category = fresh.category;
