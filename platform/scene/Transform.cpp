@@ -34,10 +34,13 @@ bool IsUnit(const Vector3& s) {
 }  // namespace
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = IsUnit(localScale_) ? local : Scaled(localScale_, local);
-    if (!IsIdentity(localRotation_)) p = localRotation_ * p;
-    p += localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (!IsUnit(t->localScale_)) p = Scaled(t->localScale_, p);
+        if (!IsIdentity(t->localRotation_)) p = t->localRotation_ * p;
+        p += t->localPosition_;
+    }
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
@@ -57,7 +60,10 @@ Quaternion Transform::Rotation() const {
 }
 
 Vector3 Transform::LossyScale() const {
-    return parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
+    Vector3 scale = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        if (!IsUnit(t->localScale_)) scale = Scaled(t->localScale_, scale);
+    return scale;
 }
 
 void Transform::Queue() {
