@@ -42,9 +42,9 @@ uint32_t TriggerWorld::AddSlot() {
 }
 
 void TriggerWorld::Touch(uint32_t slot) {
-    if (state_[slot].changed) return;
-    state_[slot].changed = 1;
-    changedSlots_.push_back(slot);
+    // The grid follows at once, while the slot's data is still in the cache. Before the first
+    // step there is no cell edge yet; the first step places every volume.
+    if (cellSize_ > 0) grid_.Update(View(), slot, state_[slot].Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
@@ -194,13 +194,7 @@ void TriggerWorld::Step() {
             Count(slot);
             grid_.Update(view, slot, state_[slot].Active());
         }
-    } else {
-        for (const uint32_t slot : changedSlots_)
-            grid_.Update(view, slot, state_[slot].Active());
     }
-    for (const uint32_t slot : changedSlots_)
-        state_[slot].changed = 0;
-    changedSlots_.clear();
 
     found_.clear();
     foundLate_.clear();
@@ -224,8 +218,7 @@ void TriggerWorld::Step() {
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perSlot =
         sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 1;
-    return spheres_.capacity() * perSlot +
-           (replacedSlots_.capacity() + freeSlots_.capacity() + changedSlots_.capacity()) * 4 +
+    return spheres_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
            events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes();

@@ -66,7 +66,7 @@ class TriggerWorld {
     uint32_t Slot(VolumeId id) const;
     VolumeView View() const;
     float ChooseCellSize() const;
-    /// Queues the slot for the grid at the next step.
+    /// Brings the grid in line with a slot that changed.
     void Touch(uint32_t slot);
     /// Keeps the sum of active radii (for the cell edge) as a slot changes.
     void Forget(uint32_t slot);
@@ -76,10 +76,6 @@ class TriggerWorld {
     struct SlotState {
         uint32_t generation = 1;
         uint8_t live = 0, enabled = 0;
-        /// Placement, size, filter or state changed since the last step.
-        uint8_t changed = 0;
-        /// Destroyed since the last step: its old pairs must not surface as End.
-        uint8_t replaced = 0;
         bool Active() const { return live && enabled; }
     };
 
@@ -90,7 +86,7 @@ class TriggerWorld {
     std::vector<uint64_t> userData_;
     /// The generations again, in the form the contact diff reads them.
     std::vector<uint32_t> generation_;
-    std::vector<uint32_t> changedSlots_;
+    /// Slots destroyed since the last step; their old pairs must not surface as End.
     std::vector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
     std::vector<uint32_t> freeSlots_;
