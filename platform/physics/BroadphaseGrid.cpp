@@ -73,6 +73,9 @@ void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
         Remove(slot, p);
         return;
     }
+    // Whatever changed, the pairs in its cells must be looked at again.
+    p.touched = step_;
+    if (p.where == Where::Cells) StampCells(p);
     const Sphere& s = v.spheres[slot];
     const double reach = double(s.radius) + kBoxMargin;
     double x0 = (double(s.x) - reach) * inverseCell_, x1 = (double(s.x) + reach) * inverseCell_;
@@ -101,10 +104,19 @@ void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
     Remove(slot, p);
     p.block = block;
     p.listener = listener;
-    InsertInCells(slot, p);
+    p.touched = step_;
+    InsertInCells(slot, v.body[slot], p);
+    StampCells(p);
 }
 
-void BroadphaseGrid::InsertInCells(uint32_t slot, Placement& p) {
+void BroadphaseGrid::StampCells(const Placement& p) {
+    const uint32_t* ids = CellsOf(p);
+    const uint32_t count = p.block.Count();
+    for (uint32_t k = 0; k < count; ++k)
+        cells_[ids[k]].touched = step_;
+}
+
+void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
     if (count > Placement::kInline) {
@@ -136,7 +148,7 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, Placement& p) {
                 table_.Insert(column, row, id);
             }
             Cell& cell = cells_[id];
-            const uint32_t tag = base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
+            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
             if (p.listener) {
                 cell.members.insert(ListenerAt(cell, slot), tag);
                 ++cell.listeners;
@@ -150,26 +162,28 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, Placement& p) {
     listening_[slot] = p.listener ? 1 : 0;
 }
 
-std::vector<uint32_t>::iterator BroadphaseGrid::ListenerAt(Cell& cell, uint32_t slot) {
+std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(Cell& cell,
+                                                                         uint32_t slot) {
     return std::lower_bound(cell.members.begin(), cell.members.begin() + cell.listeners, slot,
-                            [](uint32_t tag, uint32_t s) { return (tag & kIndexMask) < s; });
+                            [](const Member& m, uint32_t s) { return (m.tag & kIndexMask) < s; });
 }
 
 void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
+        StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
             Cell& cell = cells_[ids[k]];
-            std::vector<uint32_t>& members = cell.members;
+            std::vector<Member>& members = cell.members;
             if (p.listener) {
                 members.erase(ListenerAt(cell, slot));
                 --cell.listeners;
             } else {
                 for (size_t m = cell.listeners; m < members.size(); ++m) {
-                    if ((members[m] & kIndexMask) == slot) {
+                    if ((members[m].tag & kIndexMask) == slot) {
                         members[m] = members.back();
                         members.pop_back();
                         break;
@@ -204,17 +218,50 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
     for (; q < count; ++q)
         if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
     FindOversizedPairs(v, unordered);
+    results_.swap(lastResults_);
+    results_.clear();
+    ++step_;
 }
 
 void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
-    const Placement& p = placements_[q];
+    Placement& p = placements_[q];
+    bool resting = p.touched != step_ && p.resultStep + 1 == step_;
+    if (resting) {
+        const uint32_t* ids = CellsOf(p);
+        const uint32_t cells = p.block.Count();
+        for (uint32_t k = 0; k < cells && resting; ++k)
+            resting = cells_[ids[k]].touched != step_;
+    }
+    const size_t at = results_.size();
+    if (resting) {
+        results_.insert(results_.end(), lastResults_.begin() + p.resultAt,
+                        lastResults_.begin() + p.resultAt + p.resultCount);
+    } else {
+        Look(v, q, p);
+    }
+    p.resultStep = step_;
+    p.resultAt = uint32_t(at);
+    p.resultCount = uint32_t(results_.size() - at);
+    for (size_t i = at; i < results_.size(); ++i) {
+        const uint32_t o = results_[i];
+        if (o > q) {
+            ordered.push_back(PairKey(q, o));
+        } else {
+            unordered.push_back(PairKey(o, q));
+        }
+    }
+}
+
+void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
     const Sphere& self = v.spheres[q];
     const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
     const Sphere* spheres = v.spheres.data();
+    // Body 0 is no body: the value below can never match a member's.
+    const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
@@ -229,7 +276,9 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
             for (auto m = ListenerAt(cell, q) + 1; m != end; ++m) {
-                const uint32_t tag = *m;
+                // A head or sensor sits on its own snake's body: those parts never pair.
+                if (m->body == body) continue;
+                const uint32_t tag = m->tag;
                 const uint32_t o = tag & kIndexMask;
                 const Sphere& e = spheres[o];
                 const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
@@ -252,14 +301,7 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             hits_[at] = hits_[at - 1];
         hits_[at] = o;
     }
-    for (size_t i = 0; i < wanted; ++i) {
-        const uint32_t o = hits_[i];
-        if (o > q) {
-            ordered.push_back(PairKey(q, o));
-        } else {
-            unordered.push_back(PairKey(o, q));
-        }
-    }
+    results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
 }
 
 void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
@@ -286,7 +328,7 @@ size_t BroadphaseGrid::MemoryBytes() const {
             sizeof(uint32_t) +
         spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
-        bytes += cell.members.capacity() * sizeof(uint32_t);
+        bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)
         bytes += list.capacity() * sizeof(uint32_t);
     return bytes;

@@ -66,23 +66,38 @@ class BroadphaseGrid {
         static constexpr size_t kInline = 5;
         uint32_t spill = 0;
         std::array<uint32_t, kInline> cells{};
+        /// The last `FindPairs` (as `step_` counts) in which this slot changed.
+        uint32_t touched = 0;
+        /// A listener's wanted hits of the step `resultStep`, in `lastResults_`.
+        uint32_t resultStep = 0;
+        uint32_t resultAt = 0, resultCount = 0;
     };
-    /// Members are slot indices with the flags in the .cpp: first the listeners in slot order,
-    /// then the passive volumes, so a listener only reads the listeners above itself.
+    /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
+    /// a listener passes over its own snake without reading where each part is.
+    struct Member {
+        uint32_t tag = 0;
+        uint32_t body = 0;
+    };
+    /// Members: first the listeners in slot order, then the passive volumes, so a listener
+    /// only reads the listeners above itself.
     struct Cell {
         int32_t column = 0, row = 0;
         uint32_t listeners = 0;
-        std::vector<uint32_t> members;
+        /// The last `FindPairs` in which a member came, went, moved or changed.
+        uint32_t touched = 0;
+        std::vector<Member> members;
     };
 
     const uint32_t* CellsOf(const Placement& p) const;
     uint32_t* CellsOf(Placement& p);
     /// Where `slot` is (or would go) among the cell's listeners.
-    static std::vector<uint32_t>::iterator ListenerAt(Cell& cell, uint32_t slot);
+    static std::vector<Member>::iterator ListenerAt(Cell& cell, uint32_t slot);
     void Remove(uint32_t slot, Placement& p);
-    void InsertInCells(uint32_t slot, Placement& p);
+    void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
+    void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    void StampCells(const Placement& p);
     void FindOversizedPairs(const VolumeView& volumes, std::vector<uint64_t>& unordered) const;
 
     float cellSize_ = 0;
@@ -101,6 +116,12 @@ class BroadphaseGrid {
     size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
+    /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
+    /// saw no change since the last step has the same pairs: it copies them instead of looking,
+    /// which is what keeps food lying far from any snake nearly free.
+    std::vector<uint32_t> results_, lastResults_;
+    /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
+    uint32_t step_ = 2;
 };
 
 }  // namespace platform
