@@ -1,6 +1,9 @@
 #include "platform/scene/ObjectPool.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -20,7 +23,9 @@ namespace {
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
-constexpr std::size_t kBlockBytes = 256 * 1024;
+// Blocks the size of a huge page, aligned to it: the walks over a big arena jump between
+// objects all over the pool, and with 4 KiB pages most of those jumps also miss the TLB.
+constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 
 struct FreeNode {
     FreeNode* next;
@@ -28,14 +33,21 @@ struct FreeNode {
 
 struct Pool {
     std::array<FreeNode*, kLargest / kGranule + 1> freeLists{};
-    std::vector<std::unique_ptr<std::byte[]> > blocks;
+    struct FreeBlock {
+        void operator()(std::byte* block) const { std::free(block); }
+    };
+    std::vector<std::unique_ptr<std::byte[], FreeBlock> > blocks;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
 
     void* Carve(std::size_t bytes) {
         if (left < bytes) {
-            blocks.push_back(std::make_unique<std::byte[]>(kBlockBytes));
-            cursor = blocks.back().get();
+            auto* block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+            if (!block) throw std::bad_alloc();
+            // A hint only: where huge pages are off this changes nothing.
+            madvise(block, kBlockBytes, MADV_HUGEPAGE);
+            blocks.emplace_back(block);
+            cursor = block;
             left = kBlockBytes;
         }
         void* p = cursor;
