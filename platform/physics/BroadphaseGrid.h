@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/memory/LargeVector.h"
 #include "platform/physics/CellTable.h"
 #include "platform/physics/VolumeView.h"
 
@@ -103,15 +104,15 @@ class BroadphaseGrid {
     float cellSize_ = 0;
     double inverseCell_ = 0;
     CellTable table_;
-    std::vector<Cell> cells_;
+    LargeVector<Cell> cells_;
     std::vector<uint32_t> freeCells_;
-    std::vector<Placement> placements_;
+    LargeVector<Placement> placements_;
     /// Cell lists of blocks too big to keep inline; index 0 is never used.
     std::vector<std::vector<uint32_t>> spill_{1};
     std::vector<uint32_t> freeSpill_;
     /// Per slot, 1 for a listener in the cells: walked in slot order at every step, so the
     /// pairs come out sorted, and one byte a slot keeps the walk short.
-    std::vector<uint8_t> listening_;
+    LargeVector<uint8_t> listening_;
     std::vector<uint32_t> oversized_;
     size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
@@ -119,7 +120,7 @@ class BroadphaseGrid {
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// which is what keeps food lying far from any snake nearly free.
-    std::vector<uint32_t> results_, lastResults_;
+    LargeVector<uint32_t> results_, lastResults_;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };

@@ -75,7 +75,7 @@ void CellTable::Clear() {
 }
 
 void CellTable::Rehash(size_t slots) {
-    std::vector<Slot> old;
+    LargeVector<Slot> old;
     old.swap(slots_);
     slots_.assign(slots, Slot{});
     shift_ = uint32_t(64 - std::countr_zero(slots));

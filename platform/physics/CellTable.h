@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/memory/LargeVector.h"
+
 namespace platform {
 
 /// Open-addressing hash map from integer cell coordinates to the grid's cell numbers. Linear
@@ -36,7 +38,7 @@ class CellTable {
     size_t Home(uint64_t key) const;
     void Rehash(size_t slots);
 
-    std::vector<Slot> slots_;
+    LargeVector<Slot> slots_;
     size_t size_ = 0;
     uint32_t shift_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/memory/LargeVector.h"
 #include "platform/physics/BroadphaseGrid.h"
 #include "platform/physics/TriggerTypes.h"
 #include "platform/physics/VolumeView.h"
@@ -80,14 +81,14 @@ class TriggerWorld {
     };
 
     // One element per slot; slot 0 stays empty so that the null id never names a volume.
-    std::vector<Sphere> spheres_;
-    std::vector<SlotState> state_;
-    std::vector<uint32_t> body_, category_, listenMask_;
-    std::vector<uint64_t> userData_;
+    LargeVector<Sphere> spheres_;
+    LargeVector<SlotState> state_;
+    LargeVector<uint32_t> body_, category_, listenMask_;
+    LargeVector<uint64_t> userData_;
     /// The generations again, in the form the contact diff reads them.
-    std::vector<uint32_t> generation_;
+    LargeVector<uint32_t> generation_;
     /// Slots destroyed since the last step; their old pairs must not surface as End.
-    std::vector<uint8_t> replaced_;
+    LargeVector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
     std::vector<uint32_t> freeSlots_;
     size_t liveCount_ = 0;

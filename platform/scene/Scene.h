@@ -9,6 +9,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/memory/LargeVector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
@@ -106,7 +107,7 @@ class Scene {
     std::vector<Component*> pendingStart_;
     /// Transforms that moved (or whose volumes changed state) since the last physics step;
     /// only their volumes, and those below them, are handed to the trigger world again.
-    std::vector<Transform*> moved_;
+    LargeVector<Transform*> moved_;
     bool tearingDown_ = false;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
