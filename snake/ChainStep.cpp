@@ -4,6 +4,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
+#include "snake/HeadingTurn.h"
 #include "snake/Piece.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -11,9 +12,22 @@
 namespace game {
 
 using platform::Quaternion;
+using platform::Transform;
 using platform::Vector3;
 
 namespace {
+
+// How many links ahead of the one being stepped the walk asks for a segment's placement.
+constexpr size_t kPrefetchLinks = 8;
+
+// What every link of one chain uses in this frame.
+struct ChainFrame {
+    const Transform* root;
+    float follow;  // MOVlerpTime
+    float scale;   // the snake's reference scale
+    float reach;   // how far behind the segment in front a segment aims, world units
+    float turn;    // the fraction of the turn towards the heading, unclamped as Lerp takes it
+};
 
 bool IsTurnAboutUp(const Quaternion& q) {
     return q.x == 0 && q.z == 0;
@@ -24,21 +38,106 @@ Vector3 ForwardOfTurn(const Quaternion& q) {
     return {2 * q.w * q.y, 0, 1 - 2 * q.y * q.y};
 }
 
-// The orientation interpolation from `current` towards the look rotation along the plane
-// direction `dir`, for turns about +Y only: the same normalised linear interpolation (the
-// shorter way) as Lerp(current, LookRotation(dir), t), on the two components that are not 0.
-// False when the general operations must decide (a heading straight back along -Z).
-bool TurnOnPlane(Quaternion& current, const Vector3& dir, float t) {
-    const float inv = 1.0f / std::sqrt(dir.x * dir.x + dir.z * dir.z);
-    const float w = std::sqrt(0.5f * (1.0f + dir.z * inv));
-    if (!(w > 1e-4f)) return false;
-    const float y = 0.5f * dir.x * inv / w;
-    const float sign = current.y * y + current.w * w < 0 ? -1.0f : 1.0f;
-    const float ny = (1 - t) * current.y + sign * t * y;
-    const float nw = (1 - t) * current.w + sign * t * w;
-    const float n = 1.0f / std::sqrt(ny * ny + nw * nw);
-    current = {0, ny * n, 0, nw * n};
-    return true;
+// A segment's placement (local position to version counter, 52 bytes) can straddle two
+// cache lines; ask for both. A hint only: nothing is read.
+void PrefetchPlacement(const Transform& t) {
+    const char* placement = reinterpret_cast<const char*>(&t.LocalPosition());
+    __builtin_prefetch(placement, 1);
+    __builtin_prefetch(placement + 51, 1);
+}
+
+// Vector3's == allows 1e-5; the scale must be exactly the snake's.
+void KeepScale(Transform& t, float s) {
+    const Vector3& scale = t.LocalScale();
+    if (scale.x != s || scale.y != s || scale.z != s) t.SetLocalScale({s, s, s});
+}
+
+// Steps links from `i` on, for as long as a link and the one it follows are children of a
+// plain root and its turn is one about +Y: local values only, and the plane turn. Returns
+// the first link it left untouched (links.size() when it reached the tail).
+//
+// Each link waits for the one in front, so the placement just given to that one is kept in
+// registers for it instead of being read back from the transform.
+size_t StepOnPlane(const std::vector<Snake::Link>& links, size_t i, const ChainFrame& frame) {
+    const float t = platform::Clamp01(frame.turn);
+    const Transform* ahead = nullptr;
+    float aheadX = 0, aheadZ = 0, aheadReachX = 0, aheadReachZ = 0;
+    for (; i < links.size(); ++i) {
+        // Segments are scattered over memory; ask for one some links ahead while this one
+        // is stepped, so the walk does not wait for every load.
+        if (i + kPrefetchLinks < links.size())
+            PrefetchPlacement(*links[i + kPrefetchLinks].transform);
+        const Snake::Link& link = links[i];
+        Transform& segment = *link.transform;
+        const Transform* reference = link.reference;
+        if (segment.Parent() != frame.root) break;
+        float refX = aheadX, refZ = aheadZ, reachX = aheadReachX, reachZ = aheadReachZ;
+        if (reference != ahead) {
+            if (reference->Parent() != frame.root) break;
+            const Quaternion& q = reference->LocalRotation();
+            const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
+            refX = reference->LocalPosition().x;
+            refZ = reference->LocalPosition().z;
+            reachX = forward.x * frame.reach;
+            reachZ = forward.z * frame.reach;
+        }
+        const Vector3 position = segment.LocalPosition();
+        // The height stays; a height that is not a number is left to the general operations.
+        if (!std::isfinite(position.y)) break;
+        const float levelX = refX - reachX;
+        const float levelZ = refZ - reachZ;
+        const float movedX = position.x + (levelX - position.x) * frame.follow;
+        const float movedZ = position.z + (levelZ - position.z) * frame.follow;
+        const Vector3 moved{movedX, position.y, movedZ};
+        const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
+        ahead = nullptr;
+        if (dir == Vector3::Zero()) {
+            KeepScale(segment, frame.scale);
+            segment.SetLocalPosition(moved);
+            continue;
+        }
+        const Quaternion rotation = segment.LocalRotation();
+        HeadingTurn step;
+        if (!IsTurnAboutUp(rotation) || !StepHeading(rotation, dir.x, dir.z, t, frame.reach, step))
+            break;
+        KeepScale(segment, frame.scale);
+        segment.SetLocalPosition(moved);
+        segment.SetLocalRotation(step.rotation);
+        ahead = &segment;
+        aheadX = moved.x;
+        aheadZ = moved.z;
+        aheadReachX = step.forwardReach.x;
+        aheadReachZ = step.forwardReach.z;
+    }
+    return i;
+}
+
+// One link the plane walk left alone, with the general operations: on local values while
+// the root is plain and both transforms are its children, else on world values.
+void StepGeneral(const Snake::Link& link, const ChainFrame& frame, bool rootIsPlain) {
+    Transform& segment = *link.transform;
+    const Transform* reference = link.reference;
+    KeepScale(segment, frame.scale);
+    const bool local =
+        rootIsPlain && segment.Parent() == frame.root && reference->Parent() == frame.root;
+    const Quaternion refRotation = local ? reference->LocalRotation() : reference->Rotation();
+    const Vector3 refPosition = local ? reference->LocalPosition() : reference->Position();
+    const Vector3 target = refPosition - refRotation * Vector3::Forward() * frame.reach;
+    const Vector3 position = local ? segment.LocalPosition() : segment.Position();
+    const Vector3 level{target.x, position.y, target.z};
+    const Vector3 moved = position + (level - position) * frame.follow;
+    const Vector3 dir = level - moved;
+    if (local)
+        segment.SetLocalPosition(moved);
+    else
+        segment.SetPosition(moved);
+    if (dir == Vector3::Zero()) return;
+    const Quaternion current = local ? segment.LocalRotation() : segment.Rotation();
+    const Quaternion rotation = platform::Lerp(current, Quaternion::LookRotation(dir), frame.turn);
+    if (local)
+        segment.SetLocalRotation(rotation);
+    else
+        segment.SetRotation(rotation);
 }
 
 }  // namespace
@@ -50,52 +149,20 @@ void SnakeHead::ControlPieces() {
     // Follow harder at low frame rates so the gaps stay alike; 0.3 when frozen closes the body up.
     MOVlerpTime = platform::Lerp(0.3f, 0.95f, 10.0f * delta);
     const float s = snake->referenceScale;
-    const float turn = snake->rotatingSpeed * delta * 10.0f * snake->rotatingSpeed;
+    const ChainFrame frame{&snake->transform(), MOVlerpTime, s, 0.2f * s,
+                           snake->rotatingSpeed * delta * 10.0f * snake->rotatingSpeed};
     // Head and segments are children of the root; while the root is neither turned nor
     // scaled (always, in play), local placement is world placement shifted, and the whole
     // chain can be stepped on local values without world conversions.
-    const platform::Transform& root = snake->transform();
+    const Transform& root = *frame.root;
     const bool rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
                              root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
                              root.LocalRotation().z == 0;
     const std::vector<Snake::Link>& links = snake->Links();
-    for (size_t i = 0; i < links.size(); ++i) {
-        // Segments are scattered over memory; ask for one a few links ahead while this one
-        // is stepped, so the walk does not wait for every load.
-        if (i + 4 < links.size()) __builtin_prefetch(links[i + 4].transform, 1);
-        const Snake::Link& link = links[i];
-        const platform::Transform* reference = link.reference;
-        platform::Transform& t = *link.transform;
-        t.SetLocalScale({s, s, s});
-        if (rootIsPlain && t.Parent() == &root && reference->Parent() == &root) {
-            const Quaternion refRotation = reference->LocalRotation();
-            const Vector3 refForward = IsTurnAboutUp(refRotation)
-                                           ? ForwardOfTurn(refRotation)
-                                           : refRotation * Vector3::Forward();
-            const Vector3 target = reference->LocalPosition() - refForward * 0.2f * s;
-            const Vector3 position = t.LocalPosition();
-            const Vector3 level{target.x, position.y, target.z};
-            const Vector3 moved = position + (level - position) * MOVlerpTime;
-            t.SetLocalPosition(moved);
-            const Vector3 dir = level - moved;
-            if (dir == Vector3::Zero()) continue;
-            Quaternion rotation = t.LocalRotation();
-            if (IsTurnAboutUp(rotation) && dir.y == 0 &&
-                TurnOnPlane(rotation, dir, platform::Clamp01(turn)))
-                t.SetLocalRotation(rotation);
-            else
-                t.SetLocalRotation(
-                    platform::Lerp(t.LocalRotation(), Quaternion::LookRotation(dir), turn));
-            continue;
-        }
-        const Vector3 target = reference->Position() - reference->Forward() * 0.2f * s;
-        const Vector3 position = t.Position();
-        const Vector3 level{target.x, position.y, target.z};
-        const Vector3 moved = position + (level - position) * MOVlerpTime;
-        t.SetPosition(moved);
-        const Vector3 dir = level - moved;
-        if (dir != Vector3::Zero())
-            t.SetRotation(platform::Lerp(t.Rotation(), Quaternion::LookRotation(dir), turn));
+    size_t i = 0;
+    while (i < links.size()) {
+        if (rootIsPlain) i = StepOnPlane(links, i, frame);
+        if (i < links.size()) StepGeneral(links[i++], frame, rootIsPlain);
     }
 }
 
