@@ -48,11 +48,16 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = forward.Normalized();
     if (f.SqrLength() == 0.0f) return Identity();
     // Headings on the play plane, the common case by far: a pure turn about +Y, from the
-    // half-angle identities (cos θ = f.z, sin θ = f.x).
+    // half-angle identities (cos θ = f.z, sin θ = f.x). The larger of the two half-angle
+    // terms is taken from its square root and the other from it, so headings close to -Z
+    // (where 1 + z cancels) keep full precision. Unit by construction for x² + z² = 1.
     if (f.y == 0.0f && up.x == 0.0f && up.z == 0.0f && up.y > 0.0f) {
-        const float w = std::sqrt(0.5f * (1.0f + f.z));
-        // Unit by construction: w² + y² = (1 + z) / 2 + x² / (2 (1 + z)) = 1 for x² + z² = 1.
-        if (w > 1e-4f) return Quaternion{0, 0.5f * f.x / w, 0, w};
+        if (f.z >= 0.0f) {
+            const float w = std::sqrt(0.5f * (1.0f + f.z));
+            return Quaternion{0, 0.5f * f.x / w, 0, w};
+        }
+        const float y = std::copysign(std::sqrt(0.5f * (1.0f - f.z)), f.x);
+        return Quaternion{0, y, 0, 0.5f * f.x / y};
     }
     Vector3 r = Cross(up, f);
     r -= Dot(r, f) * f;  // rounding leaves a trace of f when up is nearly parallel to it

@@ -74,6 +74,17 @@ TEST(QuaternionTest, LookRotationPointsForwardAlongTableOfDirections) {
         ExpectLooksAlong(c.direction, c.up);
 }
 
+TEST(QuaternionTest, LookRotationKeepsPrecisionForHeadingsNextToStraightBack) {
+    // A snake turning through -Z: the half-angle of a heading a hair away from it must not
+    // come from 1 + z, which cancels there.
+    for (const double off : {1e-2, 1e-3, 3e-4, 1e-5, 0.0}) {
+        for (const double sign : {-1.0, 1.0}) {
+            const double a = 3.14159265358979323846 + sign * off;
+            ExpectLooksAlong({float(std::sin(a)), 0, float(std::cos(a))}, Vector3::Up());
+        }
+    }
+}
+
 TEST(QuaternionTest, LookRotationPointsForwardAlongRandomDirections) {
     Random random(7);
     for (int i = 0; i < 2000; ++i) {
