@@ -220,6 +220,16 @@ void Scene::RunFrameTicks() {
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
+    runningAfterTicks_.swap(afterTicks_);
+    for (DeferredWork& deferred : runningAfterTicks_)
+        deferred.work();
+    runningAfterTicks_.clear();
+}
+
+void Scene::AfterFrameTicks(const void* key, std::function<void()> work) {
+    for (const DeferredWork& deferred : afterTicks_)
+        if (deferred.key == key) return;
+    afterTicks_.push_back({key, std::move(work)});
 }
 
 void Scene::RunLateTicks() {

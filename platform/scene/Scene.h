@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,21 @@ class Scene {
         return all.empty() ? nullptr : all.front();
     }
 
+    /// Runs `work` once when the frame-tick phase of this frame ends, before the routines of
+    /// step 5; several calls with the same `key` in one frame run it only the first time.
+    /// For work that many components hand over during their ticks and that is cheaper done
+    /// together (the snakes' bodies are stepped side by side). Work registered while the
+    /// deferred work runs waits for the next frame's end of ticks.
+    void AfterFrameTicks(const void* key, std::function<void()> work);
+    /// One instance of T per scene, made on first use and destroyed with the scene: state
+    /// shared by all components of a kind that must not outlive the scene (a batch of work).
+    template <typename T>
+    T& Extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
+        return *static_cast<T*>(slot.get());
+    }
+
     size_t LiveObjectCount() const;
     size_t ObjectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
@@ -109,6 +125,12 @@ class Scene {
     /// only their volumes, and those below them, are handed to the trigger world again.
     LargeVector<Transform*> moved_;
     bool tearingDown_ = false;
+    struct DeferredWork {
+        const void* key;
+        std::function<void()> work;
+    };
+    std::vector<DeferredWork> afterTicks_, runningAfterTicks_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;

@@ -61,4 +61,33 @@ TEST_F(FrameOrderTest, OneFrameRunsItsPhasesInTheWrittenOrder) {
         << "frozen: no physics step and no game-time resume, but frames still run";
 }
 
+/// Hands work over to the end of the tick phase, as a batch of snakes does.
+class Deferrer : public ComponentOf<Deferrer> {
+  public:
+    const char* TypeName() const override { return "Deferrer"; }
+    void FrameTick() override {
+        Journal().push_back("tick " + gameObject().name);
+        Scene& scene = GetScene();
+        scene.AfterFrameTicks(&scene, [&scene] {
+            Journal().push_back("batch");
+            // Handed over while the batch runs: waits for the next frame.
+            static const int lateKey = 0;
+            scene.AfterFrameTicks(&lateKey, [] { Journal().push_back("late work"); });
+        });
+    }
+};
+
+TEST_F(FrameOrderTest, WorkHandedOverInTicksRunsOnceAfterAllTicksBeforeRoutines) {
+    Load([](Scene& s) {
+        s.CreateObject("a").AddComponent<Deferrer>();
+        s.CreateObject("b").AddComponent<Deferrer>();
+        s.CreateObject("c").AddComponent<OrderProbe>();
+    });
+    engine.RunFrame(Time::kFixedDeltaTime);
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick a", "tick b", "tick", "late work", "batch",
+                                                   "resume", "late", "end of frame"}));
+}
+
 }  // namespace
