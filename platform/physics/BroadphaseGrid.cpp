@@ -63,7 +63,8 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
-void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
+void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
+                            bool active) {
     if (slot >= placements_.size()) {
         placements_.resize(size_t(slot) + 1);
         listening_.resize(size_t(slot) + 1);
@@ -76,7 +77,6 @@ void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
     // Whatever changed, the pairs in its cells must be looked at again.
     p.touched = step_;
     if (p.where == Where::Cells) StampCells(p);
-    const Sphere& s = v.spheres[slot];
     const double reach = double(s.radius) + kBoxMargin;
     double x0 = (double(s.x) - reach) * inverseCell_, x1 = (double(s.x) + reach) * inverseCell_;
     double z0 = (double(s.z) - reach) * inverseCell_, z1 = (double(s.z) + reach) * inverseCell_;
@@ -90,7 +90,6 @@ void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
     const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
     const int64_t columns = int64_t(CellCoordinate(x1)) - column + 1;
     const int64_t rows = int64_t(CellCoordinate(z1)) - row + 1;
-    const bool listener = v.listenMask[slot] != 0;
     if (columns * rows > int64_t(kMaxCellsPerVolume)) {
         if (p.where == Where::Oversized && p.listener == listener) return;
         Remove(slot, p);
@@ -105,7 +104,7 @@ void BroadphaseGrid::Update(const VolumeView& v, uint32_t slot, bool active) {
     p.block = block;
     p.listener = listener;
     p.touched = step_;
-    InsertInCells(slot, v.body[slot], p);
+    InsertInCells(slot, body, p);
     StampCells(p);
 }
 

@@ -31,9 +31,9 @@ class BroadphaseGrid {
     /// updated again before the next `FindPairs`.
     void Reset(float cellSize);
     float CellSize() const { return cellSize_; }
-    /// Brings one slot in line with the view: the cells its box covers now, none when it is
+    /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list.
-    void Update(const VolumeView& volumes, uint32_t slot, bool active);
+    void Update(uint32_t slot, const Sphere& sphere, bool listener, uint32_t body, bool active);
 
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index

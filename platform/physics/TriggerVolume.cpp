@@ -8,7 +8,10 @@
 namespace platform {
 
 float TriggerVolume::WorldRadius() const {
-    const Vector3 s = transform().LossyScale();
+    return WorldRadius(transform().LossyScale());
+}
+
+float TriggerVolume::WorldRadius(const Vector3& s) const {
     return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Vector3.h"
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Component.h"
 
@@ -35,6 +36,8 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     void SetEnabled(bool enabled);
     /// Radius in world units: `radius` times the largest axis of the world scale.
     float WorldRadius() const;
+    /// The same for a world scale already at hand.
+    float WorldRadius(const Vector3& worldScale) const;
 
   private:
     friend class Scene;

@@ -44,7 +44,11 @@ uint32_t TriggerWorld::AddSlot() {
 void TriggerWorld::Touch(uint32_t slot) {
     // The grid follows at once, while the slot's data is still in the cache. Before the first
     // step there is no cell edge yet; the first step places every volume.
-    if (cellSize_ > 0) grid_.Update(View(), slot, state_[slot].Active());
+    if (cellSize_ > 0) PlaceInGrid(slot);
+}
+
+void TriggerWorld::PlaceInGrid(uint32_t slot) {
+    grid_.Update(slot, spheres_[slot], listenMask_[slot] != 0, body_[slot], state_[slot].Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
@@ -149,10 +153,16 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
     const bool same = state.enabled == (enabled ? 1 : 0) && s.x == x && s.y == y && s.z == z &&
                       s.radius == radius;
     if (same) return;
-    Forget(slot);
-    state.enabled = enabled ? 1 : 0;
-    s = {x, y, z, radius};
-    Count(slot);
+    if (state.enabled == (enabled ? 1 : 0) && s.radius == radius) {
+        s.x = x;  // the usual change: it moved, and the radius sum stays
+        s.y = y;
+        s.z = z;
+    } else {
+        Forget(slot);
+        state.enabled = enabled ? 1 : 0;
+        s = {x, y, z, radius};
+        Count(slot);
+    }
     Touch(slot);
 }
 
@@ -192,7 +202,7 @@ void TriggerWorld::Step() {
         activeCount_ = 0;
         for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
             Count(slot);
-            grid_.Update(view, slot, state_[slot].Active());
+            PlaceInGrid(slot);
         }
     }
 

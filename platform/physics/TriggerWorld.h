@@ -67,8 +67,9 @@ class TriggerWorld {
     uint32_t Slot(VolumeId id) const;
     VolumeView View() const;
     float ChooseCellSize() const;
-    /// Brings the grid in line with a slot that changed.
+    /// Brings the grid in line with a slot that changed, once the grid has a cell edge.
     void Touch(uint32_t slot);
+    void PlaceInGrid(uint32_t slot);
     /// Keeps the sum of active radii (for the cell edge) as a slot changes.
     void Forget(uint32_t slot);
     void Count(uint32_t slot);

@@ -94,8 +94,9 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         volume.volumeId_ = world.Create(def);
         return;
     }
-    const Vector3 p = volume.transform().Position();
-    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, volume.WorldRadius());
+    Vector3 p, scale;
+    volume.transform().WorldPositionAndScale(p, scale);
+    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, volume.WorldRadius(scale));
 }
 
 void Scene::ReleaseVolumes(GameObject& object) {

@@ -53,6 +53,8 @@ class Transform final : public ComponentOf<Transform> {
     /// World scale as the product of the local scales up the chain (rotation is not folded in:
     /// the game only uses uniform scales).
     Vector3 LossyScale() const;
+    /// Position() and LossyScale() in one walk up the parents.
+    void WorldPositionAndScale(Vector3& position, Vector3& scale) const;
     void SetPosition(const Vector3& world);
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
