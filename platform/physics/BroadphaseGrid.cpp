@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 
@@ -50,7 +51,13 @@ void BroadphaseGrid::Reset(float cellSize) {
         p = Placement{};
     spill_.resize(1);
     freeSpill_.clear();
+    lookList_.clear();
+    withResults_.clear();
+    results_.clear();
+    lastResults_.clear();
+    ++step_;  // no stamp from before reads as this step's
     std::fill(listening_.begin(), listening_.end(), 0);
+    listenerCount_ = 0;
     oversized_.clear();
     entryCount_ = 0;
 }
@@ -68,6 +75,7 @@ void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint3
     if (slot >= placements_.size()) {
         placements_.resize(size_t(slot) + 1);
         listening_.resize(size_t(slot) + 1);
+        lookStamp_.resize(size_t(slot) + 1);
     }
     Placement& p = placements_[slot];
     if (!active) {
@@ -75,7 +83,6 @@ void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint3
         return;
     }
     // Whatever changed, the pairs in its cells must be looked at again.
-    p.touched = step_;
     if (p.where == Where::Cells) StampCells(p);
     const double reach = double(s.radius) + kBoxMargin;
     double x0 = (double(s.x) - reach) * inverseCell_, x1 = (double(s.x) + reach) * inverseCell_;
@@ -98,12 +105,12 @@ void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint3
         oversized_.push_back(slot);
         return;
     }
+    if (listener) Flag(slot);
     const Block block{column, row, uint16_t(columns), uint16_t(rows)};
     if (p.where == Where::Cells && p.block == block && p.listener == listener) return;
     Remove(slot, p);
     p.block = block;
     p.listener = listener;
-    p.touched = step_;
     InsertInCells(slot, body, p);
     StampCells(p);
 }
@@ -111,8 +118,13 @@ void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint3
 void BroadphaseGrid::StampCells(const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     const uint32_t count = p.block.Count();
-    for (uint32_t k = 0; k < count; ++k)
-        cells_[ids[k]].touched = step_;
+    for (uint32_t k = 0; k < count; ++k) {
+        Cell& cell = cells_[ids[k]];
+        if (cell.touched == step_) continue;
+        cell.touched = step_;
+        for (uint32_t m = 0; m < cell.listeners; ++m)
+            Flag(cell.members[m].tag & kIndexMask);
+    }
 }
 
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
@@ -159,6 +171,7 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
     }
     entryCount_ += count;
     listening_[slot] = p.listener ? 1 : 0;
+    listenerCount_ += p.listener ? 1 : 0;
 }
 
 std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(Cell& cell,
@@ -196,6 +209,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
         }
         entryCount_ -= count;
         if (p.spill != 0) freeSpill_.push_back(p.spill);
+        listenerCount_ -= listening_[slot];
         listening_[slot] = 0;
     }
     p = Placement{};
@@ -203,20 +217,34 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
-    const uint8_t* listening = listening_.data();
-    const size_t count = listening_.size();
-    size_t q = 0;
-    // Listeners are a small share of the volumes in the game: skip eight quiet slots at once.
-    for (; q + 8 <= count; q += 8) {
-        uint64_t word;
-        std::memcpy(&word, listening + q, sizeof word);
-        for (; word != 0; word &= word - 1)
-            FindFromListener(v, uint32_t(q + size_t(std::countr_zero(word) / 8)), ordered,
-                             unordered);
+    // In slot order, so the pairs come out sorted: the listeners that must look, and those
+    // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
+    // else), walking them all beats sorting the list.
+    if (lookList_.size() * 4 > listenerCount_) {
+        const uint8_t* listening = listening_.data();
+        const size_t count = listening_.size();
+        size_t q = 0;
+        for (; q + 8 <= count; q += 8) {
+            uint64_t word;
+            std::memcpy(&word, listening + q, sizeof word);
+            for (; word != 0; word &= word - 1)
+                FindFromListener(v, uint32_t(q + size_t(std::countr_zero(word) / 8)), ordered,
+                                 unordered);
+        }
+        for (; q < count; ++q)
+            if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
+    } else {
+        std::sort(lookList_.begin(), lookList_.end());
+        visit_.clear();
+        std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
+                       std::back_inserter(visit_));
+        for (const uint32_t q : visit_)
+            if (listening_[q]) FindFromListener(v, q, ordered, unordered);
     }
-    for (; q < count; ++q)
-        if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
     FindOversizedPairs(v, unordered);
+    lookList_.clear();
+    withResults_.swap(nextWithResults_);
+    nextWithResults_.clear();
     results_.swap(lastResults_);
     results_.clear();
     ++step_;
@@ -226,23 +254,16 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
     Placement& p = placements_[q];
-    bool resting = p.touched != step_ && p.resultStep + 1 == step_;
-    if (resting) {
-        const uint32_t* ids = CellsOf(p);
-        const uint32_t cells = p.block.Count();
-        for (uint32_t k = 0; k < cells && resting; ++k)
-            resting = cells_[ids[k]].touched != step_;
-    }
     const size_t at = results_.size();
-    if (resting) {
+    if (lookStamp_[q] == step_) {
+        Look(v, q, p);
+    } else {
         results_.insert(results_.end(), lastResults_.begin() + p.resultAt,
                         lastResults_.begin() + p.resultAt + p.resultCount);
-    } else {
-        Look(v, q, p);
     }
-    p.resultStep = step_;
     p.resultAt = uint32_t(at);
     p.resultCount = uint32_t(results_.size() - at);
+    if (p.resultCount != 0) nextWithResults_.push_back(q);
     for (size_t i = at; i < results_.size(); ++i) {
         const uint32_t o = results_[i];
         if (o > q) {

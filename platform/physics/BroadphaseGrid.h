@@ -67,10 +67,7 @@ class BroadphaseGrid {
         static constexpr size_t kInline = 5;
         uint32_t spill = 0;
         std::array<uint32_t, kInline> cells{};
-        /// The last `FindPairs` (as `step_` counts) in which this slot changed.
-        uint32_t touched = 0;
-        /// A listener's wanted hits of the step `resultStep`, in `lastResults_`.
-        uint32_t resultStep = 0;
+        /// A listener's wanted hits of the last step, in `lastResults_`.
         uint32_t resultAt = 0, resultCount = 0;
     };
     /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
@@ -99,6 +96,11 @@ class BroadphaseGrid {
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
     void StampCells(const Placement& p);
+    void Flag(uint32_t slot) {
+        if (lookStamp_[slot] == step_) return;
+        lookStamp_[slot] = step_;
+        lookList_.push_back(slot);
+    }
     void FindOversizedPairs(const VolumeView& volumes, std::vector<uint64_t>& unordered) const;
 
     float cellSize_ = 0;
@@ -113,14 +115,23 @@ class BroadphaseGrid {
     /// Per slot, 1 for a listener in the cells: walked in slot order at every step, so the
     /// pairs come out sorted, and one byte a slot keeps the walk short.
     LargeVector<uint8_t> listening_;
+    size_t listenerCount_ = 0;
     std::vector<uint32_t> oversized_;
     size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
-    /// which is what keeps food lying far from any snake nearly free.
+    /// and one without pairs is not visited at all, which is what keeps food lying far from
+    /// any snake free.
     LargeVector<uint32_t> results_, lastResults_;
+    /// Listeners that must look this step: they changed, or something in one of their cells
+    /// came, went, moved or changed. `lookStamp_` (per slot) keeps each in the list once.
+    LargeVector<uint32_t> lookStamp_;
+    std::vector<uint32_t> lookList_;
+    /// Listeners that had pairs at the last step, ascending, and those of this step.
+    std::vector<uint32_t> withResults_, nextWithResults_;
+    std::vector<uint32_t> visit_;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };
