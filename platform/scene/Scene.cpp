@@ -22,6 +22,7 @@ Scene::~Scene() {
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
     GameObject& ref = *object;
     ref.scene_ = this;
+    ref.transform_->scene_ = this;
     objects_.push_back(std::move(object));
     for (auto& component : ref.components_)
         ComponentAttached(*component);

@@ -80,7 +80,7 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::Queue() {
-    if (Scene* scene = gameObject().GetScene()) {
+    if (Scene* scene = scene_) {
         queued_ = true;
         scene->moved_.push_back(this);
     }

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Scene;
 class TriggerVolume;
 
 /// Placement of a game object: position, orientation and scale relative to its parent (or to
@@ -95,6 +96,9 @@ class Transform final : public ComponentOf<Transform> {
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
     uint32_t version_ = 0;
     bool queued_ = false;
+    /// The object's scene, kept here too so that a move can be queued without loading the
+    /// game object (null for the objects of a template).
+    Scene* scene_ = nullptr;
     /// The volumes on this object, linked through `TriggerVolume::nextOnObject_`.
     TriggerVolume* volumes_ = nullptr;
     std::vector<Transform*> children_;
