@@ -10,9 +10,10 @@ namespace platform {
 namespace {
 
 /// Cell edge per mean radius of the active volumes. Small cells mean fewer needless sphere
-/// tests, big ones fewer cells per volume and fewer cells to hash; on a crowd of snake
-/// segments, food and sensors the cost is flat between four and six mean radii.
-constexpr float kCellPerMeanRadius = 5.0f;
+/// tests, big ones fewer cells per volume and fewer moves from cell to cell. Where every
+/// volume listens the cost is flat between four and eight mean radii; in the game most
+/// listeners rest and the moves between cells dominate, so the edge sits at the top of that.
+constexpr float kCellPerMeanRadius = 8.0f;
 /// Bounds of the cell edge in world units.
 constexpr float kMinCellSize = 0.25f;
 constexpr float kMaxCellSize = 256.0f;
