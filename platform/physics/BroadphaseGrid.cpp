@@ -70,6 +70,32 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
+namespace {
+
+/// The block of cells a sphere's box covers, before it is known to fit a `Block`.
+struct Extent {
+    int32_t column, row;
+    int64_t columns, rows;
+};
+
+[[gnu::always_inline]] inline Extent ExtentOf(const Sphere& s, double inverseCell) {
+    const double cx = double(s.x) * inverseCell, cz = double(s.z) * inverseCell;
+    const double reach = (double(s.radius) + kBoxMargin) * inverseCell;
+    double x0 = cx - reach, x1 = cx + reach, z0 = cz - reach, z1 = cz + reach;
+    if (!(std::fabs(cx) + reach < kCoordinateLimit && std::fabs(cz) + reach < kCoordinateLimit))
+        [[unlikely]] {
+        x0 = Clamp(x0);
+        x1 = Clamp(x1);
+        z0 = Clamp(z0);
+        z1 = Clamp(z1);
+    }
+    const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
+    return {column, row, int64_t(CellCoordinate(x1)) - column + 1,
+            int64_t(CellCoordinate(z1)) - row + 1};
+}
+
+}  // namespace
+
 void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
                             bool active) {
     if (slot >= placements_.size()) {
@@ -78,38 +104,33 @@ void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint3
         lookStamp_.resize(size_t(slot) + 1);
     }
     Placement& p = placements_[slot];
-    if (!active) {
-        Remove(slot, p);
-        return;
+    // By far the most common change: a volume in the cells moved without leaving them.
+    if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
+        const Extent e = ExtentOf(s, inverseCell_);
+        if (e.column == p.block.column && e.row == p.block.row && e.columns == p.block.columns &&
+            e.rows == p.block.rows) {
+            StampCells(p);
+            if (listener) Flag(slot);
+            return;
+        }
     }
-    // Whatever changed, the pairs in its cells must be looked at again.
-    if (p.where == Where::Cells) StampCells(p);
-    const double reach = double(s.radius) + kBoxMargin;
-    double x0 = (double(s.x) - reach) * inverseCell_, x1 = (double(s.x) + reach) * inverseCell_;
-    double z0 = (double(s.z) - reach) * inverseCell_, z1 = (double(s.z) + reach) * inverseCell_;
-    if (!(std::fabs(x0) < kCoordinateLimit && std::fabs(x1) < kCoordinateLimit &&
-          std::fabs(z0) < kCoordinateLimit && std::fabs(z1) < kCoordinateLimit)) {
-        x0 = Clamp(x0);
-        x1 = Clamp(x1);
-        z0 = Clamp(z0);
-        z1 = Clamp(z1);
-    }
-    const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
-    const int64_t columns = int64_t(CellCoordinate(x1)) - column + 1;
-    const int64_t rows = int64_t(CellCoordinate(z1)) - row + 1;
-    if (columns * rows > int64_t(kMaxCellsPerVolume)) {
-        if (p.where == Where::Oversized && p.listener == listener) return;
-        Remove(slot, p);
+    Replace(slot, s, listener, body, active, p);
+}
+
+void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
+                             bool active, Placement& p) {
+    // Remove() tells the listeners in the old cells that something changed there.
+    Remove(slot, p);
+    if (!active) return;
+    const Extent e = ExtentOf(s, inverseCell_);
+    if (e.columns * e.rows > int64_t(kMaxCellsPerVolume)) {
         p.where = Where::Oversized;
         p.listener = listener;
         oversized_.push_back(slot);
         return;
     }
     if (listener) Flag(slot);
-    const Block block{column, row, uint16_t(columns), uint16_t(rows)};
-    if (p.where == Where::Cells && p.block == block && p.listener == listener) return;
-    Remove(slot, p);
-    p.block = block;
+    p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
     StampCells(p);

@@ -90,6 +90,9 @@ class BroadphaseGrid {
     uint32_t* CellsOf(Placement& p);
     /// Where `slot` is (or would go) among the cell's listeners.
     static std::vector<Member>::iterator ListenerAt(Cell& cell, uint32_t slot);
+    /// Update's slow path: out of the old cells (or list), into the new ones.
+    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
+                                   uint32_t body, bool active, Placement& p);
     void Remove(uint32_t slot, Placement& p);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,

@@ -59,19 +59,6 @@ Quaternion Transform::Rotation() const {
     return IsIdentity(above) ? localRotation_ : above * localRotation_;
 }
 
-void Transform::WorldPositionAndScale(Vector3& position, Vector3& scale) const {
-    position = localPosition_;
-    scale = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        if (!IsUnit(t->localScale_)) {
-            position = Scaled(t->localScale_, position);
-            scale = Scaled(t->localScale_, scale);
-        }
-        if (!IsIdentity(t->localRotation_)) position = t->localRotation_ * position;
-        position += t->localPosition_;
-    }
-}
-
 Vector3 Transform::LossyScale() const {
     Vector3 scale = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_)

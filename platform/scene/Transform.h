@@ -54,8 +54,22 @@ class Transform final : public ComponentOf<Transform> {
     /// World scale as the product of the local scales up the chain (rotation is not folded in:
     /// the game only uses uniform scales).
     Vector3 LossyScale() const;
-    /// Position() and LossyScale() in one walk up the parents.
-    void WorldPositionAndScale(Vector3& position, Vector3& scale) const;
+    /// Position() and LossyScale() in one walk up the parents (inline: the physics asks it
+    /// of every moved volume at every step).
+    [[gnu::always_inline]] void WorldPositionAndScale(Vector3& position, Vector3& scale) const {
+        position = localPosition_;
+        scale = localScale_;
+        for (const Transform* t = parent_; t; t = t->parent_) {
+            const Vector3& s = t->localScale_;
+            if (s.x != 1 || s.y != 1 || s.z != 1) {
+                position = {s.x * position.x, s.y * position.y, s.z * position.z};
+                scale = {s.x * scale.x, s.y * scale.y, s.z * scale.z};
+            }
+            const Quaternion& q = t->localRotation_;
+            if (q.x != 0 || q.y != 0 || q.z != 0) position = q * position;
+            position += t->localPosition_;
+        }
+    }
     void SetPosition(const Vector3& world);
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
