@@ -49,7 +49,8 @@ void TriggerWorld::Touch(uint32_t slot) {
 }
 
 void TriggerWorld::PlaceInGrid(uint32_t slot) {
-    grid_.Update(slot, spheres_[slot], listenMask_[slot] != 0, body_[slot], state_[slot].Active());
+    const SlotState& state = state_[slot];
+    grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
@@ -74,6 +75,8 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     }
     spheres_[slot] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
     body_[slot] = def.body;
+    state_[slot].body = def.body;
+    state_[slot].listener = def.listenMask != 0 ? 1 : 0;
     category_[slot] = def.category;
     listenMask_[slot] = def.listenMask;
     userData_[slot] = def.userData;
@@ -172,6 +175,7 @@ void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask
     if (slot == 0) return;
     category_[slot] = category;
     listenMask_[slot] = listenMask;
+    state_[slot].listener = listenMask != 0 ? 1 : 0;
     Touch(slot);
 }
 

@@ -75,9 +75,12 @@ class TriggerWorld {
     void Count(uint32_t slot);
 
     /// What the world asks of a slot at every change, kept in one place.
+    /// Everything a change reads about its slot besides the sphere, in one cache line: the
+    /// body and the listener flag again, so the grid need not load their arrays as well.
     struct SlotState {
         uint32_t generation = 1;
-        uint8_t live = 0, enabled = 0;
+        uint32_t body = 0;
+        uint8_t live = 0, enabled = 0, listener = 0;
         bool Active() const { return live && enabled; }
     };
 
