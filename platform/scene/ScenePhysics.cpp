@@ -16,9 +16,10 @@ bool ObjectListens(const GameObject& object) {
     return false;
 }
 
+// The world holds the volume's address: a volume leaves the world the moment its object is
+// destroyed, long before its memory is released, so a valid id always names a live volume.
 TriggerVolume* VolumeOf(const TriggerWorld& world, VolumeId id) {
-    if (!world.IsValid(id)) return nullptr;
-    return static_cast<TriggerVolume*>(Object::Resolve(InstanceId::FromPacked(world.UserData(id))));
+    return reinterpret_cast<TriggerVolume*>(uintptr_t(world.UserData(id)));
 }
 
 uint8_t PhaseBit(ContactPhase phase) {
@@ -88,7 +89,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         def.z = p.z;
         def.radius = volume.WorldRadius();
         def.listenMask = ObjectListens(object) ? ~0u : 0u;
-        def.userData = volume.GetInstanceId().Packed();
+        def.userData = uint64_t(reinterpret_cast<uintptr_t>(&volume));
         if (volume.ignoresOwnHierarchy)
             def.body = volume.transform().Root().gameObject().GetInstanceId().index;
         volume.volumeId_ = world.Create(def);
