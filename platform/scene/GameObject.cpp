@@ -18,6 +18,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->transform_ = transform_;
     Component& ref = *component;
+    callbacks_ |= ref.callbacks_;
     components_.push_back(std::move(component));
     if (scene_ && !destroyed_) scene_->ComponentAttached(ref);
 }

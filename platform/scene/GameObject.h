@@ -70,6 +70,9 @@ class GameObject final : public Object {
     /// a component that keeps plain pointers into its own hierarchy (for speed) knows they are
     /// all still valid while this count is unchanged.
     uint32_t DescendantLosses() const { return descendantLosses_; }
+    /// Every callback some component of this object overrides (the union of their masks), so
+    /// a contact can pass by an object that listens to none of it without visiting each part.
+    uint8_t Callbacks() const { return callbacks_; }
 
   private:
     friend class Scene;
@@ -88,6 +91,7 @@ class GameObject final : public Object {
     bool destroyed_ = false;
     bool persistent_ = false;
     uint32_t descendantLosses_ = 0;
+    uint8_t callbacks_ = 0;
 };
 
 }  // namespace platform

@@ -75,6 +75,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 clone->owner_ = copy.get();
                 clone->transform_ = &copy->transform();
                 scope.Map(c.GetInstanceId(), clone->GetInstanceId());
+                copy->callbacks_ |= clone->callbacks_;
                 copy->components_.push_back(std::move(clone));
             }
             if (Transform* srcParent = srcT.Parent()) {

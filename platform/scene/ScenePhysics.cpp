@@ -11,9 +11,7 @@ namespace platform {
 namespace {
 
 bool ObjectListens(const GameObject& object) {
-    for (const auto& component : object.Components())
-        if (component->Callbacks() & kContactBit) return true;
-    return false;
+    return (object.Callbacks() & kContactBit) != 0;
 }
 
 // The world holds the volume's address: a volume leaves the world the moment its object is
@@ -37,6 +35,7 @@ uint8_t PhaseBit(ContactPhase phase) {
 void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
     GameObject& object = self.gameObject();
     const uint8_t bit = PhaseBit(phase);
+    if (!(object.Callbacks() & bit)) return;
     for (size_t i = 0; i < object.Components().size(); ++i) {
         Component& component = *object.Components()[i];
         if (!(component.Callbacks() & bit)) continue;
