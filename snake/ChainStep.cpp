@@ -1,8 +1,14 @@
-// The body follows the head: one pass from the head towards the tail, once per frame.
+// The body follows the head: one pass from the head towards the tail, once per frame, for
+// several snakes side by side.
+#include "snake/ChainStep.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/math/MathUtil.h"
-#include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
 #include "snake/HeadingTurn.h"
 #include "snake/Piece.h"
@@ -17,16 +23,35 @@ using platform::Vector3;
 
 namespace {
 
-// How many links ahead of the one being stepped the walk asks for a segment's placement.
+// How many links ahead of the one being stepped a chain asks for a segment's placement.
 constexpr size_t kPrefetchLinks = 8;
+// The same for the pass that puts a chain's segments on the list of moved transforms, which
+// has no wait of its own to hide the loads behind.
+constexpr size_t kPrefetchQueued = 16;
+// The most chains stepped side by side.
+constexpr size_t kMaxGroup = 4;
 
 // What every link of one chain uses in this frame.
-struct ChainFrame {
+struct Chain {
+    const Snake::Link* begin;
+    const Snake::Link* end;
     const Transform* root;
-    float follow;  // MOVlerpTime
-    float scale;   // the snake's reference scale
-    float reach;   // how far behind the segment in front a segment aims, world units
-    float turn;    // the fraction of the turn towards the heading, unclamped as Lerp takes it
+    const Transform* head;  // its placement comes from the inputs, not the live transform
+    const ChainInputs* inputs;
+    float follow;
+    float scale;
+    float reach;      // how far behind the segment in front a segment aims, world units
+    float turn;       // unclamped, as Lerp takes it
+    float planeTurn;  // clamped to [0, 1]
+    bool rootIsPlain;
+};
+
+// Where the walk of one chain stands: the next link, and the placement just given to the link
+// stepped last on the plane, kept for the one behind it instead of being read back.
+struct Walk {
+    const Snake::Link* link;
+    const Transform* ahead;
+    float aheadX, aheadZ, aheadReachX, aheadReachZ;
 };
 
 bool IsTurnAboutUp(const Quaternion& q) {
@@ -52,80 +77,77 @@ void KeepScale(Transform& t, float s) {
     if (scale.x != s || scale.y != s || scale.z != s) t.SetLocalScale({s, s, s});
 }
 
-// Steps links from `i` on, for as long as a link and the one it follows are children of a
-// plain root and its turn is one about +Y: local values only, and the plane turn. Returns
-// the first link it left untouched (links.size() when it reached the tail).
-//
-// Each link waits for the one in front, so the placement just given to that one is kept in
-// registers for it instead of being read back from the transform.
-size_t StepOnPlane(const std::vector<Snake::Link>& links, size_t i, const ChainFrame& frame) {
-    const float t = platform::Clamp01(frame.turn);
-    const Transform* ahead = nullptr;
-    float aheadX = 0, aheadZ = 0, aheadReachX = 0, aheadReachZ = 0;
-    for (; i < links.size(); ++i) {
-        // Segments are scattered over memory; ask for one some links ahead while this one
-        // is stepped, so the walk does not wait for every load.
-        if (i + kPrefetchLinks < links.size())
-            PrefetchPlacement(*links[i + kPrefetchLinks].transform);
-        const Snake::Link& link = links[i];
-        Transform& segment = *link.transform;
-        const Transform* reference = link.reference;
-        if (segment.Parent() != frame.root) break;
-        float refX = aheadX, refZ = aheadZ, reachX = aheadReachX, reachZ = aheadReachZ;
-        if (reference != ahead) {
-            if (reference->Parent() != frame.root) break;
-            const Quaternion& q = reference->LocalRotation();
-            const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
-            refX = reference->LocalPosition().x;
-            refZ = reference->LocalPosition().z;
-            reachX = forward.x * frame.reach;
-            reachZ = forward.z * frame.reach;
-        }
-        const Vector3 position = segment.LocalPosition();
-        // The height stays; a height that is not a number is left to the general operations.
-        if (!std::isfinite(position.y)) break;
-        const float levelX = refX - reachX;
-        const float levelZ = refZ - reachZ;
-        const float movedX = position.x + (levelX - position.x) * frame.follow;
-        const float movedZ = position.z + (levelZ - position.z) * frame.follow;
-        const Vector3 moved{movedX, position.y, movedZ};
-        const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
-        ahead = nullptr;
-        if (dir == Vector3::Zero()) {
-            KeepScale(segment, frame.scale);
-            segment.SetLocalPosition(moved);
-            continue;
-        }
-        const Quaternion rotation = segment.LocalRotation();
-        HeadingTurn step;
-        if (!IsTurnAboutUp(rotation) || !StepHeading(rotation, dir.x, dir.z, t, frame.reach, step))
-            break;
-        KeepScale(segment, frame.scale);
-        segment.SetLocalPosition(moved);
-        segment.SetLocalRotation(step.rotation);
-        ahead = &segment;
-        aheadX = moved.x;
-        aheadZ = moved.z;
-        aheadReachX = step.forwardReach.x;
-        aheadReachZ = step.forwardReach.z;
-    }
-    return i;
-}
-
-// One link the plane walk left alone, with the general operations: on local values while
-// the root is plain and both transforms are its children, else on world values.
-void StepGeneral(const Snake::Link& link, const ChainFrame& frame, bool rootIsPlain) {
+// While a link and the one it follows are children of a plain root and its turn is one about
+// +Y: local values only, and the plane turn. False, with nothing touched, for a link that
+// needs the general operations.
+[[gnu::always_inline]] inline bool StepOnPlane(const Chain& c, Walk& w) {
+    const Snake::Link& link = *w.link;
     Transform& segment = *link.transform;
     const Transform* reference = link.reference;
-    KeepScale(segment, frame.scale);
-    const bool local =
-        rootIsPlain && segment.Parent() == frame.root && reference->Parent() == frame.root;
-    const Quaternion refRotation = local ? reference->LocalRotation() : reference->Rotation();
-    const Vector3 refPosition = local ? reference->LocalPosition() : reference->Position();
-    const Vector3 target = refPosition - refRotation * Vector3::Forward() * frame.reach;
+    if (segment.Parent() != c.root) return false;
+    float refX = w.aheadX, refZ = w.aheadZ, reachX = w.aheadReachX, reachZ = w.aheadReachZ;
+    if (reference != w.ahead) {
+        if (reference->Parent() != c.root) return false;
+        const bool isHead = reference == c.head;
+        const Quaternion& q = isHead ? c.inputs->headLocalRotation : reference->LocalRotation();
+        const Vector3& p = isHead ? c.inputs->headLocalPosition : reference->LocalPosition();
+        const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
+        refX = p.x;
+        refZ = p.z;
+        reachX = forward.x * c.reach;
+        reachZ = forward.z * c.reach;
+    }
+    const Vector3 position = segment.LocalPosition();
+    // The height stays; a height that is not a number is left to the general operations.
+    if (!std::isfinite(position.y)) return false;
+    const float follow = c.follow;
+    const float levelX = refX - reachX;
+    const float levelZ = refZ - reachZ;
+    const float movedX = position.x + (levelX - position.x) * follow;
+    const float movedZ = position.z + (levelZ - position.z) * follow;
+    const Vector3 moved{movedX, position.y, movedZ};
+    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
+    if (dir == Vector3::Zero()) {
+        KeepScale(segment, c.scale);
+        segment.SetLocalPosition(moved);
+        w.ahead = nullptr;
+        return true;
+    }
+    const Quaternion rotation = segment.LocalRotation();
+    HeadingTurn step;
+    if (!IsTurnAboutUp(rotation) ||
+        !StepHeading(rotation, dir.x, dir.z, c.planeTurn, c.reach, step))
+        return false;
+    KeepScale(segment, c.scale);
+    segment.SetLocalPosition(moved);
+    segment.SetLocalRotation(step.rotation);
+    w.ahead = &segment;
+    w.aheadX = moved.x;
+    w.aheadZ = moved.z;
+    w.aheadReachX = step.forwardReach.x;
+    w.aheadReachZ = step.forwardReach.z;
+    return true;
+}
+
+// A link the plane step left alone, with the general operations: on local values while the
+// root is plain and both transforms are its children, else on world values.
+[[gnu::noinline]] void StepGeneral(const Chain& c, const Snake::Link& link) {
+    Transform& segment = *link.transform;
+    const Transform* reference = link.reference;
+    const ChainInputs& in = *c.inputs;
+    KeepScale(segment, c.scale);
+    const bool local = c.rootIsPlain && segment.Parent() == c.root && reference->Parent() == c.root;
+    const bool isHead = reference == c.head;
+    const Quaternion refRotation =
+        isHead ? (local ? in.headLocalRotation : in.headRotation)
+               : (local ? reference->LocalRotation() : reference->Rotation());
+    const Vector3 refPosition = isHead
+                                    ? (local ? in.headLocalPosition : in.headPosition)
+                                    : (local ? reference->LocalPosition() : reference->Position());
+    const Vector3 target = refPosition - refRotation * Vector3::Forward() * c.reach;
     const Vector3 position = local ? segment.LocalPosition() : segment.Position();
     const Vector3 level{target.x, position.y, target.z};
-    const Vector3 moved = position + (level - position) * frame.follow;
+    const Vector3 moved = position + (level - position) * c.follow;
     const Vector3 dir = level - moved;
     if (local)
         segment.SetLocalPosition(moved);
@@ -133,37 +155,183 @@ void StepGeneral(const Snake::Link& link, const ChainFrame& frame, bool rootIsPl
         segment.SetPosition(moved);
     if (dir == Vector3::Zero()) return;
     const Quaternion current = local ? segment.LocalRotation() : segment.Rotation();
-    const Quaternion rotation = platform::Lerp(current, Quaternion::LookRotation(dir), frame.turn);
+    const Quaternion rotation = platform::Lerp(current, Quaternion::LookRotation(dir), c.turn);
     if (local)
         segment.SetLocalRotation(rotation);
     else
         segment.SetRotation(rotation);
 }
 
+// Steps K chains side by side, one link of each in turn, for up to `count` links of each (every
+// one has at least that many left), as long as they stay on the plane. Returns the lane whose
+// link needs the general operations (untouched), or K. The walks are kept in locals meanwhile:
+// each link waits for the one in front, and a round trip through memory would lengthen that.
+template <size_t K>
+size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
+    // Copies the compiler can tell no segment's transform aliases.
+    Chain cs[K];
+    Walk w[K];
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+#pragma GCC unroll 8
+            for (size_t j = 0; j < K; ++j) {
+                // Segments are scattered over memory; ask for one some links ahead while
+                // this one is stepped, so the walk does not wait for every load.
+                if (kPrefetchLinks < size_t(cs[j].end - w[j].link))
+                    PrefetchPlacement(*w[j].link[kPrefetchLinks].transform);
+                if (!StepOnPlane(cs[j], w[j])) return j;
+                ++w[j].link;
+            }
+        }
+        return K;
+    }();
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+
+template <size_t... K>
+size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t count,
+                      std::index_sequence<K...>) {
+    size_t stalled = 0;
+    ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
+    return stalled;
+}
+
+// False when nothing of the chain is left for the lanes: its snake or head is no longer live,
+// it has no links, or its root is not plain (then it is stepped here, link by link with the
+// general operations).
+bool Start(const ChainInputs& inputs, Chain& c) {
+    if (!inputs.snakeObject->IsLive() || !inputs.headObject->IsLive()) return false;
+    Snake& snake = *inputs.snake;
+    const Snake::Link* links = inputs.links;
+    size_t count = inputs.linkCount;
+    if (inputs.losses != inputs.snakeObject->DescendantLosses() ||
+        inputs.pieceCount != snake.pieces.size()) {
+        const std::vector<Snake::Link>& now = snake.Links();
+        links = now.data();
+        count = now.size();
+    }
+    if (count == 0) return false;
+    c = {links,
+         links + count,
+         inputs.root,
+         inputs.head,
+         &inputs,
+         inputs.follow,
+         inputs.scale,
+         0.2f * inputs.scale,
+         inputs.turn,
+         platform::Clamp01(inputs.turn),
+         inputs.rootIsPlain};
+    // Every segment is placed anew this frame, which puts it on the scene's list of moved
+    // transforms at its first change. Done here, in a pass of independent loads, that call
+    // stays out of the walk, where it would cost every lane its registers.
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchQueued < count) PrefetchPlacement(*links[i + kPrefetchQueued].transform);
+        links[i].transform->SetLocalPosition(links[i].transform->LocalPosition());
+    }
+    if (c.rootIsPlain) return true;
+    for (const Snake::Link* link = links; link != links + count; ++link)
+        StepGeneral(c, *link);
+    return false;
+}
+
 }  // namespace
+
+float FollowFactor(float deltaTime) {
+    return platform::Lerp(0.3f, 0.95f, 10.0f * deltaTime);
+}
+
+ChainInputs TakeChainInputs(SnakeHead& head, Snake& snake, float deltaTime) {
+    const Transform& t = head.transform();
+    const std::vector<Snake::Link>& links = snake.Links();
+    ChainInputs in;
+    in.snake = &snake;
+    in.snakeObject = &snake.gameObject();
+    in.headObject = &head.gameObject();
+    in.head = &t;
+    const Transform& root = snake.transform();
+    in.root = &root;
+    // Head and segments are children of the root; while the root is neither turned nor
+    // scaled (always, in play), the chain can be stepped on local values without world
+    // conversions.
+    in.rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
+                     root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
+                     root.LocalRotation().z == 0;
+    in.links = links.data();
+    in.linkCount = links.size();
+    in.losses = snake.gameObject().DescendantLosses();
+    in.pieceCount = snake.pieces.size();
+    in.headLocalPosition = t.LocalPosition();
+    in.headLocalRotation = t.LocalRotation();
+    in.headPosition = t.Position();
+    in.headRotation = t.Rotation();
+    in.follow = head.MOVlerpTime;
+    in.scale = snake.referenceScale;
+    in.turn = snake.rotatingSpeed * deltaTime * 10.0f * snake.rotatingSpeed;
+    return in;
+}
+
+void StepChains(std::span<const ChainInputs> chains, size_t group) {
+    group = std::clamp<size_t>(group, 1, kMaxGroup);
+    std::array<Chain, kMaxGroup> lanes;
+    std::array<Walk, kMaxGroup> walks;
+    // What deciding whether a chain is still live and current reads, asked for at once for
+    // every chain: the snakes were last touched at their ticks.
+    for (const ChainInputs& inputs : chains) {
+        __builtin_prefetch(inputs.snakeObject);
+        __builtin_prefetch(inputs.headObject);
+        __builtin_prefetch(&inputs.snake->pieces);
+    }
+    size_t next = 0, live = 0;
+    // Gives lane j the next chain that has links to step.
+    auto refill = [&](size_t j) {
+        while (next < chains.size())
+            if (Start(chains[next++], lanes[j])) {
+                walks[j] = {lanes[j].begin, nullptr, 0, 0, 0, 0};
+                return true;
+            }
+        return false;
+    };
+    while (live < group && refill(live))
+        ++live;
+    while (live > 0) {
+        size_t count = ~size_t(0);
+        for (size_t j = 0; j < live; ++j)
+            count = std::min(count, size_t(lanes[j].end - walks[j].link));
+        const size_t stalled = StepSideBySide(live, lanes.data(), walks.data(), count,
+                                              std::make_index_sequence<kMaxGroup>());
+        if (stalled < live) {
+            Walk& w = walks[stalled];
+            StepGeneral(lanes[stalled], *w.link++);
+            w.ahead = nullptr;
+        }
+        for (size_t j = 0; j < live;) {
+            if (walks[j].link != lanes[j].end || refill(j)) {
+                ++j;
+                continue;
+            }
+            // The last lane takes the place of the finished one.
+            --live;
+            lanes[j] = lanes[live];
+            walks[j] = walks[live];
+        }
+    }
+}
 
 void SnakeHead::ControlPieces() {
     Snake* snake = snakeParameters.Get();
     if (!snake) return;
-    const float delta = GetTime().deltaTime;
-    // Follow harder at low frame rates so the gaps stay alike; 0.3 when frozen closes the body up.
-    MOVlerpTime = platform::Lerp(0.3f, 0.95f, 10.0f * delta);
-    const float s = snake->referenceScale;
-    const ChainFrame frame{&snake->transform(), MOVlerpTime, s, 0.2f * s,
-                           snake->rotatingSpeed * delta * 10.0f * snake->rotatingSpeed};
-    // Head and segments are children of the root; while the root is neither turned nor
-    // scaled (always, in play), local placement is world placement shifted, and the whole
-    // chain can be stepped on local values without world conversions.
-    const Transform& root = *frame.root;
-    const bool rootIsPlain = root.Parent() == nullptr && root.LocalScale() == Vector3::One() &&
-                             root.LocalRotation().x == 0 && root.LocalRotation().y == 0 &&
-                             root.LocalRotation().z == 0;
-    const std::vector<Snake::Link>& links = snake->Links();
-    size_t i = 0;
-    while (i < links.size()) {
-        if (rootIsPlain) i = StepOnPlane(links, i, frame);
-        if (i < links.size()) StepGeneral(links[i++], frame, rootIsPlain);
-    }
+    MOVlerpTime = FollowFactor(GetTime().deltaTime);
+    const ChainInputs inputs = TakeChainInputs(*this, *snake, GetTime().deltaTime);
+    StepChains({&inputs, 1}, 1);
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@ namespace game {
 class Snake;
 
 /// One body segment. It does nothing in its own frame tick: the head drives the whole chain,
-/// front to back, once per frame (SnakeHead::ControlPieces).
+/// front to back, once per frame (SnakeHead::ControlPieces, batched in ChainBatch).
 class Piece : public platform::ComponentOf<Piece> {
   public:
     const char* TypeName() const override { return "Piece"; }

@@ -8,6 +8,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
+#include "snake/ChainBatch.h"
 #include "snake/Snake.h"
 
 namespace game {
@@ -16,9 +17,14 @@ using platform::Quaternion;
 using platform::Vector3;
 
 void SnakeHead::FrameTick() {
-    ControlPieces();
     Snake* snake = snakeParameters.Get();
-    if (!snake || snake->dieing) return;
+    if (!snake) return;
+    // The body is stepped with the other snakes' once all ticks are done, from where the head
+    // stands now.
+    const float delta = GetTime().deltaTime;
+    MOVlerpTime = FollowFactor(delta);
+    ChainBatch::Of(GetScene()).Queue(GetScene(), TakeChainInputs(*this, *snake, delta));
+    if (snake->dieing) return;
     Move();
     const float s = snake->referenceScale;
     transform().SetLocalScale({s, s, s});

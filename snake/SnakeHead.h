@@ -23,12 +23,14 @@ class SnakeHead : public platform::ComponentOf<SnakeHead> {
     platform::Ref<platform::GameObject> DieRewardMenu;
     platform::Ref<platform::GameObject> GotRewardMenu;
     platform::Ref<platform::GameObject> BG;
-    /// The chain's follow factor, recomputed every frame by ControlPieces (0.3 .. 0.95).
+    /// The chain's follow factor, recomputed at every frame tick (0.3 .. 0.95).
     float MOVlerpTime = 0.5f;
 
     void FrameTick() override;
     void ContactBegin(platform::TriggerVolume& other) override;
 
+    /// Steps the body once, now, from where the head stands. The frame tick does the same step
+    /// through the scene's ChainBatch, from where the head stood when its tick began.
     void ControlPieces();
     void Move();
     void Rotate();

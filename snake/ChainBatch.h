@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "snake/ChainStep.h"
+
+namespace platform {
+class Scene;
+}
+
+namespace game {
+
+/// The snakes' body steps of one frame, gathered during the frame ticks and done together once
+/// they end (before routines, late ticks and physics), a few chains side by side. One per scene
+/// (a scene extension); it holds nothing between frames.
+///
+/// Between a head's tick and the end of the ticks nothing reads or changes that snake's
+/// segments, so doing its step later changes nothing but the time it takes.
+class ChainBatch {
+  public:
+    /// Chains stepped side by side: two or three keep the core busy; more run out of registers.
+    static constexpr size_t kGroup = 2;
+
+    /// The batch of `scene`.
+    static ChainBatch& Of(platform::Scene& scene);
+
+    /// Queues one body step, done when the frame ticks of `scene` end.
+    void Queue(platform::Scene& scene, const ChainInputs& inputs);
+    /// Does the queued steps now.
+    void Run();
+
+  private:
+    std::vector<ChainInputs> queued_;
+};
+
+}  // namespace game

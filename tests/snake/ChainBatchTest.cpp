@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "snake/ChainStep.h"
+#include "support/ArenaFixture.h"
+
+using namespace platform;
+using testing_support::ArenaFixture;
+
+namespace {
+
+// Snakes of every kind of chain side by side: no links, one link, plain chains of different
+// lengths, one whose links leave the plane walk midway, and one under a turned root, which
+// takes the general operations throughout.
+class ChainBatchTest : public ArenaFixture {
+  protected:
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+
+    void SetUp() override {
+        ArenaFixture::SetUp();
+        for (const int points : {25, 50, 450, 700, 300, 450, 500}) {
+            game::Snake& snake = Spawn(points, false, {float(snakes.size()) * 7, 0, -3});
+            snake.startingPoints = 0;
+            snakes.push_back(&snake);
+        }
+        Frames(1);
+        for (size_t i = 0; i < snakes.size(); ++i)
+            snakes[i]->aiModule->direction = {i % 2 ? 0.7f : -0.4f, 0, -1};
+        Frames(45);
+        ASSERT_EQ(snakes[0]->Links().size(), 0u);
+        ASSERT_EQ(snakes[1]->Links().size(), 1u);
+        game::Snake& mixed = *snakes[5];
+        Transform& tilted = *mixed.snakePieces[4];
+        tilted.SetLocalRotation(Quaternion::AngleAxis(0.3f, Vector3::Right()) *
+                                tilted.LocalRotation());
+        mixed.snakePieces[9]->SetParent(mixed.snakePieces[8].Get());
+        snakes[6]->transform().SetRotation(Quaternion::AngleAxis(0.5f, Vector3::Up()));
+    }
+
+    std::vector<Placement> Save() const {
+        std::vector<Placement> saved;
+        for (const game::Snake* snake : snakes)
+            for (const auto& piece : snake->snakePieces)
+                saved.push_back(
+                    {piece->LocalPosition(), piece->LocalRotation(), piece->LocalScale()});
+        return saved;
+    }
+    void Restore(const std::vector<Placement>& saved) {
+        size_t k = 0;
+        for (game::Snake* snake : snakes)
+            for (const auto& piece : snake->snakePieces) {
+                piece->SetLocalPosition(saved[k].position);
+                piece->SetLocalRotation(saved[k].rotation);
+                piece->SetLocalScale(saved[k].scale);
+                ++k;
+            }
+    }
+    // Bit for bit, so that a -0 for a 0 or a last-place difference shows.
+    static bool Same(const std::vector<Placement>& a, const std::vector<Placement>& b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    }
+    std::vector<game::ChainInputs> TakeAll() {
+        std::vector<game::ChainInputs> inputs;
+        for (game::Snake* snake : snakes)
+            inputs.push_back(
+                game::TakeChainInputs(*snake->SnakeHead, *snake, engine.GetTime().deltaTime));
+        return inputs;
+    }
+
+    std::vector<game::Snake*> snakes;
+};
+
+TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHeadStood) {
+    const std::vector<Placement> start = Save();
+    for (game::Snake* snake : snakes)
+        snake->SnakeHead->ControlPieces();
+    const std::vector<Placement> alone = Save();
+    ASSERT_FALSE(Same(start, alone));
+
+    for (const size_t group : {1u, 2u, 3u, 4u, 8u}) {
+        Restore(start);
+        const std::vector<game::ChainInputs> inputs = TakeAll();
+        // The heads move on after their tick; the bodies must follow where they stood.
+        for (game::Snake* snake : snakes) {
+            Transform& head = snake->SnakeHead->transform();
+            head.SetLocalPosition(head.LocalPosition() + Vector3{1.5f, 0, 2.5f});
+            head.SetLocalRotation(Quaternion::AngleAxis(2.0f, Vector3::Up()));
+        }
+        game::StepChains(inputs, group);
+        std::vector<Placement> batched = Save();
+        for (size_t s = 0, k = 0; s < snakes.size(); k += snakes[s++]->snakePieces.size())
+            batched[k] = start[k];  // the heads, moved on purpose
+        EXPECT_TRUE(Same(alone, batched)) << group << " side by side";
+    }
+}
+
+// Destroys, deactivates or breaks snakes in its tick, after every head has handed its body
+// over and before the batch steps them.
+class Saboteur : public ComponentOf<Saboteur> {
+  public:
+    const char* TypeName() const override { return "Saboteur"; }
+    std::vector<game::Snake*> destroy, deactivate;
+    Transform* destroySegment = nullptr;
+    void FrameTick() override {
+        for (game::Snake* snake : destroy)
+            GetScene().Destroy(snake->gameObject());
+        for (game::Snake* snake : deactivate)
+            snake->gameObject().SetActive(false);
+        if (destroySegment) GetScene().Destroy(destroySegment->gameObject());
+    }
+};
+
+TEST_F(ChainBatchTest, ASnakeGoneOrInactiveByTheBatchIsSkippedAndLostSegmentsAreLeftOut) {
+    Saboteur& saboteur = scene().CreateObject("Saboteur").AddComponent<Saboteur>();
+    Frames(1);
+    game::Snake& gone = *snakes[2];
+    game::Snake& inactive = *snakes[3];
+    game::Snake& broken = *snakes[4];
+    game::Snake& intact = *snakes[1];
+    saboteur.destroy = {&gone};
+    saboteur.deactivate = {&inactive};
+    saboteur.destroySegment = broken.snakePieces[5].Get();
+    std::vector<Vector3> inactiveBefore, brokenBefore;
+    for (const auto& piece : inactive.snakePieces)
+        inactiveBefore.push_back(piece->LocalPosition());
+    for (const auto& piece : broken.snakePieces)
+        brokenBefore.push_back(piece->LocalPosition());
+    const Vector3 intactBefore = intact.snakePieces[1]->LocalPosition();
+
+    Frames(1);
+    for (size_t k = 1; k < inactive.snakePieces.size(); ++k)
+        EXPECT_EQ(inactive.snakePieces[k]->LocalPosition(), inactiveBefore[k]) << "segment " << k;
+    for (size_t k = 1; k < broken.snakePieces.size(); ++k) {
+        if (k == 5) continue;
+        // The segment behind the lost one has nothing to follow and stays.
+        EXPECT_EQ(broken.snakePieces[k]->LocalPosition() == brokenBefore[k], k == 6)
+            << "segment " << k;
+    }
+    EXPECT_FALSE(intact.snakePieces[1]->LocalPosition() == intactBefore);
+}
+
+}  // namespace
