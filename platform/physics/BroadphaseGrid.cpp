@@ -197,8 +197,19 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
 
 std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(Cell& cell,
                                                                          uint32_t slot) {
-    return std::lower_bound(cell.members.begin(), cell.members.begin() + cell.listeners, slot,
-                            [](const Member& m, uint32_t s) { return (m.tag & kIndexMask) < s; });
+    // A lower bound without branches on the data: crowded cells hold dozens of listeners,
+    // and a search whose every step is a coin toss for the branch predictor costs more than
+    // the whole scan that follows it.
+    auto base = cell.members.begin();
+    size_t n = cell.listeners;
+    if (n == 0) return base;
+    while (n > 1) {
+        const size_t half = n / 2;
+        base = (base[std::ptrdiff_t(half)].tag & kIndexMask) < slot ? base + std::ptrdiff_t(half)
+                                                                    : base;
+        n -= half;
+    }
+    return base + ((base->tag & kIndexMask) < slot ? 1 : 0);
 }
 
 void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
