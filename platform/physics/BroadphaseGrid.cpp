@@ -40,10 +40,10 @@ void BroadphaseGrid::Reset(float cellSize) {
     cellSize_ = cellSize;
     inverseCell_ = 1.0 / double(cellSize);
     table_.Clear();
-    for (Cell& cell : cells_) {
+    for (Cell& cell : cells_)
         cell.members.clear();
-        cell.listeners = 0;
-    }
+    for (CellMark& mark : marks_)
+        mark = CellMark{};
     freeCells_.clear();
     for (uint32_t i = uint32_t(cells_.size()); i > 0; --i)
         freeCells_.push_back(i - 1);
@@ -140,11 +140,13 @@ void BroadphaseGrid::StampCells(const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     const uint32_t count = p.block.Count();
     for (uint32_t k = 0; k < count; ++k) {
-        Cell& cell = cells_[ids[k]];
-        if (cell.touched == step_) continue;
-        cell.touched = step_;
-        for (uint32_t m = 0; m < cell.listeners; ++m)
-            Flag(cell.members[m].tag & kIndexMask);
+        CellMark& mark = marks_[ids[k]];
+        if (mark.touched == step_) continue;
+        mark.touched = step_;
+        if (mark.listeners == 0) continue;
+        const Member* members = cells_[ids[k]].members.data();
+        for (uint32_t m = 0; m < mark.listeners; ++m)
+            Flag(members[m].tag & kIndexMask);
     }
 }
 
@@ -171,21 +173,22 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
                 if (freeCells_.empty()) {
                     id = uint32_t(cells_.size());
                     cells_.emplace_back();
+                    marks_.emplace_back();
                 } else {
                     id = freeCells_.back();
                     freeCells_.pop_back();
+                    marks_[id] = CellMark{};
                 }
                 cells_[id].column = column;
                 cells_[id].row = row;
                 table_.Insert(column, row, id);
             }
-            Cell& cell = cells_[id];
             const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
             if (p.listener) {
-                cell.members.insert(ListenerAt(cell, slot), tag);
-                ++cell.listeners;
+                cells_[id].members.insert(ListenerAt(id, slot), tag);
+                ++marks_[id].listeners;
             } else {
-                cell.members.push_back(tag);
+                cells_[id].members.push_back(tag);
             }
             *ids++ = id;
         }
@@ -195,13 +198,13 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
     listenerCount_ += p.listener ? 1 : 0;
 }
 
-std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(Cell& cell,
+std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_t cell,
                                                                          uint32_t slot) {
     // A lower bound without branches on the data: crowded cells hold dozens of listeners,
     // and a search whose every step is a coin toss for the branch predictor costs more than
     // the whole scan that follows it.
-    auto base = cell.members.begin();
-    size_t n = cell.listeners;
+    auto base = cells_[cell].members.begin();
+    size_t n = marks_[cell].listeners;
     if (n == 0) return base;
     while (n > 1) {
         const size_t half = n / 2;
@@ -223,10 +226,10 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
             Cell& cell = cells_[ids[k]];
             std::vector<Member>& members = cell.members;
             if (p.listener) {
-                members.erase(ListenerAt(cell, slot));
-                --cell.listeners;
+                members.erase(ListenerAt(ids[k], slot));
+                --marks_[ids[k]].listeners;
             } else {
-                for (size_t m = cell.listeners; m < members.size(); ++m) {
+                for (size_t m = marks_[ids[k]].listeners; m < members.size(); ++m) {
                     if ((members[m].tag & kIndexMask) == slot) {
                         members[m] = members.back();
                         members.pop_back();
@@ -320,14 +323,15 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // The pair belongs to this cell unless both boxes started in an earlier column
             // (or row): then the intersection's lower corner lies in that earlier cell.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
-            Cell& cell = cells_[*ids++];
+            const uint32_t id = *ids++;
+            Cell& cell = cells_[id];
             if (hits_.size() < hits + cell.members.size())
                 hits_.resize(2 * (hits + cell.members.size()));
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
-            for (auto m = ListenerAt(cell, q) + 1; m != end; ++m) {
+            for (auto m = ListenerAt(id, q) + 1; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
                 if (m->body == body) continue;
                 const uint32_t tag = m->tag;
@@ -375,7 +379,9 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
 size_t BroadphaseGrid::MemoryBytes() const {
     size_t bytes =
         table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
-        placements_.capacity() * sizeof(Placement) + listening_.capacity() +
+        marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
+        listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+        (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
         (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
             sizeof(uint32_t) +
         spill_.capacity() * sizeof(std::vector<uint32_t>);

@@ -80,16 +80,21 @@ class BroadphaseGrid {
     /// only reads the listeners above itself.
     struct Cell {
         int32_t column = 0, row = 0;
-        uint32_t listeners = 0;
-        /// The last `FindPairs` in which a member came, went, moved or changed.
-        uint32_t touched = 0;
         std::vector<Member> members;
     };
 
     const uint32_t* CellsOf(const Placement& p) const;
     uint32_t* CellsOf(Placement& p);
     /// Where `slot` is (or would go) among the cell's listeners.
-    static std::vector<Member>::iterator ListenerAt(Cell& cell, uint32_t slot);
+    std::vector<Member>::iterator ListenerAt(uint32_t cell, uint32_t slot);
+    /// What every change of a member reads of its cell, kept apart from the cells (8 bytes
+    /// each, 8 to a cache line) so that a crowd of moving volumes does not load every cell.
+    struct CellMark {
+        /// The last `FindPairs` in which a member came, went, moved or changed.
+        uint32_t touched = 0;
+        /// The first members of the cell that are listeners.
+        uint32_t listeners = 0;
+    };
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
                                    uint32_t body, bool active, Placement& p);
@@ -110,6 +115,7 @@ class BroadphaseGrid {
     double inverseCell_ = 0;
     CellTable table_;
     LargeVector<Cell> cells_;
+    LargeVector<CellMark> marks_;
     std::vector<uint32_t> freeCells_;
     LargeVector<Placement> placements_;
     /// Cell lists of blocks too big to keep inline; index 0 is never used.
