@@ -235,7 +235,7 @@ bool Start(const ChainInputs& inputs, Chain& c) {
     // stays out of the walk, where it would cost every lane its registers.
     for (size_t i = 0; i < count; ++i) {
         if (i + kPrefetchQueued < count) PrefetchPlacement(*links[i + kPrefetchQueued].transform);
-        links[i].transform->SetLocalPosition(links[i].transform->LocalPosition());
+        links[i].transform->MarkMoved();
     }
     if (c.rootIsPlain) return true;
     for (const Snake::Link* link = links; link != links + count; ++link)

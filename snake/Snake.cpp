@@ -41,22 +41,10 @@ void Snake::BeforeFirstFrame() {
 void Snake::ApplyDifficulty() {
     Snake* live = player.Get();
     if (!live) return;
-    switch (GetEngine().Preferences().GetInt(keys::kMode)) {
-        case 1:
-            live->speed = 25;
-            break;
-        case 2:
-            live->speed = 35;
-            break;
-        case 3:
-            live->speed = 45;
-            break;
-        case 4:
-            live->speed = 55;
-            break;
-        default:
-            break;
-    }
+    // The player's speed for the difficulty modes 1 to 4; any other mode keeps the template's.
+    constexpr float kSpeedOfMode[] = {25, 35, 45, 55};
+    const int32_t mode = GetEngine().Preferences().GetInt(keys::kMode);
+    if (mode >= 1 && mode <= 4) live->speed = kSpeedOfMode[mode - 1];
 }
 
 void Snake::FrameTick() {

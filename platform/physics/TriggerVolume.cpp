@@ -18,8 +18,7 @@ float TriggerVolume::WorldRadius(const Vector3& s) const {
 void TriggerVolume::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    Transform& t = transform();
-    if (!t.queued_) t.Queue();
+    transform().Queue();
 }
 
 }  // namespace platform

@@ -75,12 +75,12 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     }
     spheres_[slot] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
     body_[slot] = def.body;
-    state_[slot].body = def.body;
-    state_[slot].listener = def.listenMask != 0 ? 1 : 0;
     category_[slot] = def.category;
     listenMask_[slot] = def.listenMask;
     userData_[slot] = def.userData;
     SlotState& state = state_[slot];
+    state.body = def.body;
+    state.listener = def.listenMask != 0 ? 1 : 0;
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
     Count(slot);
@@ -118,53 +118,37 @@ bool TriggerWorld::IsValid(VolumeId id) const {
 }
 
 void TriggerWorld::SetPosition(VolumeId id, float x, float y, float z) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0) return;
-    Sphere& s = spheres_[slot];
-    if (s.x == x && s.y == y && s.z == z) return;
-    s.x = x;
-    s.y = y;
-    s.z = z;
-    Touch(slot);
+    if (const uint32_t slot = Slot(id))
+        Set(slot, state_[slot].enabled != 0, {x, y, z, spheres_[slot].radius});
 }
 
 void TriggerWorld::SetRadius(VolumeId id, float radius) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0) return;
-    radius = std::max(radius, 0.0f);
-    if (spheres_[slot].radius == radius) return;
-    Forget(slot);
-    spheres_[slot].radius = radius;
-    Count(slot);
-    Touch(slot);
+    if (const uint32_t slot = Slot(id)) {
+        const Sphere& s = spheres_[slot];
+        Set(slot, state_[slot].enabled != 0, {s.x, s.y, s.z, radius});
+    }
 }
 
 void TriggerWorld::SetEnabled(VolumeId id, bool enabled) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0 || state_[slot].enabled == (enabled ? 1 : 0)) return;
-    Forget(slot);
-    state_[slot].enabled = enabled ? 1 : 0;
-    Count(slot);
-    Touch(slot);
+    if (const uint32_t slot = Slot(id)) Set(slot, enabled, spheres_[slot]);
 }
 
 void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, float radius) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0) return;
+    if (const uint32_t slot = Slot(id)) Set(slot, enabled, {x, y, z, radius});
+}
+
+[[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t slot, bool enabled, Sphere sphere) {
     SlotState& state = state_[slot];
     Sphere& s = spheres_[slot];
-    radius = std::max(radius, 0.0f);
-    const bool same = state.enabled == (enabled ? 1 : 0) && s.x == x && s.y == y && s.z == z &&
-                      s.radius == radius;
-    if (same) return;
-    if (state.enabled == (enabled ? 1 : 0) && s.radius == radius) {
-        s.x = x;  // the usual change: it moved, and the radius sum stays
-        s.y = y;
-        s.z = z;
+    sphere.radius = std::max(sphere.radius, 0.0f);
+    const uint8_t on = enabled ? 1 : 0;
+    if (state.enabled == on && s.radius == sphere.radius) {
+        if (s.x == sphere.x && s.y == sphere.y && s.z == sphere.z) return;
+        s = sphere;  // the usual change: it moved, and the radius sum stays
     } else {
         Forget(slot);
-        state.enabled = enabled ? 1 : 0;
-        s = {x, y, z, radius};
+        state.enabled = on;
+        s = sphere;
         Count(slot);
     }
     Touch(slot);

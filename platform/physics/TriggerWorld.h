@@ -70,11 +70,12 @@ class TriggerWorld {
     /// Brings the grid in line with a slot that changed, once the grid has a cell edge.
     void Touch(uint32_t slot);
     void PlaceInGrid(uint32_t slot);
+    /// Every change of state, position or radius of a live slot goes through here.
+    void Set(uint32_t slot, bool enabled, Sphere sphere);
     /// Keeps the sum of active radii (for the cell edge) as a slot changes.
     void Forget(uint32_t slot);
     void Count(uint32_t slot);
 
-    /// What the world asks of a slot at every change, kept in one place.
     /// Everything a change reads about its slot besides the sphere, in one cache line: the
     /// body and the listener flag again, so the grid need not load their arrays as well.
     struct SlotState {

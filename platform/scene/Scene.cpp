@@ -114,7 +114,7 @@ void Scene::ComponentAttached(Component& component) {
         while (*last)
             last = &(*last)->nextOnObject_;
         *last = volume;
-        if (!t.queued_) t.Queue();
+        t.Queue();
     }
     if (component.gameObject().IsLive() && !loading_) {
         if (!component.created_) {
@@ -130,7 +130,7 @@ void Scene::ComponentAttached(Component& component) {
 
 void Scene::LivenessChanged(GameObject& object, bool live) {
     Transform& t = object.transform();
-    if (t.volumes_ && !t.queued_) t.Queue();
+    if (t.volumes_) t.Queue();
     if (live) {
         newlyLive_.push_back(&object);
         return;

@@ -79,14 +79,16 @@ void Scene::SyncSubtree(TriggerWorld& world, Transform& t) {
 void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
     GameObject& object = volume.gameObject();
     const bool touching = volume.enabled_ && object.IsLive();
+    if (!volume.volumeId_ && !touching) return;  // never live yet: no volume until it is
+    Vector3 p, scale;
+    volume.transform().WorldPositionAndScale(p, scale);
+    const float radius = volume.WorldRadius(scale);
     if (!volume.volumeId_) {
-        if (!touching) return;  // never live yet: no volume until it is
-        const Vector3 p = volume.transform().Position();
         VolumeDef def;
         def.x = p.x;
         def.y = p.y;
         def.z = p.z;
-        def.radius = volume.WorldRadius();
+        def.radius = radius;
         def.listenMask = ObjectListens(object) ? ~0u : 0u;
         def.userData = uint64_t(reinterpret_cast<uintptr_t>(&volume));
         if (volume.ignoresOwnHierarchy)
@@ -94,9 +96,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         volume.volumeId_ = world.Create(def);
         return;
     }
-    Vector3 p, scale;
-    volume.transform().WorldPositionAndScale(p, scale);
-    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, volume.WorldRadius(scale));
+    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, radius);
 }
 
 void Scene::ReleaseVolumes(GameObject& object) {

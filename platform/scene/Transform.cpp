@@ -7,9 +7,6 @@
 
 namespace platform {
 namespace {
-Vector3 Scaled(const Vector3& a, const Vector3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
 Vector3 Divided(const Vector3& a, const Vector3& b) {
     auto safe = [](float n, float d) { return d != 0.0f ? n / d : 0.0f; };
     return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
@@ -21,17 +18,6 @@ Transform::Transform(const Transform& other)
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
-
-namespace {
-// Most objects are neither turned nor scaled relative to their parent (a snake's root, the
-// food manager); skipping the identity saves most of the cost of every world query.
-bool IsIdentity(const Quaternion& q) {
-    return q.x == 0 && q.y == 0 && q.z == 0;
-}
-bool IsUnit(const Vector3& s) {
-    return s.x == 1 && s.y == 1 && s.z == 1;
-}
-}  // namespace
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     Vector3 p = local;
@@ -67,6 +53,7 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::Queue() {
+    if (queued_) return;
     if (Scene* scene = scene_) {
         queued_ = true;
         scene->moved_.push_back(this);
@@ -75,12 +62,10 @@ void Transform::Queue() {
 
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++version_;
     Changed();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    ++version_;
     Changed();
     if (!parent_) {
         localRotation_ = world;
@@ -126,14 +111,12 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     const Vector3 scale = LossyScale();
     Unlink();
     parent_ = parent;
-    version_ += 2;  // the old and the new parent's versions may add up to the same sum
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPlacement) {
         SetPosition(position);
         SetRotation(rotation);
         localScale_ = parent_ ? Divided(scale, parent_->LossyScale()) : scale;
     }
-    ++version_;
     Changed();
     gameObject().HierarchyChanged();
     return true;

@@ -27,28 +27,16 @@ class Transform final : public ComponentOf<Transform> {
     const Vector3& LocalScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        ++version_;
         Changed();
     }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q;
-        ++version_;
         Changed();
     }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
-        ++version_;
         Changed();
     }
-    /// Changes whenever this transform or one of its parents changes (or it is re-parented),
-    /// so a cached world placement can tell that it is stale.
-    uint64_t ChainVersion() const {
-        uint64_t v = 0;
-        for (const Transform* t = this; t; t = t->parent_)
-            v += t->version_;
-        return v;
-    }
-
     Vector3 Position() const;
     Quaternion Rotation() const;
     /// World scale as the product of the local scales up the chain (rotation is not folded in:
@@ -60,16 +48,18 @@ class Transform final : public ComponentOf<Transform> {
         position = localPosition_;
         scale = localScale_;
         for (const Transform* t = parent_; t; t = t->parent_) {
-            const Vector3& s = t->localScale_;
-            if (s.x != 1 || s.y != 1 || s.z != 1) {
-                position = {s.x * position.x, s.y * position.y, s.z * position.z};
-                scale = {s.x * scale.x, s.y * scale.y, s.z * scale.z};
+            if (!IsUnit(t->localScale_)) {
+                position = Scaled(t->localScale_, position);
+                scale = Scaled(t->localScale_, scale);
             }
-            const Quaternion& q = t->localRotation_;
-            if (q.x != 0 || q.y != 0 || q.z != 0) position = q * position;
+            if (!IsIdentity(t->localRotation_)) position = t->localRotation_ * position;
             position += t->localPosition_;
         }
     }
+    /// Tells the physics now that this placement is about to change, as every Set* does at
+    /// its first change: for code that moves many transforms in a tight loop and would rather
+    /// not make that call inside it.
+    void MarkMoved() { Changed(); }
     void SetPosition(const Vector3& world);
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
@@ -102,13 +92,21 @@ class Transform final : public ComponentOf<Transform> {
     void Changed() {
         if (!queued_ && (volumes_ || !children_.empty())) Queue();
     }
+    /// Joins the list once; later calls until the step do nothing.
     void Queue();
+
+    // Most objects are neither turned nor scaled relative to their parent (a snake's root, the
+    // food manager); skipping the identity saves most of the cost of every world query.
+    static bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+    static bool IsUnit(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+    static Vector3 Scaled(const Vector3& a, const Vector3& b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
-    uint32_t version_ = 0;
     bool queued_ = false;
     /// The object's scene, kept here too so that a move can be queued without loading the
     /// game object (null for the objects of a template).
