@@ -19,8 +19,8 @@ namespace game {
 /// segments, so doing its step later changes nothing but the time it takes.
 class ChainBatch {
   public:
-    /// Chains stepped side by side: two or three keep the core busy; more run out of registers.
-    static constexpr size_t kGroup = 2;
+    /// Chains stepped side by side: four fill the lanes of the vector unit.
+    static constexpr size_t kGroup = 4;
 
     /// The batch of `scene`.
     static ChainBatch& Of(platform::Scene& scene);
