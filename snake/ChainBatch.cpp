@@ -1,5 +1,7 @@
 #include "snake/ChainBatch.h"
 
+#include <algorithm>
+
 #include "platform/scene/Scene.h"
 
 namespace game {
@@ -15,6 +17,11 @@ void ChainBatch::Queue(platform::Scene& scene, const ChainInputs& inputs) {
 }
 
 void ChainBatch::Run() {
+    // Longest first: the lanes then run out together, instead of one long body being stepped
+    // alone at the end.
+    std::stable_sort(
+        queued_.begin(), queued_.end(),
+        [](const ChainInputs& a, const ChainInputs& b) { return a.linkCount > b.linkCount; });
     StepChains(queued_, kGroup);
     queued_.clear();
 }
