@@ -29,9 +29,6 @@ namespace {
 
 // How many links ahead of the one being stepped a chain asks for a segment's placement.
 constexpr size_t kPrefetchLinks = 8;
-// The same for the pass that puts a chain's segments on the list of moved transforms, which
-// has no wait of its own to hide the loads behind.
-constexpr size_t kPrefetchQueued = 16;
 // The most chains stepped side by side.
 constexpr size_t kMaxGroup = 4;
 
@@ -393,13 +390,6 @@ bool Start(const ChainInputs& inputs, Chain& c) {
          inputs.turn,
          platform::Clamp01(inputs.turn),
          inputs.rootIsPlain};
-    // Every segment is placed anew this frame, which puts it on the scene's list of moved
-    // transforms at its first change. Done here, in a pass of independent loads, that call
-    // stays out of the walk, where it would cost every lane its registers.
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchQueued < count) PrefetchPlacement(*links[i + kPrefetchQueued].transform);
-        links[i].transform->MarkMoved();
-    }
     if (c.rootIsPlain) return true;
     for (const Snake::Link* link = links; link != links + count; ++link)
         StepGeneral(c, *link);

@@ -11,6 +11,8 @@ void Piece::InitializePiece(int32_t index, Snake& parameters) {
     snakeParameters = &parameters;
     platform::Transform& root = parameters.transform();
     transform().SetParent(&root);
+    // A segment follows the head in every frame the snake lives.
+    transform().SetMovesEveryFrame();
     if (index < 1 || size_t(index) > parameters.snakePieces.size()) return;
     reference = parameters.snakePieces[size_t(index - 1)];
     if (platform::Transform* ahead = reference.Get()) {

@@ -124,6 +124,8 @@ class Scene {
     /// Transforms that moved (or whose volumes changed state) since the last physics step;
     /// only their volumes, and those below them, are handed to the trigger world again.
     LargeVector<Transform*> moved_;
+    /// Transforms handed over at every step whether they moved or not (SetMovesEveryFrame).
+    LargeVector<Transform*> everyStep_;
     bool tearingDown_ = false;
     struct DeferredWork {
         const void* key;

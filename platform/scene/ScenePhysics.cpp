@@ -59,11 +59,16 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
 }  // namespace
 
 void Scene::SyncVolumes(TriggerWorld& world) {
+    for (size_t i = 0; i < everyStep_.size(); ++i) {
+        if (i + 4 < everyStep_.size()) __builtin_prefetch(everyStep_[i + 4]);
+        Transform& t = *everyStep_[i];
+        if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
+    }
     for (size_t i = 0; i < moved_.size(); ++i) {
         // The transforms are scattered over memory: load a few ahead.
         if (i + 4 < moved_.size()) __builtin_prefetch(moved_[i + 4]);
         Transform& t = *moved_[i];
-        t.queued_ = false;
+        t.queued_ = t.movesEveryFrame_;
         if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
     }
     moved_.clear();
@@ -137,7 +142,9 @@ void Scene::Sweep(bool force) {
     std::erase_if(pendingStart_, dead);
     for (auto& [type, list] : byType_)
         std::erase_if(list, dead);
-    std::erase_if(moved_, [](Transform* t) { return t->gameObject().IsDestroyed(); });
+    auto gone = [](Transform* t) { return t->gameObject().IsDestroyed(); };
+    std::erase_if(moved_, gone);
+    std::erase_if(everyStep_, gone);
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });

@@ -60,6 +60,15 @@ void Transform::Queue() {
     }
 }
 
+void Transform::SetMovesEveryFrame() {
+    if (movesEveryFrame_) return;
+    Scene* scene = scene_;
+    if (!scene) return;
+    movesEveryFrame_ = true;
+    queued_ = true;
+    scene->everyStep_.push_back(this);
+}
+
 void Transform::SetPosition(const Vector3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     Changed();

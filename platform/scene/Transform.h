@@ -60,6 +60,12 @@ class Transform final : public ComponentOf<Transform> {
     /// its first change: for code that moves many transforms in a tight loop and would rather
     /// not make that call inside it.
     void MarkMoved() { Changed(); }
+    /// For a transform that moves in nearly every frame (a snake's segment): its volumes, and
+    /// those below it, are handed to the physics world at every step, and its moves are no
+    /// longer tracked one by one. The step costs it the same as one move; each move costs
+    /// nothing more. It holds for the transform's life.
+    void SetMovesEveryFrame();
+    bool MovesEveryFrame() const { return movesEveryFrame_; }
     void SetPosition(const Vector3& world);
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
@@ -107,7 +113,10 @@ class Transform final : public ComponentOf<Transform> {
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
+    /// On the scene's list of moved transforms; always set for one that moves every frame, so
+    /// that its changes stop at the inline test.
     bool queued_ = false;
+    bool movesEveryFrame_ = false;
     /// The object's scene, kept here too so that a move can be queued without loading the
     /// game object (null for the objects of a template).
     Scene* scene_ = nullptr;

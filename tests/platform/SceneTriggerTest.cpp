@@ -96,6 +96,33 @@ TEST_F(SceneTriggerTest, DestroyedPartnerJustStopsTouching) {
     EXPECT_EQ(Step(), Events{});
 }
 
+// Moves of a transform handed over at every step are not tracked one by one: its volume, and
+// one below it, must still follow every kind of change, and it must leave the list when it
+// is destroyed (under the sanitizer a stale entry would show at the next steps).
+TEST_F(SceneTriggerTest, ATransformHandedOverAtEveryStepFollowsEveryChangeUntilDestroyed) {
+    GameObject& child = scene().CreateObject("child", &b->transform());
+    child.AddComponent<TriggerVolume>(1.0f);
+    child.transform().SetLocalPosition({0, 0, 5});
+    b->transform().SetMovesEveryFrame();
+    b->transform().SetMovesEveryFrame();  // twice is once
+    EXPECT_EQ(Step(), Events{});
+    b->transform().SetPosition({1.5f, 0, 0});
+    EXPECT_EQ(Step(), Events{"begin b"});
+    b->transform().SetPosition({0, 0, -5});
+    EXPECT_EQ(Step(), Events({"end b", "begin child"}));
+    b->transform().SetLocalScale({0.1f, 0.1f, 0.1f});  // the child shrinks to 4.5 away
+    EXPECT_EQ(Step(), Events{"end child"});
+    b->transform().SetLocalScale({1, 1, 1});
+    b->transform().SetPosition({0.5f, 0, 0});
+    b->GetComponent<TriggerVolume>()->SetEnabled(false);
+    EXPECT_EQ(Step(), Events{});
+    b->GetComponent<TriggerVolume>()->SetEnabled(true);
+    EXPECT_EQ(Step(), Events{"begin b"});
+    scene().Destroy(*b);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Step(), Events{});
+}
+
 TEST_F(SceneTriggerTest, NoPhysicsStepsAtTimeScaleZero) {
     b->transform().SetPosition({1, 0, 0});
     engine.SetTimeScale(0);
