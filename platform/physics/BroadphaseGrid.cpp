@@ -10,29 +10,11 @@ namespace platform {
 
 namespace {
 
-/// World units added around every box, so that rounding in the box arithmetic can never lose
-/// a pair that the sphere test finds.
-constexpr double kBoxMargin = 1e-4;
-/// Cell coordinates are clamped here, far beyond any arena, so that stray values stay integers.
-constexpr double kCoordinateLimit = double(1 << 30);
-
 // A member of a cell: the slot index and three flags.
 constexpr uint32_t kFirstColumn = 1u << 31;
 constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kIndexMask = kListener - 1;
-
-/// Brings far-out (or NaN) coordinates back to the edge of the cell range.
-double Clamp(double scaled) {
-    return scaled > -kCoordinateLimit ? std::min(scaled, kCoordinateLimit) : -kCoordinateLimit;
-}
-
-/// Floor without a library call: shifted positive, truncation is the floor. `scaled` must lie
-/// within the coordinate limit.
-int32_t CellCoordinate(double scaled) {
-    constexpr double kShift = 2 * kCoordinateLimit;
-    return int32_t(int64_t(scaled + kShift) - int64_t(kShift));
-}
 
 }  // namespace
 
@@ -70,51 +52,10 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
-namespace {
-
-/// The block of cells a sphere's box covers, before it is known to fit a `Block`.
-struct Extent {
-    int32_t column, row;
-    int64_t columns, rows;
-};
-
-[[gnu::always_inline]] inline Extent ExtentOf(const Sphere& s, double inverseCell) {
-    const double cx = double(s.x) * inverseCell, cz = double(s.z) * inverseCell;
-    const double reach = (double(s.radius) + kBoxMargin) * inverseCell;
-    double x0 = cx - reach, x1 = cx + reach, z0 = cz - reach, z1 = cz + reach;
-    if (!(std::fabs(cx) + reach < kCoordinateLimit && std::fabs(cz) + reach < kCoordinateLimit))
-        [[unlikely]] {
-        x0 = Clamp(x0);
-        x1 = Clamp(x1);
-        z0 = Clamp(z0);
-        z1 = Clamp(z1);
-    }
-    const int32_t column = CellCoordinate(x0), row = CellCoordinate(z0);
-    return {column, row, int64_t(CellCoordinate(x1)) - column + 1,
-            int64_t(CellCoordinate(z1)) - row + 1};
-}
-
-}  // namespace
-
-void BroadphaseGrid::Update(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
-                            bool active) {
-    if (slot >= placements_.size()) {
-        placements_.resize(size_t(slot) + 1);
-        listening_.resize(size_t(slot) + 1);
-        lookStamp_.resize(size_t(slot) + 1);
-    }
-    Placement& p = placements_[slot];
-    // By far the most common change: a volume in the cells moved without leaving them.
-    if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
-        const Extent e = ExtentOf(s, inverseCell_);
-        if (e.column == p.block.column && e.row == p.block.row && e.columns == p.block.columns &&
-            e.rows == p.block.rows) {
-            StampCells(p);
-            if (listener) Flag(slot);
-            return;
-        }
-    }
-    Replace(slot, s, listener, body, active, p);
+void BroadphaseGrid::Grow(uint32_t slot) {
+    placements_.resize(size_t(slot) + 1);
+    listening_.resize(size_t(slot) + 1);
+    lookStamp_.resize(size_t(slot) + 1);
 }
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
@@ -122,7 +63,7 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint
     // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
     if (!active) return;
-    const Extent e = ExtentOf(s, inverseCell_);
+    const grid_extent::Extent e = grid_extent::Of(s, inverseCell_);
     if (e.columns * e.rows > int64_t(kMaxCellsPerVolume)) {
         p.where = Where::Oversized;
         p.listener = listener;

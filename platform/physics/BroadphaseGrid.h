@@ -8,6 +8,7 @@
 
 #include "platform/memory/LargeVector.h"
 #include "platform/physics/CellTable.h"
+#include "platform/physics/GridExtent.h"
 #include "platform/physics/VolumeView.h"
 
 namespace platform {
@@ -33,7 +34,23 @@ class BroadphaseGrid {
     float CellSize() const { return cellSize_; }
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list.
-    void Update(uint32_t slot, const Sphere& sphere, bool listener, uint32_t body, bool active);
+    /// Inline, as it is called for every volume that moved: the usual case, a volume that
+    /// stays in its block, costs a box and the stamps on its cells.
+    void Update(uint32_t slot, const Sphere& sphere, bool listener, uint32_t body, bool active) {
+        if (slot >= placements_.size()) [[unlikely]]
+            Grow(slot);
+        Placement& p = placements_[slot];
+        if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
+            const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
+            if (e.column == p.block.column && e.row == p.block.row &&
+                e.columns == p.block.columns && e.rows == p.block.rows) {
+                StampCells(p);
+                if (listener) Flag(slot);
+                return;
+            }
+        }
+        Replace(slot, sphere, listener, body, active, p);
+    }
 
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index
@@ -95,6 +112,8 @@ class BroadphaseGrid {
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
     };
+    /// Makes room for slots up to `slot`.
+    [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
                                    uint32_t body, bool active, Placement& p);
