@@ -111,6 +111,7 @@ void BuildArena(Scene& s, const SceneOptions& options) {
 }  // namespace
 
 void RegisterScenes(platform::Engine& engine, SceneOptions options) {
+    engine.Physics().SetCellSpan(tuning::kPhysicsCellSpan);
     engine.RegisterScene(kArenaScene, "Arena", [options](Scene& s) { BuildArena(s, options); });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/physics/TriggerWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/physics/ContactDiff.h"
@@ -9,11 +10,9 @@ namespace platform {
 
 namespace {
 
-/// Cell edge per mean radius of the active volumes. Small cells mean fewer needless sphere
-/// tests, big ones fewer cells per volume and fewer moves from cell to cell. Where every
-/// volume listens the cost is flat between four and eight mean radii; in the game most
-/// listeners rest and the moves between cells dominate, so the edge sits at the top of that.
-constexpr float kCellPerMeanRadius = 8.0f;
+/// Bounds of the cell edge in mean radii (SetCellSpan).
+constexpr float kMinCellSpan = 1.0f;
+constexpr float kMaxCellSpan = 64.0f;
 /// Bounds of the cell edge in world units.
 constexpr float kMinCellSize = 0.25f;
 constexpr float kMaxCellSize = 256.0f;
@@ -168,13 +167,18 @@ uint64_t TriggerWorld::UserData(VolumeId id) const {
     return slot == 0 ? 0 : userData_[slot];
 }
 
+void TriggerWorld::SetCellSpan(float meanRadii) {
+    cellSpan_ = std::isfinite(meanRadii) ? std::clamp(meanRadii, kMinCellSpan, kMaxCellSpan)
+                                         : kDefaultCellSpan;
+}
+
 VolumeView TriggerWorld::View() const {
     return {spheres_, body_, category_, listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
     const float mean = activeCount_ == 0 ? 1.0f : float(radiusSum_ / double(activeCount_));
-    const float ideal = std::clamp(kCellPerMeanRadius * mean, kMinCellSize, kMaxCellSize);
+    const float ideal = std::clamp(cellSpan_ * mean, kMinCellSize, kMaxCellSize);
     const bool keep =
         cellSize_ > 0 && ideal > cellSize_ / kCellSizeSlack && ideal < cellSize_ * kCellSizeSlack;
     return keep ? cellSize_ : ideal;

@@ -56,6 +56,13 @@ class TriggerWorld {
     size_t TouchingCount() const { return touching_.size(); }
     size_t VolumeCount() const { return liveCount_; }
 
+    /// The grid's cell edge in mean radii of the active volumes (1 to 64; default 8). Small
+    /// cells mean fewer needless sphere tests, big ones fewer cells per volume and fewer moves
+    /// from cell to cell. Where every volume moves and listens the cost is flat between four
+    /// and eight; where most listeners rest among crowds of moving passive volumes, the moves
+    /// between cells dominate and twice that does better. Takes effect at the next `Step`.
+    void SetCellSpan(float meanRadii);
+    static constexpr float kDefaultCellSpan = 8.0f;
     /// Grid cell edge (world units) the last `Step` used.
     float CellSize() const { return cellSize_; }
     /// Bytes held by the world's buffers, for memory budgets.
@@ -103,6 +110,7 @@ class TriggerWorld {
 
     BroadphaseGrid grid_;
     float cellSize_ = 0;
+    float cellSpan_ = kDefaultCellSpan;
     /// Overlapping pairs as ascending `PairKey`s: those of the last step, and scratch for the next.
     std::vector<uint64_t> touching_, found_, foundLate_, merged_;
     /// Grows to the busiest step so far; the first `eventCount_` are the last step's.

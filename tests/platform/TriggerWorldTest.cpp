@@ -225,6 +225,29 @@ TEST(TriggerWorldGrid, FindsShallowOverlapsAcrossCellEdges) {
     EXPECT_EQ(world.TouchingCount(), pairs.size());
 }
 
+TEST(TriggerWorldGrid, CellSpanSetsTheEdgeInMeanRadiiAndTheGridKeepsItsPairsAcrossAChange) {
+    // A chain of overlapping unit spheres (radius 0.5), 0.9 apart: 59 pairs whatever the cells.
+    TriggerWorld world;
+    for (int i = 0; i < 60; ++i)
+        world.Create(At(float(i) * 0.9f - 27, 3));
+    world.Step();
+    EXPECT_FLOAT_EQ(world.CellSize(), TriggerWorld::kDefaultCellSpan * 0.5f);
+    EXPECT_EQ(world.TouchingCount(), 59u);
+    const std::pair<float, float> spans[] = {
+        {16, 8}, {1000, 32}, {0.01f, 0.5f}, {std::nanf(""), 4}, {-3, 0.5f}};
+    for (const auto& [span, edge] : spans) {
+        world.SetCellSpan(span);
+        world.Step();
+        EXPECT_FLOAT_EQ(world.CellSize(), edge) << "span " << span;
+        EXPECT_EQ(world.TouchingCount(), 59u) << "span " << span;
+        EXPECT_TRUE(
+            world.Events().size() == 59u &&
+            std::all_of(world.Events().begin(), world.Events().end(),
+                        [](const ContactEvent& e) { return e.phase == ContactPhase::Stay; }))
+            << "a new edge must not end or begin anything, span " << span;
+    }
+}
+
 TEST(TriggerWorldGrid, KeepsFindingPairsWhileDroppingEmptiedCells) {
     // Pairs in even rows sweep along X and leave thousands of emptied cells behind, which the
     // grid drops now and then; resting pairs in odd rows, and resting posts that the sweeping
