@@ -14,6 +14,7 @@
 #include "app/runner/Controls.h"
 #include "app/runner/GameSession.h"
 #include "arena/Food.h"
+#include "platform/physics/TriggerWorld.h"
 #include "snake/Snake.h"
 
 namespace {
@@ -72,6 +73,10 @@ void BM_Frames(benchmark::State& state) {
         state.counters["objects"] = double(engine.GetScene().LiveObjectCount());
         state.counters["food"] = double(engine.GetScene().FindAll<game::Food>().size());
         state.counters["peak_rss_mib"] = PeakRssMiB();
+        const platform::TriggerWorld& physics = engine.Physics();
+        state.counters["volumes"] = double(physics.VolumeCount());
+        state.counters["touching"] = double(physics.TouchingCount());
+        state.counters["cell"] = double(physics.CellSize());
     }
 }
 
