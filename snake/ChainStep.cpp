@@ -64,12 +64,12 @@ Vector3 ForwardOfTurn(const Quaternion& q) {
     return {2 * q.w * q.y, 0, 1 - 2 * q.y * q.y};
 }
 
-// A segment's placement (local position to version counter, 52 bytes) can straddle two
-// cache lines; ask for both. A hint only: nothing is read.
+// A segment's placement (local position, rotation and scale, then the parent: 48 bytes) can
+// straddle two cache lines; ask for both. A hint only: nothing is read.
 void PrefetchPlacement(const Transform& t) {
     const char* placement = reinterpret_cast<const char*>(&t.LocalPosition());
     __builtin_prefetch(placement, 1);
-    __builtin_prefetch(placement + 51, 1);
+    __builtin_prefetch(placement + 47, 1);
 }
 
 // Vector3's == allows 1e-5; the scale must be exactly the snake's.
