@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/math/Vector3.h"
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Component.h"
@@ -36,8 +39,11 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     void SetEnabled(bool enabled);
     /// Radius in world units: `radius` times the largest axis of the world scale.
     float WorldRadius() const;
-    /// The same for a world scale already at hand.
-    float WorldRadius(const Vector3& worldScale) const;
+    /// The same for a world scale already at hand (inline: asked of every moved volume at
+    /// every step).
+    float WorldRadius(const Vector3& s) const {
+        return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    }
 
   private:
     friend class Scene;
