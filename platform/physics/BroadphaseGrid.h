@@ -36,7 +36,8 @@ class BroadphaseGrid {
     /// inactive, or the oversized list.
     /// Inline, as it is called for every volume that moved: the usual case, a volume that
     /// stays in its block, costs a box and the stamps on its cells.
-    void Update(uint32_t slot, const Sphere& sphere, bool listener, uint32_t body, bool active) {
+    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
+                                       uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         Placement& p = placements_[slot];

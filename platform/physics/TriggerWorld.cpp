@@ -41,13 +41,13 @@ uint32_t TriggerWorld::AddSlot() {
     return uint32_t(spheres_.size() - 1);
 }
 
-void TriggerWorld::Touch(uint32_t slot) {
+[[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t slot) {
     // The grid follows at once, while the slot's data is still in the cache. Before the first
     // step there is no cell edge yet; the first step places every volume.
     if (cellSize_ > 0) PlaceInGrid(slot);
 }
 
-void TriggerWorld::PlaceInGrid(uint32_t slot) {
+[[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
     grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
 }
