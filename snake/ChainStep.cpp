@@ -198,71 +198,61 @@ size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
 }
 
 #if defined(__SSE2__)
-// 4 × G chains at once, one in each lane of G vectors: the same operations in the same order
-// as StepOnPlane, so each lane's result is bit for bit the scalar one, but the chains share
-// one wait per link. A link that is not the plain case in every lane (a chain's first link, a
-// link off the plane, a segment at rest, a heading that is not a number) is stepped by the
-// scalar walk for that round, which also reports a stalled lane.
-template <size_t G>
-size_t StepVectorLanes(const Chain* chains, Walk* walks, size_t count) {
-    constexpr size_t K = 4 * G;
-    Chain cs[K];
-    Walk w[K];
-#pragma GCC unroll 8
-    for (size_t j = 0; j < K; ++j) {
+// Four chains at once, one in each lane of the vector unit: the same operations in the same
+// order as StepOnPlane, so each lane's result is bit for bit the scalar one, but the four
+// chains share one wait per link. A link that is not the plain case in every lane (a chain's
+// first link, a link off the plane, a segment at rest, a heading that is not a number) is
+// stepped by the scalar walk for that round, which also reports a stalled lane.
+size_t StepFourLanes(const Chain* chains, Walk* walks, size_t count) {
+    Chain cs[4];
+    Walk w[4];
+    for (size_t j = 0; j < 4; ++j) {
         cs[j] = chains[j];
         w[j] = walks[j];
     }
-    auto lanes = [&](size_t g, auto field) {
-        const size_t j = 4 * g;
-        return _mm_setr_ps(field(j), field(j + 1), field(j + 2), field(j + 3));
-    };
-    __m128 follow[G], turn[G], reach[G], keep[G];
-    __m128 aheadX[G], aheadZ[G], reachX[G], reachZ[G];
+    const __m128 follow = _mm_setr_ps(cs[0].follow, cs[1].follow, cs[2].follow, cs[3].follow);
+    const __m128 turn =
+        _mm_setr_ps(cs[0].planeTurn, cs[1].planeTurn, cs[2].planeTurn, cs[3].planeTurn);
+    const __m128 reach = _mm_setr_ps(cs[0].reach, cs[1].reach, cs[2].reach, cs[3].reach);
     const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
-    auto loadAhead = [&] {
-#pragma GCC unroll 2
-        for (size_t g = 0; g < G; ++g) {
-            aheadX[g] = lanes(g, [&](size_t j) { return w[j].aheadX; });
-            aheadZ[g] = lanes(g, [&](size_t j) { return w[j].aheadZ; });
-            reachX[g] = lanes(g, [&](size_t j) { return w[j].aheadReachX; });
-            reachZ[g] = lanes(g, [&](size_t j) { return w[j].aheadReachZ; });
-        }
-    };
+    const __m128 keep = _mm_sub_ps(one, turn);
+    __m128 aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
+    __m128 aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
+    __m128 reachX =
+        _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
+    __m128 reachZ =
+        _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
     auto saveAhead = [&] {
-        alignas(16) float ax[K], az[K], rx[K], rz[K];
-#pragma GCC unroll 2
-        for (size_t g = 0; g < G; ++g) {
-            _mm_store_ps(ax + 4 * g, aheadX[g]);
-            _mm_store_ps(az + 4 * g, aheadZ[g]);
-            _mm_store_ps(rx + 4 * g, reachX[g]);
-            _mm_store_ps(rz + 4 * g, reachZ[g]);
-        }
-        for (size_t j = 0; j < K; ++j) {
+        alignas(16) float ax[4], az[4], rx[4], rz[4];
+        _mm_store_ps(ax, aheadX);
+        _mm_store_ps(az, aheadZ);
+        _mm_store_ps(rx, reachX);
+        _mm_store_ps(rz, reachZ);
+        for (size_t j = 0; j < 4; ++j) {
             w[j].aheadX = ax[j];
             w[j].aheadZ = az[j];
             w[j].aheadReachX = rx[j];
             w[j].aheadReachZ = rz[j];
         }
     };
-#pragma GCC unroll 2
-    for (size_t g = 0; g < G; ++g) {
-        follow[g] = lanes(g, [&](size_t j) { return cs[j].follow; });
-        turn[g] = lanes(g, [&](size_t j) { return cs[j].planeTurn; });
-        reach[g] = lanes(g, [&](size_t j) { return cs[j].reach; });
-        keep[g] = _mm_sub_ps(one, turn[g]);
-    }
-    loadAhead();
+    auto loadAhead = [&] {
+        aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
+        aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
+        reachX =
+            _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
+        reachZ =
+            _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
+    };
     const size_t stalled = [&] {
         for (size_t n = 0; n < count; ++n) {
-            Transform* segment[K];
-            Vector3 position[K];
-            Quaternion rotation[K];
+            Transform* segment[4];
+            Vector3 position[4];
+            Quaternion rotation[4];
             bool plain = true;
-#pragma GCC unroll 8
-            for (size_t j = 0; j < K; ++j) {
+#pragma GCC unroll 4
+            for (size_t j = 0; j < 4; ++j) {
                 const Snake::Link& link = *w[j].link;
                 if (kPrefetchLinks < size_t(cs[j].end - w[j].link))
                     PrefetchPlacement(*w[j].link[kPrefetchLinks].transform);
@@ -272,70 +262,59 @@ size_t StepVectorLanes(const Chain* chains, Walk* walks, size_t count) {
                 plain &= segment[j]->Parent() == cs[j].root && link.reference == w[j].ahead &&
                          std::isfinite(position[j].y) && IsTurnAboutUp(rotation[j]);
             }
-            __m128 movedX[G], movedZ[G], dirX[G], dirZ[G], lengthSq[G];
-            int fine = 0xF;
-#pragma GCC unroll 2
-            for (size_t g = 0; g < G; ++g) {
-                const __m128 px = lanes(g, [&](size_t j) { return position[j].x; });
-                const __m128 pz = lanes(g, [&](size_t j) { return position[j].z; });
-                const __m128 levelX = _mm_sub_ps(aheadX[g], reachX[g]);
-                const __m128 levelZ = _mm_sub_ps(aheadZ[g], reachZ[g]);
-                movedX[g] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[g]));
-                movedZ[g] = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow[g]));
-                dirX[g] = _mm_sub_ps(levelX, movedX[g]);
-                dirZ[g] = _mm_sub_ps(levelZ, movedZ[g]);
-                lengthSq[g] =
-                    _mm_add_ps(_mm_mul_ps(dirX[g], dirX[g]), _mm_mul_ps(dirZ[g], dirZ[g]));
-                fine &= _mm_movemask_ps(_mm_cmpge_ps(lengthSq[g], atRest));
-            }
+            const __m128 px =
+                _mm_setr_ps(position[0].x, position[1].x, position[2].x, position[3].x);
+            const __m128 pz =
+                _mm_setr_ps(position[0].z, position[1].z, position[2].z, position[3].z);
+            const __m128 levelX = _mm_sub_ps(aheadX, reachX);
+            const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
+            const __m128 movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
+            const __m128 movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
+            const __m128 dirX = _mm_sub_ps(levelX, movedX);
+            const __m128 dirZ = _mm_sub_ps(levelZ, movedZ);
+            const __m128 lengthSq = _mm_add_ps(_mm_mul_ps(dirX, dirX), _mm_mul_ps(dirZ, dirZ));
             // At rest, or not a number: the scalar walk has a case for each.
-            if (!plain || fine != 0xF) {
+            if (!plain || _mm_movemask_ps(_mm_cmpge_ps(lengthSq, atRest)) != 0xF) {
                 saveAhead();
-                const size_t j = StepSideBySide<K>(cs, w, 1);
-                if (j < K) return j;
+                const size_t j = StepSideBySide<4>(cs, w, 1);
+                if (j < 4) return j;
                 loadAhead();
                 continue;
             }
-            alignas(16) float mx[K], mz[K], ry[K], rw[K];
-#pragma GCC unroll 2
-            for (size_t g = 0; g < G; ++g) {
-                const __m128 cy = lanes(g, [&](size_t j) { return rotation[j].y; });
-                const __m128 cw = lanes(g, [&](size_t j) { return rotation[j].w; });
-                const __m128 length = _mm_sqrt_ps(lengthSq[g]);
-                const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[g]));
-                const __m128 ahead = _mm_cmpge_ps(dirZ[g], zero);
-                const __m128 targetY =
-                    _mm_or_ps(_mm_and_ps(ahead, dirX[g]), _mm_andnot_ps(ahead, wide));
-                const __m128 targetW =
-                    _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX[g]));
-                const __m128 targetLength =
-                    _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
-                const __m128 keepY = _mm_mul_ps(keep[g], cy);
-                const __m128 keepW = _mm_mul_ps(keep[g], cw);
-                const __m128 cosine = _mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW));
-                const __m128 away = _mm_cmplt_ps(cosine, zero);
-                const __m128 toward = _mm_xor_ps(turn[g], _mm_and_ps(away, signBit));
-                const __m128 y =
-                    _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
-                const __m128 wq =
-                    _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
-                const __m128 inverseSq =
-                    _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
-                const __m128 inverse = _mm_sqrt_ps(inverseSq);
-                reachX[g] =
-                    _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach[g]), inverseSq);
-                reachZ[g] = _mm_mul_ps(
-                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach[g]),
-                    inverseSq);
-                aheadX[g] = movedX[g];
-                aheadZ[g] = movedZ[g];
-                _mm_store_ps(mx + 4 * g, movedX[g]);
-                _mm_store_ps(mz + 4 * g, movedZ[g]);
-                _mm_store_ps(ry + 4 * g, _mm_mul_ps(y, inverse));
-                _mm_store_ps(rw + 4 * g, _mm_mul_ps(wq, inverse));
-            }
-#pragma GCC unroll 8
-            for (size_t j = 0; j < K; ++j) {
+            const __m128 cy =
+                _mm_setr_ps(rotation[0].y, rotation[1].y, rotation[2].y, rotation[3].y);
+            const __m128 cw =
+                _mm_setr_ps(rotation[0].w, rotation[1].w, rotation[2].w, rotation[3].w);
+            const __m128 length = _mm_sqrt_ps(lengthSq);
+            const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ));
+            const __m128 ahead = _mm_cmpge_ps(dirZ, zero);
+            const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, dirX), _mm_andnot_ps(ahead, wide));
+            const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX));
+            const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
+            const __m128 keepY = _mm_mul_ps(keep, cy);
+            const __m128 keepW = _mm_mul_ps(keep, cw);
+            const __m128 away =
+                _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
+            const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
+            const __m128 y =
+                _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
+            const __m128 wq =
+                _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
+            const __m128 inverseSq =
+                _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
+            const __m128 inverse = _mm_sqrt_ps(inverseSq);
+            reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach), inverseSq);
+            reachZ = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach),
+                                inverseSq);
+            aheadX = movedX;
+            aheadZ = movedZ;
+            alignas(16) float mx[4], mz[4], ry[4], rw[4];
+            _mm_store_ps(mx, movedX);
+            _mm_store_ps(mz, movedZ);
+            _mm_store_ps(ry, _mm_mul_ps(y, inverse));
+            _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
+#pragma GCC unroll 4
+            for (size_t j = 0; j < 4; ++j) {
                 KeepScale(*segment[j], cs[j].scale);
                 segment[j]->SetLocalPosition({mx[j], position[j].y, mz[j]});
                 segment[j]->SetLocalRotation({0, ry[j], 0, rw[j]});
@@ -344,10 +323,9 @@ size_t StepVectorLanes(const Chain* chains, Walk* walks, size_t count) {
             }
         }
         saveAhead();
-        return K;
+        return size_t(4);
     }();
-#pragma GCC unroll 8
-    for (size_t j = 0; j < K; ++j)
+    for (size_t j = 0; j < 4; ++j)
         walks[j] = w[j];
     return stalled;
 }
@@ -358,7 +336,7 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepVectorLanes<1>(chains, walks, count);
+    if (lanes == 4) return StepFourLanes(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;

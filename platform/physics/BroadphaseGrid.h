@@ -33,9 +33,8 @@ class BroadphaseGrid {
     void Reset(float cellSize);
     float CellSize() const { return cellSize_; }
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
-    /// inactive, or the oversized list.
-    /// Inline, as it is called for every volume that moved: the usual case, a volume that
-    /// stays in its block, costs a box and the stamps on its cells.
+    /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
+    /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
                                        uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]

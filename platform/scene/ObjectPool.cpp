@@ -1,12 +1,12 @@
 #include "platform/scene/ObjectPool.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "platform/memory/LargeVector.h"
 
 namespace platform::object_pool {
 
@@ -25,7 +25,7 @@ constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
 // Blocks the size of a huge page, aligned to it: the walks over a big arena jump between
 // objects all over the pool, and with 4 KiB pages most of those jumps also miss the TLB.
-constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
+constexpr std::size_t kBlockBytes = kHugePageBytes;
 
 struct FreeNode {
     FreeNode* next;
@@ -42,10 +42,7 @@ struct Pool {
 
     void* Carve(std::size_t bytes) {
         if (left < bytes) {
-            auto* block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
-            if (!block) throw std::bad_alloc();
-            // A hint only: where huge pages are off this changes nothing.
-            madvise(block, kBlockBytes, MADV_HUGEPAGE);
+            auto* block = static_cast<std::byte*>(AllocateHugePages(kBlockBytes));
             blocks.emplace_back(block);
             cursor = block;
             left = kBlockBytes;

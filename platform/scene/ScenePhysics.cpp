@@ -59,18 +59,17 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
 }  // namespace
 
 void Scene::SyncVolumes(TriggerWorld& world) {
-    for (size_t i = 0; i < everyStep_.size(); ++i) {
-        if (i + 4 < everyStep_.size()) __builtin_prefetch(everyStep_[i + 4]);
-        Transform& t = *everyStep_[i];
-        if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
-    }
-    for (size_t i = 0; i < moved_.size(); ++i) {
-        // The transforms are scattered over memory: load a few ahead.
-        if (i + 4 < moved_.size()) __builtin_prefetch(moved_[i + 4]);
-        Transform& t = *moved_[i];
-        t.queued_ = t.movesEveryFrame_;
-        if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
-    }
+    auto sync = [&](const LargeVector<Transform*>& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            // The transforms are scattered over memory: load a few ahead.
+            if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]);
+            Transform& t = *list[i];
+            t.queued_ = t.movesEveryFrame_;
+            if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
+        }
+    };
+    sync(everyStep_);
+    sync(moved_);
     moved_.clear();
 }
 

@@ -56,16 +56,11 @@ class Transform final : public ComponentOf<Transform> {
             position += t->localPosition_;
         }
     }
-    /// Tells the physics now that this placement is about to change, as every Set* does at
-    /// its first change: for code that moves many transforms in a tight loop and would rather
-    /// not make that call inside it.
-    void MarkMoved() { Changed(); }
     /// For a transform that moves in nearly every frame (a snake's segment): its volumes, and
     /// those below it, are handed to the physics world at every step, and its moves are no
     /// longer tracked one by one. The step costs it the same as one move; each move costs
     /// nothing more. It holds for the transform's life.
     void SetMovesEveryFrame();
-    bool MovesEveryFrame() const { return movesEveryFrame_; }
     void SetPosition(const Vector3& world);
     void SetRotation(const Quaternion& world);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
