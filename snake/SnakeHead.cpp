@@ -116,10 +116,8 @@ void SnakeHead::EndGameButton() {
 void SnakeHead::Die() {
     if (Snake* snake = snakeParameters.Get()) snake->DeathRoutine();
     // One coin per chain entry of the player's snake, head included.
-    if (const Snake* player = Snake::LivePlayer()) {
-        platform::IPreferences& store = GetEngine().Preferences();
-        store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) + player->coins);
-    }
+    if (const Snake* player = Snake::LivePlayer())
+        GetEngine().Preferences().AddInt(keys::kCoins, player->coins);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@ class MemoryPreferences : public IPreferences {
 
     int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int32_t value) override;
+    int32_t AddInt(std::string_view key, int64_t delta) override;
     std::vector<std::pair<std::string, int32_t>> Written() override;
     bool Persistent() const override { return false; }
 

@@ -20,6 +20,10 @@ class IPreferences {
     virtual ~IPreferences() = default;
     virtual int32_t GetInt(std::string_view key) = 0;
     virtual void SetInt(std::string_view key, int32_t value) = 0;
+    /// Adds `delta` to the key's value as one step (no other writer can come between the read
+    /// and the write) and returns the new value. The sum saturates at the int32 limits instead
+    /// of wrapping: a balance never turns negative by growing.
+    virtual int32_t AddInt(std::string_view key, int64_t delta) = 0;
     /// Every key written so far with its value, sorted by key bytes (for reports and tests).
     virtual std::vector<std::pair<std::string, int32_t>> Written() = 0;
     /// False for a store that will not survive the process (the in-memory fallback).
@@ -34,6 +38,9 @@ class IPreferences {
 /// Values that somebody edited into the file read clamped to the int32 range when they are
 /// integers and 0 when they are not (one warning per open).
 /// `log` must outlive the returned store: failed writes are reported to it later.
+/// `value` + `delta`, clamped to the int32 range.
+int32_t SaturatingAdd(int32_t value, int64_t delta);
+
 std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log);
 
 }  // namespace platform

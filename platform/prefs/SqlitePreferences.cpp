@@ -20,6 +20,18 @@ int32_t SqlitePreferences::GetInt(std::string_view key) {
 
 void SqlitePreferences::SetInt(std::string_view key, int32_t value) {
     std::lock_guard lock(mutex_);
+    Store(key, value);
+}
+
+int32_t SqlitePreferences::AddInt(std::string_view key, int64_t delta) {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    const int32_t sum = SaturatingAdd(it == values_.end() ? 0 : it->second, delta);
+    Store(key, sum);
+    return sum;
+}
+
+void SqlitePreferences::Store(std::string_view key, int32_t value) {
     values_.insert_or_assign(std::string(key), value);
     const SqliteStatus status = Save(key, value);
     if (status.Ok() || writeFailureLogged_) return;

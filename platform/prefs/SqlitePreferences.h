@@ -21,10 +21,13 @@ class SqlitePreferences final : public IPreferences {
 
     int32_t GetInt(std::string_view key) override;
     void SetInt(std::string_view key, int32_t value) override;
+    int32_t AddInt(std::string_view key, int64_t delta) override;
     std::vector<std::pair<std::string, int32_t>> Written() override;
     bool Persistent() const override { return true; }
 
   private:
+    /// Keeps the value and saves it; the caller holds the lock.
+    void Store(std::string_view key, int32_t value);
     SqliteStatus Save(std::string_view key, int32_t value);
 
     std::mutex mutex_;

@@ -110,6 +110,14 @@ TEST_F(BotsTest, EndControlPaysOneCoinPerEntryAndShowsGameOverASecondAfterTheFad
     EXPECT_EQ(game::Snake::LivePlayer(), nullptr);
 }
 
+TEST_F(BotsTest, ThePayoutSaturatesInsteadOfWrappingTheBalance) {
+    game::Snake& player = Spawn(450, true, {0, 0, 0});
+    Frames(30);
+    preferences.SetInt(game::keys::kCoins, 2147483640);
+    player.SnakeHead->EndGameButton();
+    EXPECT_EQ(preferences.GetInt(game::keys::kCoins), 2147483647);
+}
+
 TEST_F(BotsTest, SprintingDropsPelletsBehindTheTailAndOnlyThePlayerPays) {
     game::Snake& bot = Spawn(600, false, {0, 0, 0});
     Frames(30);

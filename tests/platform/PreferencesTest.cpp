@@ -149,6 +149,21 @@ void CheckStoreRules(IPreferences& store) {
     const Entries expected = {{"", 3},       {"Face", 1},   {kInjection, 9},
                               {"coins", -7}, {"max", kMax}, {"min", kMin}};
     EXPECT_EQ(store.Written(), expected);
+
+    // Additions are one step and saturate at the limits instead of wrapping.
+    struct Case {
+        int32_t start;
+        int64_t delta;
+        int32_t sum;
+    };
+    for (const Case& c : {Case{0, 500, 500}, Case{120, -20, 100}, Case{kMax - 8, 18, kMax},
+                          Case{kMin + 1, -5, kMin}, Case{kMax, INT64_MAX, kMax},
+                          Case{kMin, INT64_MIN, kMin}, Case{-3, kMax, kMax - 3}}) {
+        store.SetInt("sum", c.start);
+        EXPECT_EQ(store.AddInt("sum", c.delta), c.sum) << c.start << " + " << c.delta;
+        EXPECT_EQ(store.GetInt("sum"), c.sum);
+    }
+    EXPECT_EQ(store.AddInt("never", 7), 7) << "an absent key adds to 0";
 }
 
 TEST_F(PreferencesTest, MemoryStoreKeepsTheRulesAndDoesNotPersist) {
