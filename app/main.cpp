@@ -4,8 +4,25 @@
 
 #include "app/runner/CommandLine.h"
 #include "app/runner/HeadlessRunner.h"
-#include "app/runner/Script.h"
-#include "frontend/WindowMain.h"
+#include "control/Script.h"
+#include "frontend/sdl/WindowMain.h"
+#include "scene/Scenes.h"
+
+namespace {
+
+// The window's own options, from the command line's.
+frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
+    frontend::WindowOptions window;
+    window.seed = options.seed;
+    window.seedGiven = options.seedGiven;
+    window.dt = options.dt;
+    window.prefsPath = options.prefsPath;
+    window.screenshotPath = options.screenshotPath;
+    window.after = options.after;
+    return window;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
@@ -27,6 +44,12 @@ int main(int argc, char** argv) {
         }
         script = std::move(loaded.actions);
     }
-    if (!options.headless) return frontend::RunWindow(options, script);
+    if (!options.headless) {
+        const scene::SceneOptions sceneOptions{float(options.arenaScale)};
+        return frontend::RunWindow(
+            WindowOptionsOf(options), script,
+            [&](platform::Engine& engine) { scene::RegisterScenes(engine, sceneOptions); },
+            scene::kArenaScene);
+    }
     return app::RunHeadless(options, script);
 }

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/runner/Controls.h"
 #include "app/runner/GameSession.h"
 #include "arena/Food.h"
+#include "control/Controls.h"
 #include "platform/physics/TriggerWorld.h"
 #include "snake/Snake.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/report/GameSections.h"
 #include "app/report/Snapshot.h"
-#include "app/runner/Controls.h"
 #include "app/runner/GameSession.h"
+#include "control/Controls.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/scene/Engine.h"
 

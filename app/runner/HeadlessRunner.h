@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/runner/CommandLine.h"
-#include "app/runner/Script.h"
+#include "control/Script.h"
 
 namespace app {
 

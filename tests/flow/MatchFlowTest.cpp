@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/runner/Controls.h"
+#include "control/Controls.h"
 #include "economy/AppliedFace.h"
 #include "economy/ColorTemplate.h"
 #include "economy/PreferenceKeys.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frontend/DisplayCheck.h"
-#include "frontend/Fonts.h"
+#include "frontend/core/DisplayCheck.h"
+#include "frontend/core/Fonts.h"
 
 using namespace frontend;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/DrawList.h"
+#include "frontend/core/DrawList.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/GeometryClip.h"
+#include "frontend/core/GeometryClip.h"
 
 using frontend::ClipTriangles;
 using frontend::ColorVertex;

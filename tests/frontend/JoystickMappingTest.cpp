@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/FramePacing.h"
-#include "frontend/JoystickMapping.h"
+#include "frontend/core/FramePacing.h"
+#include "frontend/core/JoystickMapping.h"
 
 using namespace frontend;
 

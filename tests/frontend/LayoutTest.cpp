@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/Layout.h"
+#include "frontend/core/Layout.h"
 
 using namespace frontend;
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "frontend/Pictures.h"
-#include "frontend/Synth.h"
+#include "frontend/core/Pictures.h"
+#include "frontend/core/Synth.h"
 
 using namespace frontend;
 

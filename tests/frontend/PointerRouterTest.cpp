@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frontend/DrawList.h"
-#include "frontend/InputFeed.h"
-#include "frontend/PointerRouter.h"
+#include "frontend/core/DrawList.h"
+#include "frontend/core/InputFeed.h"
+#include "frontend/core/PointerRouter.h"
 #include "platform/ui/Binding.h"
 #include "support/EngineFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/runner/Controls.h"
+#include "control/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 #include "support/EngineFixture.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "control/Script.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace app {
+
+/// Presses the live UI control bound to the named operation, as a player's tap would.
+/// `name` is "Operation" or "Class.Operation". Returns an empty string on success, else why
+/// nothing was pressed (no live control, or a bare name that several classes share).
+std::string PressControl(platform::Scene& scene, std::string_view name);
+
+/// What a script action asks of the run after it has been applied.
+enum class AfterAction { Continue, Report, Quit };
+
+/// Applies a script action as a player's input would: presses, stick, buttons. `report` and
+/// `quit` are left to the caller (the headless runner writes snapshots; a window has none).
+/// A press that reaches no control is logged with the script's line and changes nothing.
+AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log);
+
+}  // namespace app

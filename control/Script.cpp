@@ -1,0 +1,213 @@
+#include "control/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace app {
+namespace {
+
+struct ActionSpec {
+    std::string_view word;
+    ActionKind kind;
+    std::string_view arguments;  // as shown in messages; one word per argument
+    size_t argumentCount;
+};
+
+constexpr std::array kActions = {
+    ActionSpec{"press", ActionKind::Press, "NAME", 1},
+    ActionSpec{"axis", ActionKind::Axis, "H V", 2},
+    ActionSpec{"hold", ActionKind::Hold, "BUTTON", 1},
+    ActionSpec{"release", ActionKind::Release, "BUTTON", 1},
+    ActionSpec{"report", ActionKind::Report, "", 0},
+    ActionSpec{"quit", ActionKind::Quit, "", 0},
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// A '#' at the start of a line or after white space starts a comment; one glued to a word
+// is part of the word (and then makes it invalid).
+std::string_view StripComment(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || IsSpace(line[i - 1]))) return line.substr(0, i);
+    return line;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && !IsSpace(line[i]))
+            ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <typename T>
+std::optional<T> ReadFinite(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool IsIdentifier(std::string_view s) {
+    auto isStart = [](char c) {
+        return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    auto isRest = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
+    return !s.empty() && isStart(s[0]) && std::all_of(s.begin() + 1, s.end(), isRest);
+}
+
+bool IsOperationName(std::string_view s) {
+    const size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return IsIdentifier(s);
+    return IsIdentifier(s.substr(0, dot)) && IsIdentifier(s.substr(dot + 1));
+}
+
+std::string KnownButtons() {
+    std::string list;
+    for (std::string_view button : kScriptButtons)
+        list += (list.empty() ? "" : ", ") + std::string(button);
+    return list;
+}
+
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+// Fills `action` from the words after `at SECONDS`; returns the error message, or empty.
+std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction& action) {
+    const std::string_view word = words[2];
+    const auto spec = std::find_if(kActions.begin(), kActions.end(),
+                                   [&](const ActionSpec& s) { return s.word == word; });
+    if (spec == kActions.end())
+        return "unknown action " + Quoted(word) +
+               " (expected press, axis, hold, release, report or quit)";
+    const size_t given = words.size() - 3;
+    if (given != spec->argumentCount) {
+        std::string expected =
+            spec->argumentCount == 0
+                ? "no arguments"
+                : std::to_string(spec->argumentCount) +
+                      (spec->argumentCount == 1 ? " argument (" : " arguments (") +
+                      std::string(spec->arguments) + ")";
+        return std::string(word) + " takes " + expected + ", got " + std::to_string(given);
+    }
+    action.kind = spec->kind;
+    switch (spec->kind) {
+        case ActionKind::Press:
+            if (!IsOperationName(words[3]))
+                return "press: " + Quoted(words[3]) +
+                       " is not an operation name (Operation or Class.Operation)";
+            action.name = words[3];
+            break;
+        case ActionKind::Axis: {
+            const auto h = ReadFinite<float>(words[3]);
+            if (!h) return "axis: H must be a finite number, got " + Quoted(words[3]);
+            const auto v = ReadFinite<float>(words[4]);
+            if (!v) return "axis: V must be a finite number, got " + Quoted(words[4]);
+            action.h = *h;
+            action.v = *v;
+            break;
+        }
+        case ActionKind::Hold:
+        case ActionKind::Release:
+            if (std::find(kScriptButtons.begin(), kScriptButtons.end(), words[3]) ==
+                kScriptButtons.end())
+                return std::string(word) + ": unknown button " + Quoted(words[3]) +
+                       " (known: " + KnownButtons() + ")";
+            action.name = words[3];
+            break;
+        case ActionKind::Report:
+        case ActionKind::Quit:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+ScriptParseResult ParseScript(std::string_view text, std::string_view fileName) {
+    ScriptParseResult result;
+    auto fail = [&](int line, const std::string& message) {
+        return ScriptParseResult{
+            {}, std::string(fileName) + ":" + std::to_string(line) + ": " + message};
+    };
+    std::string_view previousTime;
+    int previousLine = 0;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view rawLine = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        const std::vector<std::string_view> words = Words(StripComment(rawLine));
+        if (words.empty()) continue;
+        if (words[0] != "at")
+            return fail(lineNumber, "expected 'at SECONDS ACTION', got " + Quoted(words[0]));
+        if (words.size() < 3)
+            return fail(lineNumber, "expected 'at SECONDS ACTION', the " +
+                                        std::string(words.size() < 2 ? "time" : "action") +
+                                        " is missing");
+        const auto time = ReadFinite<double>(words[1]);
+        if (!time || *time < 0)
+            return fail(lineNumber, "expected a time in seconds >= 0, got " + Quoted(words[1]));
+        if (!result.actions.empty() && *time < result.actions.back().time)
+            return fail(lineNumber, "time " + std::string(words[1]) + " is before time " +
+                                        std::string(previousTime) + " on line " +
+                                        std::to_string(previousLine) +
+                                        "; times must not go backwards");
+        ScriptAction action{*time, ActionKind::Report, {}, 0, 0, lineNumber};
+        if (std::string error = ParseAction(words, action); !error.empty())
+            return fail(lineNumber, error);
+        result.actions.push_back(std::move(action));
+        previousTime = words[1];
+        previousLine = lineNumber;
+    }
+    return result;
+}
+
+ScriptParseResult LoadScript(const std::string& path) {
+    auto cannotRead = [&](int error) {
+        return ScriptParseResult{{}, path + ": cannot read script: " + std::strerror(error)};
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return cannotRead(errno);
+    std::string text;
+    std::array<char, 4096> buffer;
+    size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        text.append(buffer.data(), got);
+    const int error = !std::ferror(file) ? 0 : errno != 0 ? errno : EIO;
+    std::fclose(file);
+    if (error != 0) return cannotRead(error);
+    return ParseScript(text, path);
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
+}
+
+std::vector<ScriptAction> ScriptPlayer::Due(double runTime) {
+    std::vector<ScriptAction> due;
+    while (next_ < actions_.size() && actions_[next_].time <= runTime + kScriptTimeSlack)
+        due.push_back(actions_[next_++]);
+    return due;
+}
+
+}  // namespace app

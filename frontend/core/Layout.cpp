@@ -1,0 +1,118 @@
+#include "frontend/core/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace frontend {
+namespace {
+
+bool PositiveFinite(float v) {
+    return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
+                    float referenceHeight, float match) {
+    if (!PositiveFinite(windowWidth) || !PositiveFinite(windowHeight) ||
+        !PositiveFinite(referenceWidth) || !PositiveFinite(referenceHeight))
+        return {};
+    const float byWidth = windowWidth / referenceWidth;
+    const float byHeight = windowHeight / referenceHeight;
+    float scale;
+    if (match < 0 || std::isnan(match)) {
+        scale = std::min(byWidth, byHeight);
+    } else {
+        const float t = std::clamp(match, 0.0f, 1.0f);
+        scale = std::exp(std::lerp(std::log(byWidth), std::log(byHeight), t));
+    }
+    CanvasFit fit;
+    fit.scale = scale;
+    fit.width = referenceWidth * scale;
+    fit.height = referenceHeight * scale;
+    fit.left = (windowWidth - fit.width) * 0.5f;
+    fit.top = (windowHeight - fit.height) * 0.5f;
+    fit.rootWidth = referenceWidth;
+    fit.rootHeight = referenceHeight;
+    return fit;
+}
+
+CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
+                       float referenceHeight, float match) {
+    CanvasFit fit = FitCanvas(windowWidth, windowHeight, referenceWidth, referenceHeight, match);
+    if (!(fit.scale > 0)) return fit;
+    fit.left = fit.top = 0;
+    fit.width = windowWidth;
+    fit.height = windowHeight;
+    fit.rootWidth = windowWidth / fit.scale;
+    fit.rootHeight = windowHeight / fit.scale;
+    return fit;
+}
+
+platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth,
+                             float rootHeight) {
+    // Walk up to the canvas, then lay out downwards, as platform::ResolveRect does.
+    std::vector<const platform::GameObject*> chain;
+    for (const platform::Transform* t = &widget.transform(); t; t = t->Parent()) {
+        const platform::GameObject& o = t->gameObject();
+        if (o.GetComponent<platform::Canvas>()) break;
+        chain.push_back(&o);
+    }
+    platform::Rect rect{0, 0, rootWidth, rootHeight};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const auto* layout = (*it)->GetComponent<platform::RectLayout>();
+        if (!layout) continue;
+        const float x0 = rect.x + rect.width * layout->anchorMin.x + layout->offsetMin.x;
+        const float y0 = rect.y + rect.height * layout->anchorMin.y + layout->offsetMin.y;
+        const float x1 = rect.x + rect.width * layout->anchorMax.x + layout->offsetMax.x;
+        const float y1 = rect.y + rect.height * layout->anchorMax.y + layout->offsetMax.y;
+        rect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return rect;
+}
+
+ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference) {
+    ScreenRect r;
+    r.x = fit.left + reference.x * fit.scale;
+    r.width = reference.width * fit.scale;
+    r.height = reference.height * fit.scale;
+    // Reference y counts up from the bottom of the area; pixels count down from its top.
+    r.y = fit.top + fit.height - (reference.y + reference.height) * fit.scale;
+    return r;
+}
+
+platform::Vector2 WorldView::WorldToScreen(float x, float z) const {
+    return {screenWidth * 0.5f + (x - centerX) * pixelsPerUnit,
+            screenHeight * 0.5f - (z - centerZ) * pixelsPerUnit};
+}
+
+platform::Vector2 WorldView::ScreenToWorld(float px, float py) const {
+    if (!Valid()) return {centerX, centerZ};
+    return {centerX + (px - screenWidth * 0.5f) / pixelsPerUnit,
+            centerZ - (py - screenHeight * 0.5f) / pixelsPerUnit};
+}
+
+bool WorldView::Touches(float x, float z, float radius) const {
+    if (!Valid() || !std::isfinite(x) || !std::isfinite(z)) return false;
+    const float halfW = screenWidth * 0.5f / pixelsPerUnit + radius;
+    const float halfH = screenHeight * 0.5f / pixelsPerUnit + radius;
+    return std::fabs(x - centerX) <= halfW && std::fabs(z - centerZ) <= halfH;
+}
+
+WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, float screenWidth,
+                        float screenHeight) {
+    WorldView view;
+    view.centerX = cameraX;
+    view.centerZ = cameraZ;
+    view.screenWidth = screenWidth;
+    view.screenHeight = screenHeight;
+    if (PositiveFinite(orthographicSize) && PositiveFinite(screenHeight) &&
+        std::isfinite(cameraX) && std::isfinite(cameraZ))
+        view.pixelsPerUnit = screenHeight / (2.0f * orthographicSize);
+    return view;
+}
+
+}  // namespace frontend
