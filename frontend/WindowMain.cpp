@@ -72,7 +72,8 @@ struct SdlSession {
 // unless it names a file, so it never touches the player's progress.
 std::unique_ptr<platform::IPreferences> OpenWindowPreferences(const app::Options& options,
                                                               bool capture, platform::ILog& log) {
-    if (capture && options.prefsPath.empty()) return std::make_unique<platform::MemoryPreferences>();
+    if (capture && options.prefsPath.empty())
+        return std::make_unique<platform::MemoryPreferences>();
     return platform::OpenPlayerPreferences(options.prefsPath, log);
 }
 

@@ -435,7 +435,9 @@ TEST_F(PreferencesTest, AFolderThatCannotBeCreatedGivesAStoreInMemory) {
     EXPECT_EQ(ReadFile(dir / "file.txt"), "a file, not a folder");
 }
 
-std::string NoHome() { return {}; }
+std::string NoHome() {
+    return {};
+}
 std::string& DefaultPlace() {
     static std::string place;
     return place;
