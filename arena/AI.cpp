@@ -1,5 +1,7 @@
 #include "arena/AI.h"
 
+#include <algorithm>
+
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
@@ -14,21 +16,21 @@ void AI::BeforeFirstFrame() {
 }
 
 platform::Routine AI::changeDirectionRandomlyForRoaming() {
-    const float waitTime = 5.0f;
+    const float waitTime = roamWaitTime;
     const Vector3 startingPoint = transform().Position();
     for (;;) {
-        // Targets within 250 units of the centre, flattened from a ball: they gather inwards.
+        // Targets around the centre, flattened from a ball: they gather inwards.
         const Vector3 u = GetRandom().InsideUnitSphere();
-        const Vector3 circle{250 * u.x, startingPoint.y, 250 * u.z};
+        const Vector3 circle{roamRadius * u.x, startingPoint.y, roamRadius * u.z};
         direction = circle - transform().Position();
         co_await platform::WaitSeconds(waitTime);
     }
 }
 
 platform::Routine AI::sprintRandomly() {
-    const float waitTime = 3.0f;
+    const float waitTime = sprintWaitTime;
     for (;;) {
-        const int random = GetRandom().Integer(0, 3);
+        const int random = GetRandom().Integer(0, std::max(sprintOdds, 1) - 1);
         sprint = random == 0;
         co_await platform::WaitSeconds(waitTime);
     }
@@ -54,7 +56,7 @@ void AI::Escape(platform::TriggerVolume& other) {
     const Vector3 me = transform().Position();
     const Vector3 them = other.transform().Position();
     direction = {me.x - them.x, 0, me.z - them.z};
-    sprint = GetRandom().Integer(0, 6) == 0;
+    sprint = GetRandom().Integer(0, std::max(escapeSprintOdds, 1) - 1) == 0;
 }
 
 void AI::Chase(platform::TriggerVolume& other) {

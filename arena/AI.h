@@ -18,6 +18,18 @@ class AI : public platform::ComponentOf<AI> {
     platform::Vector3 direction{};
     bool sprint = false;
 
+    // Tuning, at the values of the bots' rules; the bot template may set others.
+    /// Seconds of game time between two roaming targets.
+    float roamWaitTime = 5.0f;
+    /// Roaming targets lie within this distance of the arena's centre, whatever its radius.
+    float roamRadius = 250.0f;
+    /// Seconds of game time between two sprint decisions; each sprints with a chance of one in
+    /// `sprintOdds`.
+    float sprintWaitTime = 3.0f;
+    int sprintOdds = 4;
+    /// A bot fleeing from another snake sprints with a chance of one in `escapeSprintOdds`.
+    int escapeSprintOdds = 7;
+
     void BeforeFirstFrame() override;
     void ContactBegin(platform::TriggerVolume& other) override;
     void ContactStay(platform::TriggerVolume& other) override;

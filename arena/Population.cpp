@@ -1,5 +1,7 @@
 #include "arena/Population.h"
 
+#include <utility>
+
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "snake/Snake.h"
@@ -10,12 +12,11 @@ namespace game {
 platform::Ref<Population> Population::instance;
 
 void Population::SpawnPopulation() {
-    for (int i = 0; i < small; ++i)
-        SpawnSnake(GetRandom().Integer(250, 999));
-    for (int i = 0; i < medium; ++i)
-        SpawnSnake(GetRandom().Integer(2500, 3999));
-    for (int i = 0; i < big; ++i)
-        SpawnSnake(GetRandom().Integer(6500, 12499));
+    const std::pair<int, PointRange> groups[] = {
+        {small, smallPoints}, {medium, mediumPoints}, {big, bigPoints}};
+    for (const auto& [count, range] : groups)
+        for (int i = 0; i < count; ++i)
+            SpawnSnake(GetRandom().Integer(range.least, range.most));
 }
 
 void Population::SpawnSnake(int points) {

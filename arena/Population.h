@@ -19,6 +19,16 @@ class Population : public platform::ComponentOf<Population> {
     float spawnCircleLenght = 1000.0f;
     platform::Ref<const platform::Template> snakePrefab;
 
+    /// Points of a bot, both ends included.
+    struct PointRange {
+        int least;
+        int most;
+    };
+    // Tuning, at the values of the population's rules; the scene may set others.
+    PointRange smallPoints{250, 999};
+    PointRange mediumPoints{2500, 3999};
+    PointRange bigPoints{6500, 12499};
+
     void Created() override { instance = this; }
     void BeforeFirstFrame() override { SpawnPopulation(); }
 

@@ -47,7 +47,7 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
     GameObject& root = s.CreateObject("PlayerSnake", nullptr, /*active=*/false);
     auto& snake = root.AddComponent<game::Snake>();
     snake.speed = tuning::kPlayerSpeed;
-    snake.snakePartPrefab = &SnakePartTemplate();
+    snake.snakePartPrefab = &PlayerSnakePartTemplate();
 
     GameObject& head = s.CreateObject("Head", &root.transform());
     game::SnakeHead& snakeHead = DressHead(head, snake, tuning::kPlayerLayer);

@@ -16,14 +16,14 @@
 namespace scene {
 
 namespace {
-std::unique_ptr<platform::Template> MakeSnakePart() {
-    auto t = std::make_unique<platform::Template>("SnakePart");
+std::unique_ptr<platform::Template> MakeSnakePart(const char* name, int layer) {
+    auto t = std::make_unique<platform::Template>(name);
     platform::GameObject& root = t->Root();
     root.tag = std::string(platform::tags::kSnake);
     auto& sprite = root.AddComponent<platform::SpriteRenderer>();
     sprite.sprite = "snake/segment";
     sprite.size = {tuning::kSegmentDiameter, tuning::kSegmentDiameter};
-    sprite.sortingOrder = tuning::kBotLayer;
+    sprite.sortingOrder = layer;
     root.AddComponent<platform::TriggerVolume>(tuning::kSegmentRadius).ignoresOwnHierarchy = true;
     auto& piece = root.AddComponent<game::Piece>();
     piece.spriteRenderer = &sprite;
@@ -93,7 +93,14 @@ const platform::Template& BotTemplate() {
 }
 
 const platform::Template& SnakePartTemplate() {
-    static const std::unique_ptr<platform::Template> part = MakeSnakePart();
+    static const std::unique_ptr<platform::Template> part =
+        MakeSnakePart("SnakePart", tuning::kBotLayer);
+    return *part;
+}
+
+const platform::Template& PlayerSnakePartTemplate() {
+    static const std::unique_ptr<platform::Template> part =
+        MakeSnakePart("PlayerSnakePart", tuning::kPlayerLayer);
     return *part;
 }
 

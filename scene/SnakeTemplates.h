@@ -6,8 +6,10 @@
 
 namespace scene {
 
-/// One body segment: a disc in the snake's colours with a volume that heads can touch.
+/// One body segment of a bot: a disc in the snake's colours with a volume that heads can touch.
 const platform::Template& SnakePartTemplate();
+/// The same segment in the player's draw layer, so the player's whole body lies above every bot.
+const platform::Template& PlayerSnakePartTemplate();
 /// A bot: the snake root, its head with its volume, and the bot's mind on an object that
 /// rides on the head with a sensor volume reaching well beyond it.
 const platform::Template& BotTemplate();

@@ -12,7 +12,8 @@ class Snake;
 
 /// The head of a snake: moves it forward, steers it (the joystick for the player, the bot's
 /// mind for a bot, back towards the centre outside the arena), drives the body segments, and
-/// decides in its contacts when the snake dies.
+/// decides in its contacts when the snake dies. Unlike a segment it takes no colour from the
+/// snake's palette: its picture keeps the colour the scene gives it.
 class SnakeHead : public platform::ComponentOf<SnakeHead> {
   public:
     const char* TypeName() const override { return "SnakeHead"; }
@@ -40,8 +41,6 @@ class SnakeHead : public platform::ComponentOf<SnakeHead> {
     void EndGameButton();
     /// The player's death, and the coin payout of its length.
     void Die();
-    /// The head takes no colour from the palette.
-    void SetColorBasedOnTemplate() {}
 
   private:
     void TurnTowards(const platform::Vector3& direction, float t);

@@ -22,7 +22,7 @@
 #include "frontend/sdl/SdlText.h"
 #include "frontend/sdl/SdlWindow.h"
 #include "platform/prefs/MemoryPreferences.h"
-#include "platform/prefs/PreferencesPath.h"
+#include "platform/prefs/Preferences.h"
 
 namespace frontend {
 namespace {
@@ -71,10 +71,9 @@ struct SdlSession {
 // unless it names a file, so it never touches the player's progress.
 std::unique_ptr<platform::IPreferences> OpenWindowPreferences(const WindowOptions& options,
                                                               bool capture, platform::ILog& log) {
-    std::string path = options.prefsPath;
-    if (path.empty() && !capture) path = platform::DefaultPreferencesPath();
-    if (path.empty()) return std::make_unique<platform::MemoryPreferences>();
-    return platform::OpenPreferences(path, log);
+    if (capture && options.prefsPath.empty())
+        return std::make_unique<platform::MemoryPreferences>();
+    return platform::OpenPlayerPreferences(options.prefsPath, log);
 }
 
 // A screenshot that cannot be written is bad input: find out before anything runs.

@@ -92,6 +92,18 @@ std::string NotAFile(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<IPreferences> OpenPlayerPreferences(const std::string& path, ILog& log,
+                                                    std::string (*findDefault)()) {
+    if (!path.empty()) return OpenPreferences(path, log);
+    const std::string found = findDefault ? findDefault() : std::string();
+    if (found.empty())
+        return InMemory(found,
+                        "no home folder: neither XDG_DATA_HOME nor HOME is an absolute path and "
+                        "the user database names none",
+                        {}, log);
+    return OpenPreferences(found, log);
+}
+
 std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log) {
     if (path.empty()) return InMemory(path, "no folder for it could be found", {}, log);
     const fs::path parent = fs::path(path).parent_path();

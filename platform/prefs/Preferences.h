@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefs/PreferencesPath.h"
+
 namespace platform {
 
 class ILog;
@@ -38,9 +40,15 @@ class IPreferences {
 /// Values that somebody edited into the file read clamped to the int32 range when they are
 /// integers and 0 when they are not (one warning per open).
 /// `log` must outlive the returned store: failed writes are reported to it later.
+std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log);
+
+/// The player's store: at `path` when one is chosen, else where `findDefault` puts it
+/// (DefaultPreferencesPath). With no home folder there is no such place: the game runs on a
+/// store in memory and, as for a place it cannot write, says so once in the log.
+std::unique_ptr<IPreferences> OpenPlayerPreferences(
+    const std::string& path, ILog& log, std::string (*findDefault)() = DefaultPreferencesPath);
+
 /// `value` + `delta`, clamped to the int32 range.
 int32_t SaturatingAdd(int32_t value, int64_t delta);
-
-std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log);
 
 }  // namespace platform

@@ -70,6 +70,8 @@ class Routine {
 /// `co_await WaitSeconds(s)`: resume once `s` seconds of game time have passed, in the routine
 /// phase of a later frame (never the same frame, even for s <= 0).
 struct WaitSeconds {
+    // Spelled out: not every compiler builds an aggregate from parentheses yet.
+    constexpr explicit WaitSeconds(float s) noexcept : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept;

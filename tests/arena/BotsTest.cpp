@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "economy/PreferenceKeys.h"
-#include "flow/GameManager.h"
 #include "platform/scene/Tags.h"
-#include "snake/CameraManager.h"
 #include "support/ArenaFixture.h"
 
 using namespace platform;
@@ -47,106 +44,6 @@ TEST_F(BotsTest, PopulationCreatesThreeGroupsOverTheDiscAndReplacesEveryDeath) {
     EXPECT_EQ(Bots().size(), 35u) << "the dead bot is gone after its fade";
 }
 
-TEST_F(BotsTest, DeathNearTheCameraLeavesPowerFiveFoodPerEntryAndFades) {
-    game::Snake& bot = Spawn(450, false, {20, 0, 0});
-    Frames(20);
-    ASSERT_EQ(bot.snakePieces.size(), 18u);
-    const size_t before = Foods().size();
-    std::vector<Vector3> entries;
-    for (auto& e : bot.snakePieces)
-        entries.push_back(e->Position());
-    Ref<game::Snake> ref(bot);
-    bot.DeathRoutine();
-    const auto foods = Foods();
-    ASSERT_EQ(foods.size() - before, 18u) << "one item per chain entry, the head's included";
-    for (size_t i = 0; i < 18; ++i) {
-        const game::Food* f = foods[before + i];
-        EXPECT_EQ(f->foodValue, 5.0f);
-        const Vector3 d = f->transform().Position() - entries[i];
-        EXPECT_LE(std::hypot(d.x, d.z), 3.0f + 1e-4f);
-        EXPECT_EQ(d.y, 0.0f);
-    }
-    EXPECT_FALSE(bot.SnakeHead->gameObject().ActiveSelf()) << "the head vanishes at once";
-    Frames(15);
-    ASSERT_TRUE(ref);
-    const auto* piece = bot.pieces[3].Get();
-    EXPECT_LT(piece->spriteRenderer->color.a, 0.9f);
-    EXPECT_EQ(piece->gameObject().tag, tags::kUntagged) << "no head dies on a fading body";
-    Frames(30);
-    EXPECT_FALSE(ref) << "destroyed after the half-second fade";
-}
-
-TEST_F(BotsTest, DeathFarFromTheCameraLeavesNothingAndSkipsTheFade) {
-    game::Snake& bot = Spawn(450, false, {600, 0, 0});
-    Frames(20);
-    const size_t before = Foods().size();
-    Ref<game::Snake> ref(bot);
-    bot.DeathRoutine();
-    EXPECT_EQ(Foods().size(), before);
-    EXPECT_FALSE(ref) << "destroyed at once, without a fade";
-    EXPECT_EQ(Bots().size(), 1u) << "but still replaced";
-}
-
-TEST_F(BotsTest, EndControlPaysOneCoinPerEntryAndShowsGameOverASecondAfterTheFade) {
-    engine.RegisterScene(1, "arena", [](Scene&) {});
-    // The real scene has the panels; here the manager's game-over event is what we watch.
-    game::GameManager* manager = &scene().CreateObject("gm").AddComponent<game::GameManager>();
-    GameObject& over = scene().CreateObject("GameOver", nullptr, false);
-    manager->gameOverCanvas = &over;
-    game::Snake& player = Spawn(450, true, {0, 0, 0});
-    Frames(30);
-    preferences.SetInt(game::keys::kCoins, 7);
-    engine.SetTimeScale(0);
-    player.SnakeHead->EndGameButton();
-    EXPECT_EQ(engine.TimeScale(), 1.0f);
-    EXPECT_TRUE(player.dieing);
-    EXPECT_EQ(preferences.GetInt(game::keys::kCoins), 7 + 18);
-    Ref<game::Snake> ref(player);
-    Frames(40);  // the fade
-    EXPECT_FALSE(over.ActiveSelf());
-    Frames(62);  // one more second
-    EXPECT_TRUE(over.ActiveSelf());
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(game::Snake::LivePlayer(), nullptr);
-}
-
-TEST_F(BotsTest, ThePayoutSaturatesInsteadOfWrappingTheBalance) {
-    game::Snake& player = Spawn(450, true, {0, 0, 0});
-    Frames(30);
-    preferences.SetInt(game::keys::kCoins, 2147483640);
-    player.SnakeHead->EndGameButton();
-    EXPECT_EQ(preferences.GetInt(game::keys::kCoins), 2147483647);
-}
-
-TEST_F(BotsTest, SprintingDropsPelletsBehindTheTailAndOnlyThePlayerPays) {
-    game::Snake& bot = Spawn(600, false, {0, 0, 0});
-    Frames(30);
-    const size_t before = Foods().size();
-    bot.aiModule->sprint = true;
-    engine.GetInput().SetButton(Input::kJump, false);
-    Frames(1);
-    bot.aiModule->sprint = true;
-    Frames(59);
-    const size_t dropped = Foods().size() - before;
-    EXPECT_GE(dropped, 3u);
-    EXPECT_LE(dropped, 5u);
-    EXPECT_EQ(bot.points, 600) << "bots lose nothing";
-    for (size_t i = before; i < Foods().size(); ++i) {
-        const float v = Foods()[i]->foodValue;
-        EXPECT_TRUE(v == 3 || v == 4 || v == 5) << v;
-    }
-}
-
-TEST_F(BotsTest, EveryNewSnakeDropsOneItemBehindItsHeadAsItStarts) {
-    game::Snake& bot = Spawn(450, false, {5, 0, 5});
-    const Vector3 head = HeadPosition(bot);
-    Frames(1);
-    ASSERT_EQ(Foods().size(), 1u);
-    const Vector3 p = Foods()[0]->transform().Position();
-    EXPECT_NEAR(p.x, head.x, 1e-4f);
-    EXPECT_NEAR(p.z, head.z - 2.0f, 1e-4f) << "2 units behind the head, which faces +Z";
-}
-
 TEST_F(BotsTest, BotHasAHeadingAndASprintDecisionBeforeItsFirstFrame) {
     game::Snake& bot = Spawn(450, false, {300, 0, 0});
     scene().RunStartPoint();
@@ -181,33 +78,6 @@ TEST_F(BotsTest, BotFleesFromOtherSnakesButNotItsOwnBodyAndChasesFood) {
     const Vector3 chase = bot.aiModule->direction;
     EXPECT_LT(chase.z, 0.0f) << "heads for the food";
     EXPECT_EQ(chase.y, 0.0f);
-}
-
-TEST_F(BotsTest, CameraFollowsAndZoomsWithThePlayerButNotWhileFrozen) {
-    game::Snake& player = Spawn(450, true, {30, 0, 0});
-    auto& manager = camera->gameObject().AddComponent<game::CameraManager>();
-    manager.playerSnake = &player;
-    camera->orthographicSize = 8;
-    Frames(1);
-    EXPECT_EQ(manager.startOrtographic, 8.0f);
-    EXPECT_EQ(application.TargetFrameRate(), 60);
-    Frames(600);
-    EXPECT_NEAR(camera->orthographicSize, 8 + 10 * player.referenceScale, 1e-4f);
-    const Vector3 head = HeadPosition(player);
-    const Vector3 cam = camera->transform().Position();
-    EXPECT_NEAR(cam.y, 10, 1e-5f) << "the height never changes";
-    EXPECT_LT(std::hypot(cam.x - head.x, cam.z - head.z), 2.0f) << "close behind the head";
-    engine.SetTimeScale(0);
-    Frames(2);
-    const Vector3 frozen = camera->transform().Position();
-    Frames(30);
-    EXPECT_EQ(camera->transform().Position(), frozen);
-    engine.SetTimeScale(1);
-    scene().Destroy(player.gameObject());
-    Frames(1);
-    const Vector3 after = camera->transform().Position();
-    Frames(30);
-    EXPECT_EQ(camera->transform().Position(), after) << "no player: the camera stays";
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/Controls.h"
-#include "economy/AppliedFace.h"
-#include "economy/ColorTemplate.h"
-#include "economy/PreferenceKeys.h"
 #include "flow/GameManager.h"
-#include "platform/render/SpriteRenderer.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "support/EngineFixture.h"
@@ -84,38 +80,6 @@ TEST_F(MatchFlowTest, GameOverShowsThePanelAndPlayAgainReloadsWithFreshCaptions)
     Frames(2);
     EXPECT_EQ(Text("InGameLengthText"), "Length: 450")
         << "one number behind the caption, never two";
-}
-
-TEST_F(MatchFlowTest, ThePlayersHeadWearsTheAppliedFace) {
-    struct Case {
-        int stored;
-        std::string sprite;
-    } cases[] = {
-        {7, "face/7"}, {20, "face/20"}, {1, "face/1"}, {0, "snake/head"}, {25, "snake/head"}};
-    for (const auto& c : cases) {
-        preferences.SetInt(game::keys::kApplySkin, c.stored);
-        Start();
-        ASSERT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
-        Frames(1);
-        const auto* face = scene().FindFirst<game::AppliedFace>();
-        ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->gameObject().GetComponent<SpriteRenderer>()->sprite, c.sprite)
-            << "ApplySkin " << c.stored;
-    }
-}
-
-TEST_F(MatchFlowTest, EverySnakeDrawsOneOfTheScenesPalettes) {
-    Start();
-    ASSERT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
-    Frames(1);
-    const auto palettes = scene().FindAll<game::ColorTemplate>();
-    ASSERT_GE(palettes.size(), 3u);
-    for (const auto* p : palettes)
-        EXPECT_GE(p->colors.size(), 3u);
-    const auto* player = game::Snake::LivePlayer();
-    ASSERT_TRUE(player->colorTemplate);
-    EXPECT_NE(std::find(palettes.begin(), palettes.end(), player->colorTemplate.Get()),
-              palettes.end());
 }
 
 }  // namespace

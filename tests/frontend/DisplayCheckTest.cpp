@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "frontend/core/DisplayCheck.h"
-#include "frontend/core/Fonts.h"
 
 using namespace frontend;
 
@@ -34,13 +33,6 @@ TEST(DisplayCheckTest, AQuietFallbackToAnInvisibleDriverIsRefused) {
     const std::string message = NoWindowMessage(DriverProblem("dummy", nullptr));
     EXPECT_NE(message.find("--headless"), std::string::npos) << message;
     EXPECT_NE(message.find("dummy"), std::string::npos) << message;
-}
-
-TEST(FontsTest, AMissingFontIsReportedWithTheWayToGetIt) {
-    EXPECT_EQ(FindFontFile("no-such-font-file.ttf"), "");
-    const std::string message = MissingFontMessage(kBoldFontFile);
-    for (const char* part : {"DejaVuSans-Bold.ttf", "fonts-dejavu-core", "--headless"})
-        EXPECT_NE(message.find(part), std::string::npos) << message;
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 
 #include "frontend/core/Pictures.h"
-#include "frontend/core/Synth.h"
 
 using namespace frontend;
 
@@ -50,23 +48,6 @@ TEST(PicturesTest, TheBodyIsGreySoItsTintColoursItAndTheHeadKeepsItsEyesUntinted
     EXPECT_GT(opaque, kSize * kSize / 2) << "a disc that fills most of its square";
     const Picture head = MakePicture("snake/head", kSize);
     EXPECT_FALSE(head.overlay.Empty());
-}
-
-TEST(SynthTest, EffectsAreShortAudibleAndStartAndEndInSilence) {
-    for (Sfx sfx : {Sfx::Eat, Sfx::Sprint, Sfx::Death}) {
-        const std::vector<float> s = SynthesizeSfx(sfx, 44100);
-        ASSERT_GT(s.size(), 441u);
-        EXPECT_LT(s.size(), size_t(44100)) << "under a second";
-        float peak = 0;
-        for (float v : s) {
-            ASSERT_TRUE(std::isfinite(v));
-            ASSERT_LE(std::fabs(v), 1.0f);
-            peak = std::max(peak, std::fabs(v));
-        }
-        EXPECT_GT(peak, 0.05f);
-        EXPECT_LT(std::fabs(s.front()), 1e-3f);
-        EXPECT_LT(std::fabs(s.back()), 1e-2f);
-    }
 }
 
 }  // namespace

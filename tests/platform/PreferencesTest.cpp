@@ -435,6 +435,28 @@ TEST_F(PreferencesTest, AFolderThatCannotBeCreatedGivesAStoreInMemory) {
     EXPECT_EQ(ReadFile(dir / "file.txt"), "a file, not a folder");
 }
 
+std::string NoHome() {
+    return {};
+}
+std::string& DefaultPlace() {
+    static std::string place;
+    return place;
+}
+
+TEST_F(PreferencesTest, ThePlayersStoreIsTheChosenFileElseTheDefaultPlaceElseMemorySaidOnce) {
+    DefaultPlace() = (dir / "home" / "preferences.db").string();
+    {
+        MemoryLog quiet;
+        EXPECT_TRUE(OpenPlayerPreferences("", quiet, [] { return DefaultPlace(); })->Persistent());
+        EXPECT_TRUE(fs::exists(DefaultPlace()));
+        EXPECT_TRUE(OpenPlayerPreferences(path, quiet, NoHome)->Persistent());
+        EXPECT_TRUE(fs::exists(path));
+        EXPECT_TRUE(quiet.Lines().empty());
+    }
+    auto store = OpenPlayerPreferences("", log, NoHome);
+    ExpectInMemory(*store, {}, log, "no home folder");
+}
+
 TEST_F(PreferencesTest, AReadOnlyLocationGivesAStoreInMemorySeededFromTheFile) {
     const Entries saved = {{"coins", 40}, {"face", 2}};
     struct Case {
