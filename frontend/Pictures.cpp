@@ -106,7 +106,8 @@ std::vector<std::string> PictureNames() {
     std::vector<std::string> names = {"snake/segment",         "snake/head",
                                       "arena/floor",           std::string(kPlainDisc),
                                       std::string(kStickBase), std::string(kStickKnob),
-                                      std::string(kSprintIcon)};
+                                      std::string(kSprintIcon), std::string(kCoinIcon),
+                                      std::string(kCheckMark)};
     for (int k = 1; k <= kFoodKinds; ++k)
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)
@@ -139,6 +140,14 @@ Picture MakePicture(std::string_view name, int size) {
         art::ShadedBall(base, 0.92f);
     } else if (name == kSprintIcon) {
         SprintIcon(base);
+    } else if (name == kCoinIcon || name == kCheckMark) {
+        // Drawn untinted: the whole picture is the overlay over a clear base.
+        Raster own(size);
+        if (name == kCoinIcon)
+            art::Coin(own);
+        else
+            art::CheckMark(own);
+        picture.overlay = own.ToImage();
     } else {
         PlainDisc(base);
     }
