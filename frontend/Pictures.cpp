@@ -106,8 +106,9 @@ std::vector<std::string> PictureNames() {
     std::vector<std::string> names = {"snake/segment",         "snake/head",
                                       "arena/floor",           std::string(kPlainDisc),
                                       std::string(kStickBase), std::string(kStickKnob),
-                                      std::string(kSprintIcon), std::string(kCoinIcon),
-                                      std::string(kCheckMark)};
+                                      std::string(kSprintIcon)};
+    names.emplace_back(kCoinIcon);
+    names.emplace_back(kCheckMark);
     for (int k = 1; k <= kFoodKinds; ++k)
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)

@@ -7,6 +7,7 @@
 
 #include "economy/DefaultSkin.h"
 #include "economy/FaceCatalogue.h"
+#include "economy/FaceTile.h"
 #include "economy/NoticeText.h"
 #include "scene/UiBuilder.h"
 
@@ -21,6 +22,7 @@ using platform::Scene;
 const Color kCard = Color::FromHex(0x1C2438, 0.97f);
 const Color kWell = Color::FromHex(0x141A2A);
 const Color kTile = Color::FromHex(0x2A3553);
+const Color kTilePreviewed = Color::FromHex(0x3B5BDB);
 const Color kDim = Color::FromHex(0x05070C, 0.7f);
 const Color kPill = Color::FromHex(0x1C2438, 0.94f);
 const Color kPlay = Color::FromHex(0x2FB344);
@@ -104,8 +106,8 @@ platform::Button& MakeRoundButton(Scene& s, const std::string& name, GameObject&
 }
 
 /// A coin, then the balance label, then (optionally) a plus control, in a pill.
-platform::Label& MakeBalance(Scene& s, const std::string& name, GameObject& parent,
-                             const Box& box, float width, float height, const std::string& label,
+platform::Label& MakeBalance(Scene& s, const std::string& name, GameObject& parent, const Box& box,
+                             float width, float height, const std::string& label,
                              platform::Binding plus) {
     GameObject& pill = MakeBox(s, name, parent, box, kPill, height / 2);
     const float icon = height * 0.74f;
@@ -114,8 +116,8 @@ platform::Label& MakeBalance(Scene& s, const std::string& name, GameObject& pare
     const float textLeft = height * 0.95f;
     const float textWidth = width - textLeft - plusRoom - height * 0.2f;
     platform::Label& text =
-        MakeLabel(s, label, pill, At(textLeft + textWidth / 2, height / 2, textWidth, height),
-                  "0", height * 0.56f, kWhite, true);
+        MakeLabel(s, label, pill, At(textLeft + textWidth / 2, height / 2, textWidth, height), "0",
+                  height * 0.56f, kWhite, true);
     text.align = platform::TextAlign::Left;
     if (plus.IsSet()) {
         const float side = height * 0.78f;
@@ -144,13 +146,12 @@ GameObject& AddCoinOffer(Scene& s, const std::string& name, GameObject& parent,
               true);
     MakeImage(s, name + " Coin", *card, Centered(0.5f, 0.6f, 170, 170), kCoinSprite);
     MakeLabel(s, name + " Text", *card, Centered(0.5f, 0.38f, 820, 70),
-              "Watch a short video to earn " + std::to_string(SkinManager::kVideoCoins) +
-                  " coins.",
+              "Watch a short video to earn " + std::to_string(SkinManager::kVideoCoins) + " coins.",
               42, kCaption);
     MakeButton(s, name + " Watch", *card, Centered(0.5f, 0.16f, 520, 120), "WATCH VIDEO", kPlay,
                BIND_OPERATION(manager, SkinManager, RewardCoins));
-    MakeRoundButton(s, name + " Close", *card, {{1, 1}, {1, 1}, {-110, -110}, {-20, -20}},
-                    "\u2715", kClose, std::move(close));
+    MakeRoundButton(s, name + " Close", *card, {{1, 1}, {1, 1}, {-110, -110}, {-20, -20}}, "\u2715",
+                    kClose, std::move(close));
     return offer;
 }
 
@@ -184,8 +185,20 @@ void AddFaceGrid(Scene& s, GameObject& card, SkinManager& manager) {
         back.color = kTile;
         back.cornerRadius = 28;
         tiles[i] = &tile.AddComponent<platform::Button>();
-        MakeImage(s, std::string(face.shopObject), tile, Centered(0.5f, 0.5f, 135, 135),
+        MakeImage(s, std::string(face.shopObject), tile, Centered(0.5f, 0.57f, 112, 112),
                   "face/" + std::to_string(face.number));
+        auto& marks = tile.AddComponent<game::FaceTile>();
+        marks.face = face.number;
+        marks.background = &back;
+        marks.normalColor = kTile;
+        marks.previewedColor = kTilePreviewed;
+        marks.priceTag = &MakeLabel(s, "FaceTile " + std::to_string(face.number) + " Price", tile,
+                                    Centered(0.5f, 0.13f, 150, 36), std::string(face.priceLabel),
+                                    30, kGold, true);
+        platform::Image& mark = MakeImage(s, "FaceTile " + std::to_string(face.number) + " Mark",
+                                          tile, Centered(1, 1, 46, 46, -24, -24), kCheckSprite);
+        mark.drawn = false;
+        marks.appliedMark = &mark;
     }
     BindFaceTiles(std::make_index_sequence<20>{}, tiles, manager);
 }
@@ -195,12 +208,12 @@ void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
     const float x = kPreviewColumnX;
     MakeBox(s, "PreviewWell", card, At(x, 433, 620, 754), kWell, 30);
     manager.MainImage = &MakeImage(s, "MainImage", card, At(x, 655, 290, 290), "face/1");
-    platform::Image& mark = MakeImage(s, "SkinApplied", card, At(x + 130, 770, 86, 86),
-                                      kCheckSprite);
+    platform::Image& mark =
+        MakeImage(s, "SkinApplied", card, At(x + 130, 770, 86, 86), kCheckSprite);
     mark.drawn = false;
     manager.SkinApplied = &mark;
-    manager.PriceText = &MakeLabel(s, "PriceText", card, At(x, 460, 560, 76), "Free", 62, kGold,
-                                   true);
+    manager.PriceText =
+        &MakeLabel(s, "PriceText", card, At(x, 460, 560, 76), "Free", 62, kGold, true);
 
     const std::pair<const char*, platform::Ref<platform::Label> SkinManager::*> stats[] = {
         {"Crawl Speed", &SkinManager::CrawlSpeed},
@@ -214,9 +227,9 @@ void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
                                             first.killAccuracy};
     for (int row = 0; row < 4; ++row) {
         const float y = 385 - 60.0f * float(row);
-        platform::Label& caption = MakeLabel(s, std::string(fieldNames[row]) + " Caption", card,
-                                             At(x - 135, y, 300, 56), stats[row].first, 38,
-                                             kCaption);
+        platform::Label& caption =
+            MakeLabel(s, std::string(fieldNames[row]) + " Caption", card, At(x - 135, y, 300, 56),
+                      stats[row].first, 38, kCaption);
         caption.align = platform::TextAlign::Left;
         platform::Label& value = MakeLabel(s, fieldNames[row], card, At(x + 155, y, 260, 56),
                                            std::string(firstValues[row]), 40, kWhite, true);
@@ -245,8 +258,8 @@ void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
     image.color = kWarning.WithAlpha(0);  // saved faded out
     image.cornerRadius = 30;
     manager.NotEnoughCoins = &image;
-    platform::Label& text = MakeLabel(s, "NotEnoughCoinsText", notice, Fill(),
-                                      "Not enough coins!", 48, kWhite.WithAlpha(0), true);
+    platform::Label& text = MakeLabel(s, "NotEnoughCoinsText", notice, Fill(), "Not enough coins!",
+                                      48, kWhite.WithAlpha(0), true);
     text.gameObject().AddComponent<game::NoticeText>().notice = &image;
 }
 
@@ -262,21 +275,24 @@ GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
     manager.TotalCoinsFaceMenu =
         &MakeBalance(s, "FaceMenuBalance", card, At(1210, header, 400, 86), 400, 86,
                      "TotalCoinsFaceMenu", BIND_OPERATION(manager, SkinManager, PlusButtonSkins));
-    MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, header, 86, 86), "\u2715",
-                    kClose, BIND_OPERATION(manager, SkinManager, SkinMenuClose));
+    MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, header, 86, 86), "\u2715", kClose,
+                    BIND_OPERATION(manager, SkinManager, SkinMenuClose));
 
     AddFaceGrid(s, card, manager);
     AddPreview(s, card, manager);
 
     GameObject* confirm = nullptr;
-    GameObject& buyMenu = MakeModal(s, "BuyMenu", shop, 13, 820, 520, confirm);
-    MakeLabel(s, "BuyMenu Title", *confirm, Centered(0.5f, 0.78f, 760, 110), "BUY THIS FACE?", 72,
+    GameObject& buyMenu = MakeModal(s, "BuyMenu", shop, 13, 820, 600, confirm);
+    MakeLabel(s, "BuyMenu Title", *confirm, Centered(0.5f, 0.86f, 760, 110), "BUY THIS FACE?", 72,
               kWhite, true);
-    MakeLabel(s, "BuyMenu Text", *confirm, Centered(0.5f, 0.54f, 760, 70),
-              "The price is taken from your coins.", 40, kCaption);
-    MakeButton(s, "BuyYes", *confirm, Centered(0.5f, 0.22f, 300, 110, -170), "YES", kPlay,
+    auto& shows = buyMenu.AddComponent<game::PurchasePreview>();
+    shows.face = &MakeImage(s, "BuyMenu Face", *confirm, Centered(0.5f, 0.62f, 170, 170), "face/1");
+    MakeImage(s, "BuyMenu Coin", *confirm, Centered(0.5f, 0.4f, 56, 56, -95), kCoinSprite);
+    shows.price = &MakeLabel(s, "BuyMenu Price", *confirm, Centered(0.5f, 0.4f, 200, 70, 10), "",
+                             56, kGold, true);
+    MakeButton(s, "BuyYes", *confirm, Centered(0.5f, 0.14f, 300, 100, -170), "YES", kPlay,
                BIND_OPERATION(manager, SkinManager, BuyYes));
-    MakeButton(s, "BuyNo", *confirm, Centered(0.5f, 0.22f, 300, 110, 170), "NO", kMuted,
+    MakeButton(s, "BuyNo", *confirm, Centered(0.5f, 0.14f, 300, 100, 170), "NO", kMuted,
                BIND_OPERATION(manager, SkinManager, BuyNo));
     manager.BuyMenu = &buyMenu;
 
@@ -287,10 +303,9 @@ GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
 }
 
 void AddMainMenuControls(Scene& s, GameObject& mainMenu, SkinManager& manager) {
-    manager.TotalCoins = &MakeBalance(s, "MenuBalance", mainMenu,
-                                      {{1, 1}, {1, 1}, {-420, -120}, {-30, -30}}, 390, 90,
-                                      "TotalCoins",
-                                      BIND_OPERATION(manager, SkinManager, PlusButtonMenu));
+    manager.TotalCoins =
+        &MakeBalance(s, "MenuBalance", mainMenu, {{1, 1}, {1, 1}, {-420, -120}, {-30, -30}}, 390,
+                     90, "TotalCoins", BIND_OPERATION(manager, SkinManager, PlusButtonMenu));
     MakeButton(s, "SkinButton", mainMenu, Centered(0.5f, 0.2f, 460, 110), "FACE SHOP", kShop,
                BIND_OPERATION(manager, SkinManager, SkinButton));
     MakeButton(s, "QuitButton", mainMenu, {{1, 0}, {1, 0}, {-250, 30}, {-30, 120}}, "QUIT", kMuted,
@@ -305,12 +320,12 @@ SkinManager& AddShop(Scene& s, const Menus& menus) {
     auto& manager = s.CreateObject("SkinManager").AddComponent<SkinManager>();
     AddMainMenuControls(s, *menus.mainMenuCanvas, manager);
     manager.SkinMenu = &AddShopPanel(s, manager);
-    manager.InGameCoins = &MakeBalance(s, "InGameBalance", *menus.inGameCanvas,
-                                       {{1, 1}, {1, 1}, {-330, -110}, {-30, -30}}, 300, 80,
-                                       "InGameCoins", {});
-    manager.GameEndCoins = &MakeLabel(s, "GameEndCoins", *menus.gameOverPanel,
-                                      Centered(0.5f, 0.4f, 800, 70), "Food Collected : 0", 48,
-                                      kGold, true);
+    manager.InGameCoins =
+        &MakeBalance(s, "InGameBalance", *menus.inGameCanvas,
+                     {{1, 1}, {1, 1}, {-330, -110}, {-30, -30}}, 300, 80, "InGameCoins", {});
+    manager.GameEndCoins =
+        &MakeLabel(s, "GameEndCoins", *menus.gameOverPanel, Centered(0.5f, 0.4f, 800, 70),
+                   "Food Collected : 0", 48, kGold, true);
     return manager;
 }
 

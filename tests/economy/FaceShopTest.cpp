@@ -5,6 +5,7 @@
 #include "app/runner/Controls.h"
 #include "app/runner/GameSession.h"
 #include "economy/FaceCatalogue.h"
+#include "economy/FaceTile.h"
 #include "economy/PreferenceKeys.h"
 #include "economy/SkinManager.h"
 #include "platform/render/SpriteRenderer.h"
@@ -157,6 +158,25 @@ TEST_F(FaceShopTest, BuyingThenSelectingFaceFourMovesItThroughItsThreeStates) {
     EXPECT_EQ(Text(Shop().TotalCoinsFaceMenu), "200");
 }
 
+TEST_F(FaceShopTest, TheGridTagsUnownedFacesWithTheirPriceAndMarksTheAppliedOne) {
+    preferences.SetInt("Face4", 1);
+    preferences.SetInt(game::keys::kApplySkin, 4);
+    Start();
+    OpenShop();
+    Press("FaceButton9");
+    Frames(1);
+    auto tile = [&](int face) {
+        return scene().Find("FaceTile " + std::to_string(face))->GetComponent<game::FaceTile>();
+    };
+    EXPECT_EQ(tile(1)->priceTag->text, "Free");
+    EXPECT_EQ(tile(4)->priceTag->text, "") << "bought";
+    EXPECT_EQ(tile(5)->priceTag->text, "1000");
+    EXPECT_TRUE(tile(4)->appliedMark->drawn);
+    EXPECT_FALSE(tile(1)->appliedMark->drawn);
+    EXPECT_EQ(tile(9)->background->color, tile(9)->previewedColor);
+    EXPECT_EQ(tile(4)->background->color, tile(4)->normalColor);
+}
+
 TEST_F(FaceShopTest, SelectingAppliesOnlyFreeOrOwnedFacesAndWritesNothingElse) {
     Start(100000);
     const auto before = preferences.Written();
@@ -217,7 +237,8 @@ TEST_F(FaceShopTest, APurchaseAndTheAppliedFaceSurviveARestartAndTheNextMatchWea
     };
     run([&](Engine& e) {
         e.Preferences().SetInt(game::keys::kCoins, 520);
-        for (const char* name : {"SkinButton", "FaceButton4", "BuyButton", "BuyYes", "SelectButton"})
+        for (const char* name :
+             {"SkinButton", "FaceButton4", "BuyButton", "BuyYes", "SelectButton"})
             press(e, name);
     });
     run([&](Engine& e) {
