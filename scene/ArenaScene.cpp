@@ -13,6 +13,7 @@
 #include "platform/scene/Tags.h"
 #include "scene/Menus.h"
 #include "scene/Scenes.h"
+#include "scene/ShopMenus.h"
 #include "scene/SnakeTemplates.h"
 #include "scene/Tuning.h"
 #include "snake/CameraManager.h"
@@ -90,6 +91,7 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     food.foodQuantity = int(std::lround(food.foodQuantity * k));
 
     const Menus menus = AddMenus(s);
+    AddShop(s, menus);
     GameObject& player = AddPlayerSnake(s, menus.death);
     game::Snake& playerSnake = *player.GetComponent<game::Snake>();
     cameraManager.playerSnake = &playerSnake;

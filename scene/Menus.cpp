@@ -67,6 +67,7 @@ void AddGameOver(platform::Scene& s, Menus& m) {
     m.playAgain = &MakeButton(s, "PlayAgainButton", card, Centered(0.5f, 0.2f, 520, 140),
                               "PLAY AGAIN", kPlay, {});
     m.gameOverCanvas = &canvas;
+    m.gameOverPanel = &card;
 }
 
 void AddDeathMenu(platform::Scene& s, Menus& m) {

@@ -23,6 +23,7 @@ struct Menus {
     platform::GameObject* inGameCanvas = nullptr;
     platform::GameObject* inGameJoystickCanvas = nullptr;
     platform::GameObject* gameOverCanvas = nullptr;
+    platform::GameObject* gameOverPanel = nullptr;
     platform::Label* inGameLengthText = nullptr;
     platform::Label* gameOverLengthText = nullptr;
     platform::Button* play = nullptr;

@@ -20,6 +20,11 @@ void Food(Raster& raster, int kind);
 /// Face kind 1..kFaceKinds: the features drawn over the ball.
 void FaceFeatures(Raster& raster, int kind);
 
+/// A gold coin with a star, in its own colours.
+void Coin(Raster& raster);
+/// A white tick on a green disc, in its own colours.
+void CheckMark(Raster& raster);
+
 platform::Color Hex(uint32_t rgb, float alpha = 1.0f);
 
 }  // namespace frontend::art

@@ -107,6 +107,8 @@ std::vector<std::string> PictureNames() {
                                       "arena/floor",           std::string(kPlainDisc),
                                       std::string(kStickBase), std::string(kStickKnob),
                                       std::string(kSprintIcon)};
+    names.emplace_back(kCoinIcon);
+    names.emplace_back(kCheckMark);
     for (int k = 1; k <= kFoodKinds; ++k)
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)
@@ -139,6 +141,14 @@ Picture MakePicture(std::string_view name, int size) {
         art::ShadedBall(base, 0.92f);
     } else if (name == kSprintIcon) {
         SprintIcon(base);
+    } else if (name == kCoinIcon || name == kCheckMark) {
+        // Drawn untinted: the whole picture is the overlay over a clear base.
+        Raster own(size);
+        if (name == kCoinIcon)
+            art::Coin(own);
+        else
+            art::CheckMark(own);
+        picture.overlay = own.ToImage();
     } else {
         PlainDisc(base);
     }

@@ -24,6 +24,9 @@ inline constexpr std::string_view kPlainDisc = "ui/disc";
 inline constexpr std::string_view kStickBase = "ui/stick-base";
 inline constexpr std::string_view kStickKnob = "ui/stick-knob";
 inline constexpr std::string_view kSprintIcon = "ui/sprint";
+/// Pictures the scene's widgets name (they keep their own colours).
+inline constexpr std::string_view kCoinIcon = "ui/coin";
+inline constexpr std::string_view kCheckMark = "ui/check";
 
 /// Every picture that has art of its own, in a fixed order.
 std::vector<std::string> PictureNames();

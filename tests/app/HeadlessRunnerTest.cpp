@@ -52,8 +52,13 @@ TEST(HeadlessRunner, PressOfAnUnknownControlIsLoggedAndTheRunGoesOn) {
     const auto run = RunGame({"--headless", "--frames", "3", "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto log = ParseJson(run.out)[0]["log"];
-    ASSERT_EQ(log.Items().size(), 1u);
-    EXPECT_NE(log[0]["text"].String().find("NoSuchButton"), std::string::npos);
+    int warnings = 0;  // the scene's own start-up lines (the applied face) come too
+    for (const auto& line : log.Items())
+        if (line["level"].String() == "warning") {
+            ++warnings;
+            EXPECT_NE(line["text"].String().find("NoSuchButton"), std::string::npos);
+        }
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {

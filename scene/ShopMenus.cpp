@@ -1,0 +1,332 @@
+// The face shop's panels and the coin displays: what the player sees of the shop, laid out on
+// the reference canvas, and the binding of every control to the shop manager.
+#include "scene/ShopMenus.h"
+
+#include <string>
+#include <utility>
+
+#include "economy/DefaultSkin.h"
+#include "economy/FaceCatalogue.h"
+#include "economy/FaceTile.h"
+#include "economy/NoticeText.h"
+#include "scene/UiBuilder.h"
+
+namespace scene {
+namespace {
+
+using game::SkinManager;
+using platform::Color;
+using platform::GameObject;
+using platform::Scene;
+
+const Color kCard = Color::FromHex(0x1C2438, 0.97f);
+const Color kWell = Color::FromHex(0x141A2A);
+const Color kTile = Color::FromHex(0x2A3553);
+const Color kTilePreviewed = Color::FromHex(0x3B5BDB);
+const Color kDim = Color::FromHex(0x05070C, 0.7f);
+const Color kPill = Color::FromHex(0x1C2438, 0.94f);
+const Color kPlay = Color::FromHex(0x2FB344);
+const Color kBuy = Color::FromHex(0xF59F00);
+const Color kShop = Color::FromHex(0x7048E8);
+const Color kMuted = Color::FromHex(0x495057);
+const Color kClose = Color::FromHex(0xC92A2A);
+const Color kGold = Color::FromHex(0xFFD43B);
+const Color kCaption = Color::FromHex(0xADB5BD);
+const Color kWarning = Color::FromHex(0xE03131);
+const Color kWhite{1, 1, 1, 1};
+
+constexpr const char* kCoinSprite = "ui/coin";
+constexpr const char* kCheckSprite = "ui/check";
+
+// The shop's card, in reference units; boxes inside it are placed from its bottom-left corner.
+constexpr float kCardWidth = 1640;
+constexpr float kCardHeight = 920;
+constexpr float kTileSize = 165;
+constexpr float kTileGap = 18;
+constexpr int kTileColumns = 5;
+constexpr float kPreviewColumnX = 1305;  // centre of the preview column
+
+/// A box `width` × `height` centred at (x, y) from the parent's bottom-left corner.
+Box At(float x, float y, float width, float height) {
+    return Centered(0, 0, width, height, x, y);
+}
+
+GameObject& MakeObject(Scene& s, const std::string& name, GameObject& parent, const Box& box,
+                       bool active = true) {
+    GameObject& o = s.CreateObject(name, &parent.transform(), active);
+    auto& layout = o.AddComponent<platform::RectLayout>();
+    layout.anchorMin = box.anchorMin;
+    layout.anchorMax = box.anchorMax;
+    layout.offsetMin = box.offsetMin;
+    layout.offsetMax = box.offsetMax;
+    return o;
+}
+
+platform::Image& MakeImage(Scene& s, const std::string& name, GameObject& parent, const Box& box,
+                           const std::string& sprite, Color color = kWhite) {
+    auto& image = MakeObject(s, name, parent, box).AddComponent<platform::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    return image;
+}
+
+/// A plain (rounded) box: a backdrop, not a panel of its own.
+GameObject& MakeBox(Scene& s, const std::string& name, GameObject& parent, const Box& box,
+                    Color color, float cornerRadius) {
+    GameObject& o = MakeObject(s, name, parent, box);
+    auto& image = o.AddComponent<platform::Image>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    return o;
+}
+
+/// A canvas below `parent`, hidden with it, drawn above the canvases of a lower `sortOrder`.
+GameObject& MakeLayer(Scene& s, const std::string& name, GameObject& parent, int sortOrder,
+                      bool active, bool panel) {
+    GameObject& o = s.CreateObject(name, &parent.transform(), active);
+    auto& canvas = o.AddComponent<platform::Canvas>();
+    const auto* outer = parent.GetComponent<platform::Canvas>();
+    canvas.referenceWidth = outer ? outer->referenceWidth : 1920;
+    canvas.referenceHeight = outer ? outer->referenceHeight : 1080;
+    canvas.sortOrder = sortOrder;
+    if (panel) o.AddComponent<platform::Panel>();
+    return o;
+}
+
+/// A round control with one glyph ("+", the close cross).
+platform::Button& MakeRoundButton(Scene& s, const std::string& name, GameObject& parent,
+                                  const Box& box, const std::string& glyph, Color color,
+                                  platform::Binding onClick) {
+    platform::Button& button = MakeButton(s, name, parent, box, glyph, color, std::move(onClick));
+    const float side = box.offsetMax.y - box.offsetMin.y;
+    for (platform::Transform* child : button.gameObject().transform().Children())
+        if (auto* caption = child->gameObject().GetComponent<platform::Label>())
+            caption->fontSize = side * 0.62f;
+    return button;
+}
+
+/// A coin, then the balance label, then (optionally) a plus control, in a pill.
+platform::Label& MakeBalance(Scene& s, const std::string& name, GameObject& parent, const Box& box,
+                             float width, float height, const std::string& label,
+                             platform::Binding plus) {
+    GameObject& pill = MakeBox(s, name, parent, box, kPill, height / 2);
+    const float icon = height * 0.74f;
+    MakeImage(s, name + " Coin", pill, At(height / 2, height / 2, icon, icon), kCoinSprite);
+    const float plusRoom = plus.IsSet() ? height : 0;
+    const float textLeft = height * 0.95f;
+    const float textWidth = width - textLeft - plusRoom - height * 0.2f;
+    platform::Label& text =
+        MakeLabel(s, label, pill, At(textLeft + textWidth / 2, height / 2, textWidth, height), "0",
+                  height * 0.56f, kWhite, true);
+    text.align = platform::TextAlign::Left;
+    if (plus.IsSet()) {
+        const float side = height * 0.78f;
+        MakeRoundButton(s, name + " Plus", pill, At(width - height / 2, height / 2, side, side),
+                        "+", kPlay, std::move(plus));
+    }
+    return text;
+}
+
+/// A panel on a canvas of its own below `parent` (saved hidden): it dims and blocks what lies
+/// under it, and holds a centred card.
+GameObject& MakeModal(Scene& s, const std::string& name, GameObject& parent, int sortOrder,
+                      float width, float height, GameObject*& card) {
+    GameObject& canvas = MakeLayer(s, name, parent, sortOrder, false, true);
+    MakeBox(s, name + " Dim", canvas, Fill(), kDim, 0);
+    card = &MakeBox(s, name + " Card", canvas, Centered(0.5f, 0.5f, width, height), kCard, 24);
+    return canvas;
+}
+
+/// One of the two panels that offer coins for a rewarded video.
+GameObject& AddCoinOffer(Scene& s, const std::string& name, GameObject& parent,
+                         SkinManager& manager, platform::Binding close) {
+    GameObject* card = nullptr;
+    GameObject& offer = MakeModal(s, name, parent, 13, 900, 640, card);
+    MakeLabel(s, name + " Title", *card, Centered(0.5f, 0.85f, 800, 110), "FREE COINS", 84, kGold,
+              true);
+    MakeImage(s, name + " Coin", *card, Centered(0.5f, 0.6f, 170, 170), kCoinSprite);
+    MakeLabel(s, name + " Text", *card, Centered(0.5f, 0.38f, 820, 70),
+              "Watch a short video to earn " + std::to_string(SkinManager::kVideoCoins) + " coins.",
+              42, kCaption);
+    MakeButton(s, name + " Watch", *card, Centered(0.5f, 0.16f, 520, 120), "WATCH VIDEO", kPlay,
+               BIND_OPERATION(manager, SkinManager, RewardCoins));
+    MakeRoundButton(s, name + " Close", *card, {{1, 1}, {1, 1}, {-110, -110}, {-20, -20}}, "\u2715",
+                    kClose, std::move(close));
+    return offer;
+}
+
+template <size_t... I>
+void BindFaceTiles(std::index_sequence<I...>, platform::Button* const* tiles,
+                   SkinManager& manager) {
+    ((tiles[I]->onClick = platform::Bind<game::kFaceButtons[I]>(
+          manager, "SkinManager", "FaceButton" + std::to_string(I + 1))),
+     ...);
+}
+
+/// The twenty face controls, five to a row, each with its face's picture on "Face N".
+void AddFaceGrid(Scene& s, GameObject& card, SkinManager& manager) {
+    const float columnWidth = kTileSize + kTileGap;
+    const float top = kCardHeight - 130;
+    const float left = 50;
+    const float rows = float((game::FaceCatalogue().size() + kTileColumns - 1) / kTileColumns);
+    const float width = kTileColumns * columnWidth - kTileGap;
+    const float height = rows * columnWidth - kTileGap;
+    MakeBox(s, "FaceGrid", card, At(left + width / 2, top - height / 2, width + 40, height + 40),
+            kWell, 30);
+
+    platform::Button* tiles[20] = {};
+    for (const game::FaceEntry& face : game::FaceCatalogue()) {
+        const int i = face.number - 1;
+        const float x = left + kTileSize / 2 + float(i % kTileColumns) * columnWidth;
+        const float y = top - kTileSize / 2 - float(i / kTileColumns) * columnWidth;
+        GameObject& tile = MakeObject(s, "FaceTile " + std::to_string(face.number), card,
+                                      At(x, y, kTileSize, kTileSize));
+        auto& back = tile.AddComponent<platform::Image>();
+        back.color = kTile;
+        back.cornerRadius = 28;
+        tiles[i] = &tile.AddComponent<platform::Button>();
+        MakeImage(s, std::string(face.shopObject), tile, Centered(0.5f, 0.57f, 112, 112),
+                  "face/" + std::to_string(face.number));
+        auto& marks = tile.AddComponent<game::FaceTile>();
+        marks.face = face.number;
+        marks.background = &back;
+        marks.normalColor = kTile;
+        marks.previewedColor = kTilePreviewed;
+        marks.priceTag = &MakeLabel(s, "FaceTile " + std::to_string(face.number) + " Price", tile,
+                                    Centered(0.5f, 0.13f, 150, 36), std::string(face.priceLabel),
+                                    30, kGold, true);
+        platform::Image& mark = MakeImage(s, "FaceTile " + std::to_string(face.number) + " Mark",
+                                          tile, Centered(1, 1, 46, 46, -24, -24), kCheckSprite);
+        mark.drawn = false;
+        marks.appliedMark = &mark;
+    }
+    BindFaceTiles(std::make_index_sequence<20>{}, tiles, manager);
+}
+
+/// The large preview, its price, the four statistics, buy or select, and the applied mark.
+void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
+    const float x = kPreviewColumnX;
+    MakeBox(s, "PreviewWell", card, At(x, 433, 620, 754), kWell, 30);
+    manager.MainImage = &MakeImage(s, "MainImage", card, At(x, 655, 290, 290), "face/1");
+    platform::Image& mark =
+        MakeImage(s, "SkinApplied", card, At(x + 130, 770, 86, 86), kCheckSprite);
+    mark.drawn = false;
+    manager.SkinApplied = &mark;
+    manager.PriceText =
+        &MakeLabel(s, "PriceText", card, At(x, 460, 560, 76), "Free", 62, kGold, true);
+
+    const std::pair<const char*, platform::Ref<platform::Label> SkinManager::*> stats[] = {
+        {"Crawl Speed", &SkinManager::CrawlSpeed},
+        {"Max Speed", &SkinManager::MaxSpeed},
+        {"Max Length", &SkinManager::MaxLength},
+        {"Kill Accuracy", &SkinManager::KillAccuracy},
+    };
+    const char* fieldNames[] = {"CrawlSpeed", "MaxSpeed", "MaxLength", "KillAccuracy"};
+    const game::FaceEntry& first = game::FaceCatalogue().front();
+    const std::string_view firstValues[] = {first.crawlSpeed, first.maxSpeed, first.maxLength,
+                                            first.killAccuracy};
+    for (int row = 0; row < 4; ++row) {
+        const float y = 385 - 60.0f * float(row);
+        platform::Label& caption =
+            MakeLabel(s, std::string(fieldNames[row]) + " Caption", card, At(x - 135, y, 300, 56),
+                      stats[row].first, 38, kCaption);
+        caption.align = platform::TextAlign::Left;
+        platform::Label& value = MakeLabel(s, fieldNames[row], card, At(x + 155, y, 260, 56),
+                                           std::string(firstValues[row]), 40, kWhite, true);
+        value.align = platform::TextAlign::Right;
+        manager.*(stats[row].second) = &value;
+    }
+
+    // Saved as face 1 shows them (free: select, no buy) until the first preview.
+    platform::Button& buy = MakeButton(s, "BuyButton", card, At(x, 115, 420, 100), "BUY", kBuy,
+                                       BIND_OPERATION(manager, SkinManager, BuyButton));
+    buy.gameObject().SetActive(false);
+    manager.BuyButtonP = &buy.gameObject();
+    manager.SelectButtonP = &MakeButton(s, "SelectButton", card, At(x, 115, 420, 100), "SELECT",
+                                        kPlay, BIND_OPERATION(manager, SkinManager, SelectButton))
+                                 .gameObject();
+}
+
+/// The notice that the previewed face costs more than the balance: over the statistics, on a
+/// canvas above the confirmation, so that it also shows when a purchase is refused there.
+void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
+    GameObject& canvas = MakeLayer(s, "NoticeCanvas", shop, 14, true, false);
+    const float dx = kPreviewColumnX - kCardWidth / 2;
+    GameObject& notice = MakeObject(s, "NotEnoughCoins", canvas,
+                                    Centered(0.5f, 0.5f, 600, 104, dx, 300 - kCardHeight / 2));
+    auto& image = notice.AddComponent<platform::Image>();
+    image.color = kWarning.WithAlpha(0);  // saved faded out
+    image.cornerRadius = 30;
+    manager.NotEnoughCoins = &image;
+    platform::Label& text = MakeLabel(s, "NotEnoughCoinsText", notice, Fill(), "Not enough coins!",
+                                      48, kWhite.WithAlpha(0), true);
+    text.gameObject().AddComponent<game::NoticeText>().notice = &image;
+}
+
+GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
+    GameObject& shop = MakeCanvas(s, "SkinMenu", 12, false);
+    shop.AddComponent<game::DefaultSkin>();
+    MakeBox(s, "SkinMenu Dim", shop, Fill(), kDim, 0);
+    GameObject& card =
+        MakeBox(s, "SkinMenu Card", shop, Centered(0.5f, 0.5f, kCardWidth, kCardHeight), kCard, 24);
+    const float header = kCardHeight - 55;
+    MakeLabel(s, "SkinMenu Title", card, At(400, header, 700, 100), "FACE SHOP", 72, kWhite, true)
+        .align = platform::TextAlign::Left;
+    manager.TotalCoinsFaceMenu =
+        &MakeBalance(s, "FaceMenuBalance", card, At(1210, header, 400, 86), 400, 86,
+                     "TotalCoinsFaceMenu", BIND_OPERATION(manager, SkinManager, PlusButtonSkins));
+    MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, header, 86, 86), "\u2715", kClose,
+                    BIND_OPERATION(manager, SkinManager, SkinMenuClose));
+
+    AddFaceGrid(s, card, manager);
+    AddPreview(s, card, manager);
+
+    GameObject* confirm = nullptr;
+    GameObject& buyMenu = MakeModal(s, "BuyMenu", shop, 13, 820, 600, confirm);
+    MakeLabel(s, "BuyMenu Title", *confirm, Centered(0.5f, 0.86f, 760, 110), "BUY THIS FACE?", 72,
+              kWhite, true);
+    auto& shows = buyMenu.AddComponent<game::PurchasePreview>();
+    shows.face = &MakeImage(s, "BuyMenu Face", *confirm, Centered(0.5f, 0.62f, 170, 170), "face/1");
+    MakeImage(s, "BuyMenu Coin", *confirm, Centered(0.5f, 0.4f, 56, 56, -95), kCoinSprite);
+    shows.price = &MakeLabel(s, "BuyMenu Price", *confirm, Centered(0.5f, 0.4f, 200, 70, 10), "",
+                             56, kGold, true);
+    MakeButton(s, "BuyYes", *confirm, Centered(0.5f, 0.14f, 300, 100, -170), "YES", kPlay,
+               BIND_OPERATION(manager, SkinManager, BuyYes));
+    MakeButton(s, "BuyNo", *confirm, Centered(0.5f, 0.14f, 300, 100, 170), "NO", kMuted,
+               BIND_OPERATION(manager, SkinManager, BuyNo));
+    manager.BuyMenu = &buyMenu;
+
+    manager.RewardSkin = &AddCoinOffer(s, "RewardSkin", shop, manager,
+                                       BIND_OPERATION(manager, SkinManager, CloseRewardSkin));
+    AddNotice(s, shop, manager);
+    return shop;
+}
+
+void AddMainMenuControls(Scene& s, GameObject& mainMenu, SkinManager& manager) {
+    manager.TotalCoins =
+        &MakeBalance(s, "MenuBalance", mainMenu, {{1, 1}, {1, 1}, {-420, -120}, {-30, -30}}, 390,
+                     90, "TotalCoins", BIND_OPERATION(manager, SkinManager, PlusButtonMenu));
+    MakeButton(s, "SkinButton", mainMenu, Centered(0.5f, 0.2f, 460, 110), "FACE SHOP", kShop,
+               BIND_OPERATION(manager, SkinManager, SkinButton));
+    MakeButton(s, "QuitButton", mainMenu, {{1, 0}, {1, 0}, {-250, 30}, {-30, 120}}, "QUIT", kMuted,
+               BIND_OPERATION(manager, SkinManager, QuitButton));
+    manager.RewardMenu = &AddCoinOffer(s, "RewardMenu", mainMenu, manager,
+                                       BIND_OPERATION(manager, SkinManager, CloseRewardMenu));
+}
+
+}  // namespace
+
+SkinManager& AddShop(Scene& s, const Menus& menus) {
+    auto& manager = s.CreateObject("SkinManager").AddComponent<SkinManager>();
+    AddMainMenuControls(s, *menus.mainMenuCanvas, manager);
+    manager.SkinMenu = &AddShopPanel(s, manager);
+    manager.InGameCoins =
+        &MakeBalance(s, "InGameBalance", *menus.inGameCanvas,
+                     {{1, 1}, {1, 1}, {-330, -110}, {-30, -30}}, 300, 80, "InGameCoins", {});
+    manager.GameEndCoins =
+        &MakeLabel(s, "GameEndCoins", *menus.gameOverPanel, Centered(0.5f, 0.4f, 800, 70),
+                   "Food Collected : 0", 48, kGold, true);
+    return manager;
+}
+
+}  // namespace scene
