@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/runner/Controls.h"
+#include "control/Controls.h"
 #include "app/runner/GameSession.h"
 #include "economy/FaceCatalogue.h"
 #include "economy/FaceTile.h"

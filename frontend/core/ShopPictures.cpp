@@ -2,7 +2,7 @@
 // mark on the face that is applied. Both keep their own colours (they are overlays).
 #include <cmath>
 
-#include "frontend/PictureParts.h"
+#include "frontend/core/PictureParts.h"
 
 namespace frontend::art {
 namespace {
