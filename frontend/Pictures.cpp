@@ -111,6 +111,8 @@ std::vector<std::string> PictureNames() {
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)
         names.push_back("face/" + std::to_string(k));
+    for (std::string& icon : art::UiIconNames())
+        names.push_back(std::move(icon));
     return names;
 }
 
@@ -139,7 +141,7 @@ Picture MakePicture(std::string_view name, int size) {
         art::ShadedBall(base, 0.92f);
     } else if (name == kSprintIcon) {
         SprintIcon(base);
-    } else {
+    } else if (!art::UiIcon(name, base)) {
         PlainDisc(base);
     }
     picture.tinted = base.ToImage();

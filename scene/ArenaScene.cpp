@@ -13,6 +13,7 @@
 #include "platform/scene/Tags.h"
 #include "scene/Menus.h"
 #include "scene/Scenes.h"
+#include "scene/SettingsMenus.h"
 #include "scene/SnakeTemplates.h"
 #include "scene/Tuning.h"
 #include "snake/CameraManager.h"
@@ -94,6 +95,7 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     game::Snake& playerSnake = *player.GetComponent<game::Snake>();
     cameraManager.playerSnake = &playerSnake;
     BindDeathMenu(menus.death, *playerSnake.SnakeHead);
+    AddPauseAndSettings(s, menus, playerSnake);
 
     GameObject& managers = s.CreateObject("GameManager");
     auto& gm = managers.AddComponent<game::GameManager>();
