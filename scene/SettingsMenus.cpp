@@ -33,6 +33,7 @@ constexpr int kNicknameLimit = 14;
 constexpr float kNicknameLift = 1.05f;
 
 const Color kPanel = Color::FromHex(0x1C2438, 0.94f);
+const Color kCard = Color::FromHex(0x1C2438);  // a card over a dimmed screen hides what is under it
 const Color kRow = Color::FromHex(0x2A3552);
 const Color kDim = Color::FromHex(0x05070C, 0.6f);
 const Color kPlay = Color::FromHex(0x2FB344);
@@ -108,10 +109,20 @@ void OptionRow(platform::Scene& s, Manage& manage, int option, GameObject& card,
     manage.Boxes[size_t(option)] = &box0.gameObject();
 }
 
+// One of the settings panel's three links along its foot, with a smaller caption than a
+// menu's main controls.
+void LinkButton(platform::Scene& s, const std::string& name, GameObject& card, float x,
+                const char* caption, Color color, platform::Binding onClick) {
+    platform::Button& button =
+        MakeButton(s, name, card, Centered(x, 0.1f, 320, 88), caption, color, std::move(onClick));
+    for (platform::Transform* child : button.transform().Children())
+        if (auto* label = child->gameObject().GetComponent<platform::Label>()) label->fontSize = 36;
+}
+
 GameObject& AddSettingsPanel(platform::Scene& s, Manage& manage) {
     GameObject& canvas = MakeCanvas(s, "SettingsCanvas", 30, true);
     GameObject& menu = MakePanel(s, "SettingsMenu", canvas, Fill(), kDim, false, 0);
-    GameObject& card = MakePanel(s, "SettingsPanel", menu, Centered(0.5f, 0.5f, 1160, 800), kPanel);
+    GameObject& card = MakePanel(s, "SettingsPanel", menu, Centered(0.5f, 0.5f, 1160, 800), kCard);
     MakeLabel(s, "SettingsTitle", card, Centered(0.5f, 0.9f, 800, 110), "SETTINGS", 86, kWhite,
               true);
     IconButton(s, "SettingsCloseButton", card, {{1, 1}, {1, 1}, {-118, -118}, {-28, -28}}, kClose,
@@ -138,11 +149,11 @@ GameObject& AddSettingsPanel(platform::Scene& s, Manage& manage) {
     OptionRow(s, manage, Manage::kInsane, card, right(3), "Insane",
               BIND_OPERATION(manage, Manage, GameModeInsane));
 
-    MakeButton(s, "MoreGamesButton", card, Centered(0.2f, 0.1f, 330, 90), "MORE GAMES", kBlue,
+    LinkButton(s, "MoreGamesButton", card, 0.2f, "MORE GAMES", kBlue,
                BIND_OPERATION(manage, Manage, MoreGames));
-    MakeButton(s, "RateUsButton", card, Centered(0.5f, 0.1f, 330, 90), "RATE US", kPlay,
+    LinkButton(s, "RateUsButton", card, 0.5f, "RATE US", kPlay,
                BIND_OPERATION(manage, Manage, RateUs));
-    MakeButton(s, "PrivacyPolicyButton", card, Centered(0.8f, 0.1f, 330, 90), "PRIVACY", kMuted,
+    LinkButton(s, "PrivacyPolicyButton", card, 0.8f, "PRIVACY", kMuted,
                BIND_OPERATION(manage, Manage, PrivacyPolicy));
     return menu;
 }
@@ -158,7 +169,7 @@ void AddPause(platform::Scene& s, const Menus& menus, Manage& manage) {
     GameObject& paused = MakePanel(s, "PausedPanel", canvas, Fill(), kDim, false, 0);
     IconButton(s, "ResumeButton", paused, beside, kPlay, "ui/play",
                BIND_OPERATION(manage, Manage, ResumeButton));
-    GameObject& card = MakePanel(s, "PauseCard", paused, Centered(0.5f, 0.5f, 760, 640), kPanel);
+    GameObject& card = MakePanel(s, "PauseCard", paused, Centered(0.5f, 0.5f, 760, 640), kCard);
     MakeLabel(s, "PausedTitle", card, Centered(0.5f, 0.85f, 700, 130), "PAUSED", 100, kWhite, true);
     MakeButton(s, "ResumeWideButton", card, Centered(0.5f, 0.6f, 520, 120), "RESUME", kPlay,
                BIND_OPERATION(manage, Manage, ResumeButton));
