@@ -75,9 +75,8 @@ class CanvasWalker {
         rect.x += shift_.x;
         rect.y += shift_.y;
         const platform::Vector2 outerShift = shift_;
-        if (!Anchor(object, rect)) return;
         // A layout with broken numbers hides its widget and what is inside it.
-        if (!Finite(rect)) {
+        if (!Anchor(object, rect) || !Finite(rect)) {
             shift_ = outerShift;
             return;
         }

@@ -140,14 +140,25 @@ LiveControls SdlInput::Live() const {
     return live;
 }
 
-void SdlInput::SyncTextInput() {
-    const bool want = pointers_.FocusedField() != nullptr;
+void SdlInput::SyncTextInput(const DrawList& shown, float pixelsPerPoint) {
+    const platform::InputField* field = pointers_.FocusedField();
+    const bool want = field != nullptr;
     if (want == textInput_) return;
     textInput_ = want;
-    if (want)
-        SDL_StartTextInput();
-    else
+    if (!want) {
         SDL_StopTextInput();
+        return;
+    }
+    // Where the field is, so that an on-screen keyboard or an input method's window keeps
+    // clear of it (in window points, not pixels).
+    const float k = pixelsPerPoint > 0 ? 1 / pixelsPerPoint : 1;
+    for (const WidgetDraw& w : shown.widgets)
+        if (w.kind == WidgetKind::Field && w.control == field->GetInstanceId()) {
+            SDL_Rect r{int(w.rect.x * k), int(w.rect.y * k), int(w.rect.width * k),
+                       int(w.rect.height * k)};
+            SDL_SetTextInputRect(&r);
+        }
+    SDL_StartTextInput();
 }
 
 }  // namespace frontend

@@ -25,8 +25,8 @@ class SdlInput {
     /// The stick and buttons the player holds right now.
     LiveControls Live() const;
     /// Starts text input while a field has focus (so the system keyboard shows where there is
-    /// one) and stops it otherwise.
-    void SyncTextInput();
+    /// one, beside the field as `shown` placed it) and stops it otherwise.
+    void SyncTextInput(const DrawList& shown, float pixelsPerPoint);
 
   private:
     void HandleKey(const SDL_Event& event, const DrawList& shown);

@@ -165,7 +165,7 @@ int RunWindow(const app::Options& options, const std::vector<app::ScriptAction>&
         if (!capture) {
             pointers.Refresh();
             feed.Apply(input.Live(), engine.GetInput());
-            input.SyncTextInput();
+            input.SyncTextInput(shown, window->PixelsPerPoint());
         }
         const double now = Now();
         const float delta = capture ? float(options.dt) : FrameDelta(now - frameStart);
