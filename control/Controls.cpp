@@ -31,6 +31,15 @@ std::string PressControl(platform::Scene& scene, std::string_view name) {
     return "the control bound to '" + std::string(name) + "' did not respond";
 }
 
+std::string TypeIntoField(platform::Scene& scene, std::string_view text) {
+    const std::vector<platform::InputField*> fields = scene.FindAll<platform::InputField>();
+    if (fields.empty()) return "no live text field";
+    if (fields.size() > 1)
+        return std::to_string(fields.size()) + " live text fields: cannot tell which one";
+    fields.front()->Type(text);
+    return {};
+}
+
 }  // namespace app
 
 namespace app {
@@ -52,6 +61,10 @@ AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, pl
             break;
         case ActionKind::Release:
             input.SetButton(action.name, false);
+            break;
+        case ActionKind::Type:
+            if (std::string why = TypeIntoField(engine.GetScene(), action.name); !why.empty())
+                log.Warning("script line " + std::to_string(action.line) + ": type: " + why);
             break;
         case ActionKind::Report:
             return AfterAction::Report;

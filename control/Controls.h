@@ -14,6 +14,11 @@ namespace app {
 /// nothing was pressed (no live control, or a bare name that several classes share).
 std::string PressControl(platform::Scene& scene, std::string_view name);
 
+/// Types `text` into the scene's one live text field, as the keyboard would (the field cleans
+/// it and keeps its limit). Returns an empty string on success, else why nothing was typed (no
+/// live field, or several).
+std::string TypeIntoField(platform::Scene& scene, std::string_view text);
+
 /// What a script action asks of the run after it has been applied.
 enum class AfterAction { Continue, Report, Quit };
 

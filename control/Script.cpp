@@ -23,6 +23,7 @@ constexpr std::array kActions = {
     ActionSpec{"axis", ActionKind::Axis, "H V", 2},
     ActionSpec{"hold", ActionKind::Hold, "BUTTON", 1},
     ActionSpec{"release", ActionKind::Release, "BUTTON", 1},
+    ActionSpec{"type", ActionKind::Type, "TEXT", 1},
     ActionSpec{"report", ActionKind::Report, "", 0},
     ActionSpec{"quit", ActionKind::Quit, "", 0},
 };
@@ -84,19 +85,34 @@ std::string KnownButtons() {
     return list;
 }
 
+// "press, axis, ... or quit", from the table.
+std::string KnownActions() {
+    std::string list;
+    for (size_t i = 0; i < kActions.size(); ++i)
+        list += (i == 0                     ? ""
+                 : i + 1 == kActions.size() ? " or "
+                                            : ", ") +
+                std::string(kActions[i].word);
+    return list;
+}
+
 std::string Quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
 // Fills `action` from the words after `at SECONDS`; returns the error message, or empty.
-std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction& action) {
+// `rest` is the line after the action's word (comment stripped), for actions that take it
+// whole.
+std::string ParseAction(const std::vector<std::string_view>& words, std::string_view rest,
+                        ScriptAction& action) {
     const std::string_view word = words[2];
     const auto spec = std::find_if(kActions.begin(), kActions.end(),
                                    [&](const ActionSpec& s) { return s.word == word; });
     if (spec == kActions.end())
-        return "unknown action " + Quoted(word) +
-               " (expected press, axis, hold, release, report or quit)";
-    const size_t given = words.size() - 3;
+        return "unknown action " + Quoted(word) + " (expected " + KnownActions() + ")";
+    // Typed text is the rest of the line, spaces inside it included.
+    const size_t given =
+        spec->kind == ActionKind::Type ? (words.size() > 3 ? 1 : 0) : words.size() - 3;
     if (given != spec->argumentCount) {
         std::string expected =
             spec->argumentCount == 0
@@ -131,6 +147,13 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
                        " (known: " + KnownButtons() + ")";
             action.name = words[3];
             break;
+        case ActionKind::Type: {
+            size_t end = rest.size();
+            while (end > 0 && IsSpace(rest[end - 1]))
+                --end;
+            action.name = rest.substr(0, end);
+            break;
+        }
         case ActionKind::Report:
         case ActionKind::Quit:
             break;
@@ -155,7 +178,8 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view fileName) 
         const std::string_view rawLine = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        const std::vector<std::string_view> words = Words(StripComment(rawLine));
+        const std::string_view content = StripComment(rawLine);
+        const std::vector<std::string_view> words = Words(content);
         if (words.empty()) continue;
         if (words[0] != "at")
             return fail(lineNumber, "expected 'at SECONDS ACTION', got " + Quoted(words[0]));
@@ -172,7 +196,9 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view fileName) 
                                         std::to_string(previousLine) +
                                         "; times must not go backwards");
         ScriptAction action{*time, ActionKind::Report, {}, 0, 0, lineNumber};
-        if (std::string error = ParseAction(words, action); !error.empty())
+        std::string_view rest;
+        if (words.size() > 3) rest = content.substr(size_t(words[3].data() - content.data()));
+        if (std::string error = ParseAction(words, rest, action); !error.empty())
             return fail(lineNumber, error);
         result.actions.push_back(std::move(action));
         previousTime = words[1];

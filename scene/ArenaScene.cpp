@@ -13,6 +13,7 @@
 #include "platform/scene/Tags.h"
 #include "scene/Menus.h"
 #include "scene/Scenes.h"
+#include "scene/SettingsMenus.h"
 #include "scene/ShopMenus.h"
 #include "scene/SnakeTemplates.h"
 #include "scene/Tuning.h"
@@ -91,11 +92,14 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     food.foodQuantity = int(std::lround(food.foodQuantity * k));
 
     const Menus menus = AddMenus(s);
-    AddShop(s, menus);
+    game::SkinManager& shop = AddShop(s, menus);
     GameObject& player = AddPlayerSnake(s, menus.death);
     game::Snake& playerSnake = *player.GetComponent<game::Snake>();
     cameraManager.playerSnake = &playerSnake;
     BindDeathMenu(menus.death, *playerSnake.SnakeHead);
+    game::Manage& manage = AddPauseAndSettings(s, menus, playerSnake);
+    // Pause hides the whole coin pill, not just its number.
+    manage.CoinsText = &shop.InGameCoins->transform().Parent()->gameObject();
 
     GameObject& managers = s.CreateObject("GameManager");
     auto& gm = managers.AddComponent<game::GameManager>();

@@ -1,6 +1,7 @@
 #include "app/report/GameSections.h"
 
 #include "app/report/ShopSection.h"
+#include "app/report/SettingsSection.h"
 #include "app/report/Snapshot.h"
 #include "arena/Food.h"
 #include "platform/render/SpriteRenderer.h"
@@ -152,6 +153,7 @@ void RegisterGameReportSections(bool foodItems) {
     AddReportSection("labels", WriteLabels);
     AddReportSection("panels", WritePanels);
     AddReportSection("shop", WriteShopSection);
+    RegisterSettingsReportSection();
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/WorldAnchor.h"
 
 namespace frontend {
 namespace {
@@ -70,19 +71,42 @@ class CanvasWalker {
         if (!isRoot && object.GetComponent<platform::Canvas>()) return;  // drawn on its own
         const Control own = ControlOf(object);
         const Control control = own.component ? own : inherited;
-        const ScreenRect rect =
-            ToScreen(fit_, ResolveRectIn(object, fit_.rootWidth, fit_.rootHeight));
+        ScreenRect rect = ToScreen(fit_, ResolveRectIn(object, fit_.rootWidth, fit_.rootHeight));
+        rect.x += shift_.x;
+        rect.y += shift_.y;
+        const platform::Vector2 outerShift = shift_;
         // A layout with broken numbers hides its widget and what is inside it.
-        if (!Finite(rect)) return;
+        if (!Anchor(object, rect) || !Finite(rect)) {
+            shift_ = outerShift;
+            return;
+        }
         const bool hasImage = AddImage(object, rect, control);
         AddField(object, rect);
         AddLabel(object, rect, control);
         AddControl(rect, own, hasImage);
         for (const platform::Transform* child : object.transform().Children())
             Walk(child->gameObject(), control, false);
+        shift_ = outerShift;
     }
 
   private:
+    // A widget pinned over the world moves to its target's place on screen, and what is
+    // inside it moves with it; false when it has nothing to follow and is not drawn.
+    bool Anchor(const GameObject& object, ScreenRect& rect) {
+        const auto* anchor = object.GetComponent<platform::WorldAnchor>();
+        if (!anchor) return true;
+        const platform::Transform* target = anchor->target.Get();
+        if (!target || !target->gameObject().IsLive() || !list_.view.Valid()) return false;
+        const platform::Vector3 at = target->Position();
+        const float lift = anchor->lift * std::fabs(target->LossyScale().x);
+        const platform::Vector2 c = list_.view.WorldToScreen(at.x, at.z + lift);
+        const platform::Vector2 moved{c.x - rect.width * 0.5f, c.y - rect.height * 0.5f};
+        shift_ = shift_ + platform::Vector2{moved.x - rect.x, moved.y - rect.y};
+        rect.x = moved.x;
+        rect.y = moved.y;
+        return true;
+    }
+
     WidgetDraw Start(WidgetKind kind, const ScreenRect& rect, const Control& control) const {
         WidgetDraw draw;
         draw.kind = kind;
@@ -112,6 +136,7 @@ class CanvasWalker {
         WidgetDraw draw = Start(WidgetKind::Field, rect, {field, TargetKind::Field});
         draw.placeholder = field->Text().empty();
         draw.text = draw.placeholder ? field->placeholder : field->Text();
+        draw.caretByte = draw.placeholder ? 0 : field->CaretByte();
         draw.color = field->textColor;
         if (draw.placeholder) draw.color.a *= 0.5f;
         draw.fontPixels = field->fontSize * fit_.scale;
@@ -164,6 +189,7 @@ class CanvasWalker {
 
     DrawList& list_;
     const CanvasFit& fit_;
+    platform::Vector2 shift_;  // pixels: where an anchored widget above has moved its contents
 };
 
 void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {

@@ -44,6 +44,7 @@ struct WidgetDraw {
     std::string sprite;
     std::string text;
     bool placeholder = false;
+    size_t caretByte = 0;  // a Field's caret: a byte offset into `text` (not the placeholder)
     float fontPixels = 0;
     platform::TextAlign align = platform::TextAlign::Center;
     bool bold = false;

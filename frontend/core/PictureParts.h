@@ -27,4 +27,9 @@ void CheckMark(Raster& raster);
 
 platform::Color Hex(uint32_t rgb, float alpha = 1.0f);
 
+/// The controls' icons ("ui/pause", "ui/gear", ...): draws the named one and returns true, or
+/// returns false for a name that is no icon.
+bool UiIcon(std::string_view name, Raster& raster);
+std::vector<std::string> UiIconNames();
+
 }  // namespace frontend::art

@@ -113,6 +113,8 @@ std::vector<std::string> PictureNames() {
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)
         names.push_back("face/" + std::to_string(k));
+    for (std::string& icon : art::UiIconNames())
+        names.push_back(std::move(icon));
     return names;
 }
 
@@ -149,7 +151,7 @@ Picture MakePicture(std::string_view name, int size) {
         else
             art::CheckMark(own);
         picture.overlay = own.ToImage();
-    } else {
+    } else if (!art::UiIcon(name, base)) {
         PlainDisc(base);
     }
     picture.tinted = base.ToImage();

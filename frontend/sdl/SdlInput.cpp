@@ -2,14 +2,12 @@
 
 #include <SDL.h>
 
-#include "control/Controls.h"
+#include "frontend/core/EscapeKey.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
 namespace frontend {
 namespace {
-
-constexpr std::string_view kPauseOperation = "PauseButton";
 
 // Finger ids come from the system; keep them clear of the mouse's id.
 PointerId FingerPointer(SDL_FingerID finger) {
@@ -21,8 +19,7 @@ PointerId FingerPointer(SDL_FingerID finger) {
 SdlInput::SdlInput(PointerRouter& pointers)
     : pointers_(pointers), textInput_(SDL_IsTextInputActive() == SDL_TRUE) {}
 
-void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, platform::Scene& scene,
-                      float pixelsPerPoint) {
+void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, float pixelsPerPoint) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -58,23 +55,68 @@ void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, platform::Scene
             if (platform::InputField* field = pointers_.FocusedField()) field->Type(e.text.text);
             break;
         case SDL_KEYDOWN:
-            HandleKey(e, scene);
+            HandleKey(e, shown);
             break;
         default:
             break;
     }
 }
 
-void SdlInput::HandleKey(const SDL_Event& e, platform::Scene& scene) {
+void SdlInput::HandleKey(const SDL_Event& e, const DrawList& shown) {
     platform::InputField* field = pointers_.FocusedField();
     const SDL_Keycode key = e.key.keysym.sym;
     if (field) {
-        if (key == SDLK_BACKSPACE) field->Backspace();
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) pointers_.Unfocus();
+        EditField(*field, e);
         return;
     }
-    // No live pause control (a menu is open, or the game has none): Escape does nothing.
-    if (key == SDLK_ESCAPE && !e.key.repeat) app::PressControl(scene, kPauseOperation);
+    // Escape taps the control a player would reach for: close the settings, else resume,
+    // else pause; with none of them on top (a menu is open) it does nothing.
+    if (key == SDLK_ESCAPE && !e.key.repeat)
+        if (platform::Button* button = EscapeTarget(shown)) button->Press();
+}
+
+void SdlInput::EditField(platform::InputField& field, const SDL_Event& e) {
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool command = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    const bool paste = (command && key == SDLK_v) ||
+                       ((e.key.keysym.mod & KMOD_SHIFT) != 0 && key == SDLK_INSERT) ||
+                       key == SDLK_PASTE;
+    if (paste) {
+        // The field cleans what comes in: line breaks, control characters and broken bytes
+        // are dropped, and the limit holds.
+        if (char* clip = SDL_GetClipboardText()) {
+            field.Type(clip);
+            SDL_free(clip);
+        }
+        return;
+    }
+    switch (key) {
+        case SDLK_BACKSPACE:
+            field.Backspace();
+            break;
+        case SDLK_DELETE:
+            field.Delete();
+            break;
+        case SDLK_LEFT:
+            field.MoveCaret(-1);
+            break;
+        case SDLK_RIGHT:
+            field.MoveCaret(1);
+            break;
+        case SDLK_HOME:
+            field.CaretToStart();
+            break;
+        case SDLK_END:
+            field.CaretToEnd();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE:
+            pointers_.Unfocus();
+            break;
+        default:
+            break;
+    }
 }
 
 LiveControls SdlInput::Live() const {
@@ -98,14 +140,25 @@ LiveControls SdlInput::Live() const {
     return live;
 }
 
-void SdlInput::SyncTextInput() {
-    const bool want = pointers_.FocusedField() != nullptr;
+void SdlInput::SyncTextInput(const DrawList& shown, float pixelsPerPoint) {
+    const platform::InputField* field = pointers_.FocusedField();
+    const bool want = field != nullptr;
     if (want == textInput_) return;
     textInput_ = want;
-    if (want)
-        SDL_StartTextInput();
-    else
+    if (!want) {
         SDL_StopTextInput();
+        return;
+    }
+    // Where the field is, so that an on-screen keyboard or an input method's window keeps
+    // clear of it (in window points, not pixels).
+    const float k = pixelsPerPoint > 0 ? 1 / pixelsPerPoint : 1;
+    for (const WidgetDraw& w : shown.widgets)
+        if (w.kind == WidgetKind::Field && w.control == field->GetInstanceId()) {
+            SDL_Rect r{int(w.rect.x * k), int(w.rect.y * k), int(w.rect.width * k),
+                       int(w.rect.height * k)};
+            SDL_SetTextInputRect(&r);
+        }
+    SDL_StartTextInput();
 }
 
 }  // namespace frontend

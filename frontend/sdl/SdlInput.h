@@ -11,24 +11,26 @@ namespace frontend {
 
 /// The window's events as the game's controls: mouse and fingers go to the pointer router
 /// (joystick, hold buttons, buttons, text field focus), typed text to the focused field, and
-/// the keyboard steers (arrows or WASD), sprints (Space, holding "Jump") and pauses (Escape
-/// presses the live control bound to "PauseButton", if there is one).
+/// the keyboard steers (arrows or WASD), sprints (Space, holding "Jump"), and Escape closes
+/// the settings, resumes or pauses (see EscapeTarget). While a text field has focus the keys
+/// edit it instead: Backspace, Delete, the arrows, Home and End move and erase at the caret,
+/// Ctrl+V pastes, Enter and Escape let the field go.
 class SdlInput {
   public:
     explicit SdlInput(PointerRouter& pointers);
 
     /// `shown` is the list drawn last (touch positions are scaled by its size);
     /// `pixelsPerPoint` scales mouse positions to pixels.
-    void Handle(const SDL_Event& event, const DrawList& shown, platform::Scene& scene,
-                float pixelsPerPoint);
+    void Handle(const SDL_Event& event, const DrawList& shown, float pixelsPerPoint);
     /// The stick and buttons the player holds right now.
     LiveControls Live() const;
     /// Starts text input while a field has focus (so the system keyboard shows where there is
-    /// one) and stops it otherwise.
-    void SyncTextInput();
+    /// one, beside the field as `shown` placed it) and stops it otherwise.
+    void SyncTextInput(const DrawList& shown, float pixelsPerPoint);
 
   private:
-    void HandleKey(const SDL_Event& event, platform::Scene& scene);
+    void HandleKey(const SDL_Event& event, const DrawList& shown);
+    void EditField(platform::InputField& field, const SDL_Event& event);
 
     PointerRouter& pointers_;
     bool textInput_ = false;

@@ -177,9 +177,17 @@ void SdlPainter::DrawField(const WidgetDraw& w, const ScreenRect& r, bool focuse
     SDL_RenderSetClipRect(renderer_, &clip);
     const SdlText::Line line = text_.Get(w.text, w.fontPixels, false, platform::TextAlign::Left);
     const float room = r.width - 2 * pad;
-    // While typing past the box's end, the end of the text stays in view.
+    int beforeCaret = 0, lineHeight = 0;
+    if (!w.placeholder && w.caretByte > 0)
+        text_.Measure(std::string_view(w.text).substr(0, w.caretByte), w.fontPixels, false,
+                      beforeCaret, lineHeight);
+    // A text longer than the box shows its end, unless the caret has moved back past the
+    // box's start: then the caret stays in view.
     float x = r.x + pad;
-    if (!w.placeholder && float(line.width) > room) x = r.x + r.width - pad - float(line.width);
+    if (!w.placeholder && float(line.width) > room) {
+        x = r.x + r.width - pad - float(line.width);
+        if (x + float(beforeCaret) < r.x + pad) x = r.x + pad - float(beforeCaret);
+    }
     x = std::round(x);
     const float y = std::round(r.y + (r.height - float(line.height)) * 0.5f);
     if (line.texture) {
@@ -192,7 +200,7 @@ void SdlPainter::DrawField(const WidgetDraw& w, const ScreenRect& r, bool focuse
         const bool on = std::fmod(seconds, 1.0) < 0.6;
         const SDL_Color accent = ToSdl(kAccent);
         SDL_SetRenderDrawColor(renderer_, accent.r, accent.g, accent.b, on ? 255 : 0);
-        const float caretX = w.placeholder ? r.x + pad : x + float(line.width) + 1;
+        const float caretX = w.placeholder ? r.x + pad : x + float(beforeCaret) + 1;
         const SDL_FRect caret{std::round(caretX), std::round(r.y + (r.height - caretHeight) * 0.5f),
                               std::max(2.0f, std::round(w.fontPixels * 0.07f)), caretHeight};
         SDL_RenderFillRectF(renderer_, &caret);

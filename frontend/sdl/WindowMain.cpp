@@ -31,7 +31,6 @@ namespace {
 // refused, as a headless run of that length is.
 constexpr double kMaxFrames = 1e9;
 
-
 double Now() {
     using Clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -50,12 +49,14 @@ struct RunClock {
 // The script's actions as the headless runner applies them. Returns false for `quit`.
 bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
     switch (app::ApplyAction(action, engine, log)) {
-        case app::AfterAction::Continue: return true;
+        case app::AfterAction::Continue:
+            return true;
         case app::AfterAction::Report:
             log.Warning("script line " + std::to_string(action.line) +
                         ": report: snapshots are written by --headless runs only");
             return true;
-        case app::AfterAction::Quit: return false;
+        case app::AfterAction::Quit:
+            return false;
     }
     return true;
 }
@@ -145,7 +146,7 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
-            if (!capture) input.Handle(event, shown, engine.GetScene(), window->PixelsPerPoint());
+            if (!capture) input.Handle(event, shown, window->PixelsPerPoint());
         }
         for (const app::ScriptAction& action : player.Due(clock.Seconds()))
             if (running && !Apply(action, engine, log)) running = false;
@@ -154,7 +155,7 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
         if (!capture) {
             pointers.Refresh();
             feed.Apply(input.Live(), engine.GetInput());
-            input.SyncTextInput();
+            input.SyncTextInput(shown, window->PixelsPerPoint());
         }
         const double now = Now();
         const float delta = capture ? float(options.dt) : FrameDelta(now - frameStart);

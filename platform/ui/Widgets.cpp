@@ -80,20 +80,61 @@ std::string SanitizeText(std::string_view text, int limit) {
     return out;
 }
 
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int CountCharacters(std::string_view text) {
+    int n = 0;
+    for (char c : text)
+        if (!IsContinuation(c)) ++n;
+    return n;
+}
+
+}  // namespace
+
 void InputField::SetText(std::string_view text) {
     text_ = SanitizeText(text, characterLimit);
+    caret_ = text_.size();
 }
 
 void InputField::Type(std::string_view typed) {
-    SetText(text_ + std::string(typed));
+    // A limit lowered below the text's length keeps the text as it is and adds nothing.
+    const int room = characterLimit - CountCharacters(text_);
+    if (room <= 0) return;
+    const std::string clean = SanitizeText(typed, room);
+    text_.insert(caret_, clean);
+    caret_ += clean.size();
 }
 
 void InputField::Backspace() {
-    if (text_.empty()) return;
-    size_t end = text_.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
-        --end;
-    text_.erase(end);
+    if (caret_ == 0) return;
+    size_t start = caret_ - 1;
+    while (start > 0 && IsContinuation(text_[start]))
+        --start;
+    text_.erase(start, caret_ - start);
+    caret_ = start;
+}
+
+void InputField::Delete() {
+    if (caret_ >= text_.size()) return;
+    size_t end = caret_ + 1;
+    while (end < text_.size() && IsContinuation(text_[end]))
+        ++end;
+    text_.erase(caret_, end - caret_);
+}
+
+void InputField::MoveCaret(int characters) {
+    for (; characters < 0 && caret_ > 0; ++characters)
+        do
+            --caret_;
+        while (caret_ > 0 && IsContinuation(text_[caret_]));
+    for (; characters > 0 && caret_ < text_.size(); --characters)
+        do
+            ++caret_;
+        while (caret_ < text_.size() && IsContinuation(text_[caret_]));
 }
 
 }  // namespace platform

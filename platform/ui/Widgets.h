@@ -86,8 +86,9 @@ class Button final : public ComponentOf<Button> {
     bool Press();
 };
 
-/// A one-line text field. Whatever is typed or set passes through `SetText`, which keeps
-/// valid UTF-8 only, drops control characters, and stops at `characterLimit` characters.
+/// A one-line text field with a caret. Whatever is typed, pasted or set is cleaned as by
+/// `SanitizeText`: valid UTF-8 only, no control characters, at most `characterLimit`
+/// characters in the field.
 class InputField final : public ComponentOf<InputField> {
   public:
     const char* TypeName() const override { return "InputField"; }
@@ -97,14 +98,25 @@ class InputField final : public ComponentOf<InputField> {
     int characterLimit = 16;  // characters (code points), not bytes
 
     const std::string& Text() const { return text_; }
+    /// Replaces the text; the caret goes to its end.
     void SetText(std::string_view text);
-    /// Appends typed text (what the keyboard produced), within the limit.
+    /// Inserts typed or pasted text at the caret, as much of it as the limit leaves room for,
+    /// and moves the caret past it.
     void Type(std::string_view typed);
-    /// Removes the last character.
+    /// Removes the character before the caret.
     void Backspace();
+    /// Removes the character after the caret.
+    void Delete();
+    /// Moves the caret by whole characters (negative: towards the start), within the text.
+    void MoveCaret(int characters);
+    void CaretToStart() { caret_ = 0; }
+    void CaretToEnd() { caret_ = text_.size(); }
+    /// The caret's place as a byte offset into Text(), always between two characters.
+    size_t CaretByte() const { return caret_; }
 
   private:
     std::string text_;
+    size_t caret_ = 0;
 };
 
 /// The on-screen joystick's area: a press anywhere inside the object's rectangle places the

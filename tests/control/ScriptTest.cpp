@@ -79,16 +79,17 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         {"at 1s quit", "s.script:1: expected a time in seconds >= 0, got '1s'"},
         {"at 1 jump",
          "s.script:1: unknown action 'jump' (expected press, axis, hold, release, "
-         "report or quit)"},
+         "type, report or quit)"},
         {"at 1 Quit",
          "s.script:1: unknown action 'Quit' (expected press, axis, hold, release, "
-         "report or quit)"},
+         "type, report or quit)"},
         {"at 1 press", "s.script:1: press takes 1 argument (NAME), got 0"},
         {"at 1 press A B", "s.script:1: press takes 1 argument (NAME), got 2"},
         {"at 1 axis 0.5", "s.script:1: axis takes 2 arguments (H V), got 1"},
         {"at 1 report now", "s.script:1: report takes no arguments, got 1"},
         {"at 1 quit 0", "s.script:1: quit takes no arguments, got 1"},
         {"at 1 hold", "s.script:1: hold takes 1 argument (BUTTON), got 0"},
+        {"at 1 type   # nothing to type", "s.script:1: type takes 1 argument (TEXT), got 0"},
         {"at 1 axis nan 0", "s.script:1: axis: H must be a finite number, got 'nan'"},
         {"at 1 axis 0 inf", "s.script:1: axis: V must be a finite number, got 'inf'"},
         {"at 1 axis 0 1e39", "s.script:1: axis: V must be a finite number, got '1e39'"},
@@ -124,6 +125,20 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.actions.empty());
     }
+}
+
+TEST(Script, TypeTakesTheRestOfTheLineWithItsInnerSpaces) {
+    const auto result = app::ParseScript(
+        "at 1 type Ada\n"
+        "at 2 type  Ada  Lovelace \t # a trailing comment and spaces are not typed\n"
+        "at 3 type x#1 y",
+        "s");
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.actions.size(), 3u);
+    EXPECT_EQ(result.actions[0].kind, ActionKind::Type);
+    EXPECT_EQ(result.actions[0].name, "Ada");
+    EXPECT_EQ(result.actions[1].name, "Ada  Lovelace");
+    EXPECT_EQ(result.actions[2].name, "x#1 y");
 }
 
 TEST(Script, EmptyOrCommentOnlyTextHasNoActions) {

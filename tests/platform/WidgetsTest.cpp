@@ -43,6 +43,37 @@ TEST(InputFieldTest, TypingStopsAtTheLimitAndBackspaceRemovesWholeCharacters) {
     EXPECT_EQ(field.Text(), "ab\xC3\xBC");
 }
 
+TEST(InputFieldTest, TheCaretMovesByCharactersAndEditsHappenWhereItIs) {
+    InputField field;
+    field.characterLimit = 6;
+    field.SetText("ab\xC3\xBC");  // "abü": the caret at the end
+    EXPECT_EQ(field.CaretByte(), 4u);
+    field.MoveCaret(-1);
+    EXPECT_EQ(field.CaretByte(), 2u) << "over the whole two-byte character";
+    field.Type("X\nY\x01");  // a pasted line break and a control character are dropped
+    EXPECT_EQ(field.Text(), "abXY\xC3\xBC");
+    field.Type("123");
+    EXPECT_EQ(field.Text(), "abXY1\xC3\xBC") << "only as much as the limit leaves room for";
+    field.Backspace();
+    field.Backspace();
+    EXPECT_EQ(field.Text(), "abX\xC3\xBC");
+    field.Delete();
+    EXPECT_EQ(field.Text(), "abX");
+    field.Delete();  // nothing after the caret
+    field.MoveCaret(-10);
+    EXPECT_EQ(field.CaretByte(), 0u);
+    field.Backspace();  // nothing before it
+    field.MoveCaret(2);
+    field.Type("\xF0\x9F\x90\x8D");
+    EXPECT_EQ(field.Text(), "ab\xF0\x9F\x90\x8DX");
+    field.MoveCaret(99);
+    EXPECT_EQ(field.CaretByte(), field.Text().size());
+    field.characterLimit = 2;
+    field.Type("z");
+    EXPECT_EQ(field.Text(), "ab\xF0\x9F\x90\x8DX")
+        << "a lowered limit cuts nothing and adds nothing";
+}
+
 TEST(InputTest, OddValuesNeverReachTheGame) {
     Input input;
     struct Case {
