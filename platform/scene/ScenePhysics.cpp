@@ -87,10 +87,14 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
     Vector3 p, scale;
     volume.transform().WorldPositionAndScale(p, scale);
     const float radius = volume.WorldRadius(scale);
+    // Volumes meet where the player sees them, on the play plane: the height only orders the
+    // drawing (each body segment lies a little below the one in front, so the back of a long
+    // snake lies deep), and it must not keep a head, a sensor or food from reaching it.
+    constexpr float kPlane = 0.0f;
     if (!volume.volumeId_) {
         VolumeDef def;
         def.x = p.x;
-        def.y = p.y;
+        def.y = kPlane;
         def.z = p.z;
         def.radius = radius;
         def.listenMask = ObjectListens(object) ? ~0u : 0u;
@@ -100,7 +104,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         volume.volumeId_ = world.Create(def);
         return;
     }
-    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, radius);
+    world.Place(volume.volumeId_, touching, p.x, kPlane, p.z, radius);
 }
 
 void Scene::ReleaseVolumes(GameObject& object) {
