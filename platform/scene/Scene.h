@@ -84,7 +84,18 @@ class Scene {
     size_t ObjectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
-    // Frame phases, run by Engine::RunFrame in its documented order.
+    /// True while the engine walks the scene's lists (the start point, the frame and late
+    /// ticks, the delivery of contacts): then nothing may release objects, load a scene or step
+    /// the physics, as the walk would read freed or moved entries.
+    bool IsWalked() const { return walking_ > 0; }
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+
+    // Frame phases, run only by Engine::RunFrame in its documented order. Each is refused
+    // while the scene is walked (see Refused).
     void RunStartPoint();
     void RunFrameTicks();
     void RunLateTicks();
@@ -100,9 +111,20 @@ class Scene {
     void EndLoad();
     void DestroyAllButKept();
 
-  private:
-    friend class GameObject;
-    friend class Transform;
+    /// Marks a walk of the scene's lists for as long as it lives.
+    class WalkGuard {
+      public:
+        explicit WalkGuard(Scene& scene) : scene_(scene) { ++scene_.walking_; }
+        ~WalkGuard() { --scene_.walking_; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+
+      private:
+        Scene& scene_;
+    };
+    /// A phase asked for while the scene is walked: a fault of the caller. Debug builds stop
+    /// at it, so it is found where it is made; other builds log it and go on without it.
+    bool Refused(const char* what);
 
     GameObject& Adopt(std::unique_ptr<GameObject> object);
     void ComponentAttached(Component& component);
@@ -136,6 +158,7 @@ class Scene {
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
+    int walking_ = 0;
 };
 
 }  // namespace platform

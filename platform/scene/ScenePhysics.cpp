@@ -118,6 +118,8 @@ void Scene::ReleaseVolumes(GameObject& object) {
 }
 
 void Scene::Deliver(TriggerWorld& world) {
+    const WalkGuard walk(*this);
+    world.HoldSteps(true);
     for (const ContactEvent& event : world.Events()) {
         TriggerVolume* a = VolumeOf(world, event.a);
         TriggerVolume* b = VolumeOf(world, event.b);
@@ -125,15 +127,18 @@ void Scene::Deliver(TriggerWorld& world) {
         Dispatch(*a, *b, event.phase);
         Dispatch(*b, *a, event.phase);
     }
+    world.HoldSteps(false);
 }
 
 void Scene::RunPhysicsStep(TriggerWorld& world) {
+    if (Refused("physics step")) return;
     SyncVolumes(world);
     world.Step();
     Deliver(world);
 }
 
 void Scene::Sweep(bool force) {
+    if (Refused("sweep")) return;
     if (destroyedSinceSweep_ == 0) return;
     // Compacting every list costs a pass over the whole scene, so it waits until a good share
     // of it is dead; until then destroyed objects only wait in memory, skipped by every walk.
