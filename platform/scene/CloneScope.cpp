@@ -4,6 +4,8 @@
 
 namespace platform {
 namespace {
+// Set only while one `Instantiate` copies a template (copy constructors run, no game
+// callbacks), so two engines never see each other's scope.
 CloneScope* activeScope = nullptr;
 }
 

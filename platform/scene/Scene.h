@@ -12,10 +12,12 @@
 #include "platform/math/Vector3.h"
 #include "platform/memory/LargeVector.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/Template.h"
 
 namespace platform {
 
+class Camera;
 class Engine;
 class TriggerVolume;
 class TriggerWorld;
@@ -80,6 +82,10 @@ class Scene {
         return *static_cast<T*>(slot.get());
     }
 
+    /// The scene's main camera: the first camera created in it that is still alive. Each
+    /// scene has its own, so two engines never look through each other's camera.
+    const Ref<Camera>& MainCamera() const { return mainCamera_; }
+
     size_t LiveObjectCount() const;
     size_t ObjectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
@@ -90,6 +96,7 @@ class Scene {
     bool IsWalked() const { return walking_ > 0; }
 
   private:
+    friend class Camera;
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -159,6 +166,7 @@ class Scene {
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
     int walking_ = 0;
+    Ref<Camera> mainCamera_;
 };
 
 }  // namespace platform
