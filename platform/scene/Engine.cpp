@@ -1,5 +1,7 @@
 #include "platform/scene/Engine.h"
 
+#include "platform/physics/TriggerWorld.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>

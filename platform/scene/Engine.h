@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/input/Input.h"
-#include "platform/physics/TriggerWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/scene/RoutineScheduler.h"
@@ -16,6 +15,8 @@
 #include "platform/services/Log.h"
 
 namespace platform {
+
+class TriggerWorld;
 
 /// The services the engine hands to the game; owned by whoever builds the engine (the window,
 /// the headless runner, a test) and outliving it.

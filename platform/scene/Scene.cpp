@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstdio>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace platform {
 

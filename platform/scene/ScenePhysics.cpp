@@ -2,10 +2,10 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/physics/TriggerWorld.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

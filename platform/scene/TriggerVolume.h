@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/math/Vector3.h"
-#include "platform/physics/TriggerWorld.h"
+#include "platform/physics/TriggerTypes.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
