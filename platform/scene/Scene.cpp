@@ -17,7 +17,7 @@ Scene::~Scene() {
     for (auto& object : objects_)
         if (!object->destroyed_) MarkDestroyed(*object);
     for (auto& object : objects_)
-        object->transform().children_.clear();
+        object->transform().DropChildLinks();
 }
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
@@ -37,7 +37,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent, bool active
     GameObject& ref = Adopt(std::move(object));
     if (parent) {
         ref.transform().parent_ = parent;
-        parent->children_.push_back(&ref.transform());
+        parent->AppendChild(ref.transform());
     }
     ref.RefreshLiveness(!parent || parent->gameObject().ActiveInHierarchy());
     CreateAndQueue();
@@ -82,7 +82,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
             if (Transform* srcParent = srcT.Parent()) {
                 GameObject* parentCopy = copyOf.at(&srcParent->gameObject());
                 dstT.parent_ = &parentCopy->transform();
-                parentCopy->transform().children_.push_back(&dstT);
+                parentCopy->transform().AppendChild(dstT);
             }
             copyOf[source.get()] = copy.get();
             copies.push_back(std::move(copy));
@@ -94,7 +94,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
     Transform& rootT = root.transform();
     if (parent) {
         rootT.parent_ = parent;
-        parent->children_.push_back(&rootT);
+        parent->AppendChild(rootT);
     }
     rootT.SetPositionAndRotation(position, rotation);
     for (auto& copy : copies) {

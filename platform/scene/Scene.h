@@ -86,6 +86,11 @@ class Scene {
     /// scene has its own, so two engines never look through each other's camera.
     const Ref<Camera>& MainCamera() const { return mainCamera_; }
 
+    /// Siblings whose links were changed as children left their parents, since the scene
+    /// began: the work of unlinking, which stays at most two a child whatever the size of its
+    /// family (for tests that count work).
+    uint64_t SiblingsTouched() const { return siblingsTouched_; }
+
     size_t LiveObjectCount() const;
     size_t ObjectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
@@ -166,6 +171,7 @@ class Scene {
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
     int walking_ = 0;
+    uint64_t siblingsTouched_ = 0;
     Ref<Camera> mainCamera_;
 };
 
