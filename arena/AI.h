@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/math/Vector3.h"
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@ void Food::FrameTick() {
         if (timerToDestroy <= 0) destruction = true;
     }
     if (!destruction) return;
-    const platform::Camera* camera = platform::Camera::Main();
+    const platform::Camera* camera = platform::Camera::Main(GetScene());
     if (camera && platform::Distance(camera->transform().Position(), transform().Position()) > 100)
         GetScene().Destroy(gameObject());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace game {
 

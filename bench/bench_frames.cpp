@@ -1,14 +1,18 @@
 // Whole frames of the game as a player meets them: a match started at frame 0, the player
 // steering in slow circles and sprinting now and then (ending and playing again after a
-// death), bots and food everywhere. Frames 600 to 1800 are timed one by one, once the bots
-// have grown to their lengths. Arena sizes: the default scene, 10× and 100× (bots per group
-// and food × K, radius × √K).
+// death), bots and food everywhere. Frames 600 to 3600 are timed one by one, once the bots
+// have grown to their lengths; the window holds the frame at 30 s of game time when the
+// initial field ages out, so a stall shows in the 99th percentile and the worst frame, not
+// only the median. Arena sizes: the default scene, 10× and 100× (bots per group and food × K,
+// radius × √K). Peak memory is each size's own: the peak is reset before each one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/runner/GameSession.h"
@@ -19,8 +23,8 @@
 
 namespace {
 
-constexpr int kWarmupFrames = 600;
-constexpr int kLastFrame = 1800;
+constexpr int kFirstTimedFrame = 600;
+constexpr int kLastTimedFrame = 3600;
 constexpr float kDt = 1.0f / 60.0f;
 
 // What a player would do next, from the screen the game shows. Like a person, it looks at the
@@ -38,37 +42,57 @@ void Play(platform::Engine& engine, int frame) {
     engine.GetInput().SetButton(platform::Input::kJump, std::fmod(t, 6.0f) < 1.0f);
 }
 
+// The process's peak resident memory since the last reset (or its start, where the kernel
+// cannot reset it), MiB.
 double PeakRssMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// Starts the peak over from the memory held now, so each arena size reports its own.
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_Frames(benchmark::State& state) {
     const float scale = float(state.range(0));
     for (auto _ : state) {
+        ResetPeakRss();
         app::GameSession session(/*seed=*/1, scale, nullptr);
         platform::Engine& engine = session.Engine();
         std::vector<double> ms;
-        ms.reserve(kLastFrame - kWarmupFrames);
-        for (int frame = 0; frame < kLastFrame; ++frame) {
+        ms.reserve(kLastTimedFrame - kFirstTimedFrame + 1);
+        double worst = 0;
+        int worstFrame = 0;
+        for (int frame = 0; frame <= kLastTimedFrame; ++frame) {
             Play(engine, frame);
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
-            if (frame >= kWarmupFrames)
-                ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            if (frame < kFirstTimedFrame) continue;
+            const double took = std::chrono::duration<double, std::milli>(end - start).count();
+            ms.push_back(took);
+            if (took > worst) {
+                worst = took;
+                worstFrame = frame;
+            }
         }
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
         double mean = 0;
         for (double m : ms)
             mean += m;
         mean /= double(ms.size());
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
         state.SetIterationTime(median / 1000.0);
         state.counters["median_ms"] = median;
         state.counters["mean_ms"] = mean;
-        state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+        state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+        state.counters["worst_ms"] = worst;
+        state.counters["worst_frame"] = worstFrame;
         state.counters["fps"] = 1000.0 / median;
         state.counters["objects"] = double(engine.GetScene().LiveObjectCount());
         state.counters["food"] = double(engine.GetScene().FindAll<game::Food>().size());

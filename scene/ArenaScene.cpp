@@ -7,10 +7,11 @@
 #include "economy/ColorTemplate.h"
 #include "flow/GameManager.h"
 
-#include "platform/physics/TriggerVolume.h"
+#include "platform/physics/TriggerWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
+#include "platform/scene/TriggerVolume.h"
 #include "scene/Menus.h"
 #include "scene/Scenes.h"
 #include "scene/SettingsMenus.h"

@@ -18,8 +18,8 @@ namespace {
 // Beyond this distance from the camera a death leaves no food and skips its fade.
 constexpr float kNearCamera = 250.0f;
 
-float DistanceToCamera(const platform::Vector3& p) {
-    const platform::Camera* camera = platform::Camera::Main();
+float DistanceToCamera(const platform::Scene& scene, const platform::Vector3& p) {
+    const platform::Camera* camera = platform::Camera::Main(scene);
     return camera ? platform::Distance(p, camera->transform().Position()) : 0.0f;
 }
 }  // namespace
@@ -36,7 +36,7 @@ void Snake::DeathRoutine() {
     for (const platform::Ref<platform::Transform>& entry : snakePieces) {
         const platform::Vector3 u = GetRandom().InsideUnitSphere();
         const platform::Vector3 offset{3 * u.x, 0, 3 * u.z};
-        if (DistanceToCamera(HeadPosition()) > kNearCamera) continue;
+        if (DistanceToCamera(GetScene(), HeadPosition()) > kNearCamera) continue;
         const int32_t a = (points / 2) / entries;
         const int32_t b = (points / 3) / entries;
         const int power = platform::Clamp(GetRandom().Integer(b, a), 1, 5);
@@ -53,7 +53,7 @@ platform::Routine Snake::FadeToDeathRoutine() {
     float lerper = 1;
     const float lerpTime = 0.5f;
     if (game::SnakeHead* head = SnakeHead.Get()) head->gameObject().SetActive(false);
-    if (DistanceToCamera(HeadPosition()) <= kNearCamera) {
+    if (DistanceToCamera(GetScene(), HeadPosition()) <= kNearCamera) {
         while (lerper >= 0) {
             lerper -= GetTime().deltaTime / lerpTime;
             for (const platform::Ref<platform::Transform>& entry : snakePieces) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace game {
 

@@ -125,9 +125,9 @@ void WriteFood(const SnapshotContext& context, JsonWriter& json, bool items) {
     json.EndObject();
 }
 
-void WriteCamera(const SnapshotContext&, JsonWriter& json) {
+void WriteCamera(const SnapshotContext& context, JsonWriter& json) {
     json.Key("camera");
-    const platform::Camera* camera = platform::Camera::Main();
+    const platform::Camera* camera = platform::Camera::Main(context.engine.GetScene());
     if (!camera) {
         json.Value(nullptr);
         return;

@@ -8,6 +8,8 @@ struct NamedSection {
     ReportSection write;
 };
 
+// The writers are registered at start-up and hold no state: each writes from the context it is
+// given, so every engine's report uses the same list safely.
 std::vector<NamedSection>& Sections() {
     static std::vector<NamedSection> sections;
     return sections;

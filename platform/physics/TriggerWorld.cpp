@@ -1,7 +1,9 @@
 #include "platform/physics/TriggerWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/physics/ContactDiff.h"
@@ -185,6 +187,11 @@ float TriggerWorld::ChooseCellSize() const {
 }
 
 void TriggerWorld::Step() {
+    if (stepsHeld_) {
+        std::fprintf(stderr, "a trigger step was asked for while its events are read\n");
+        assert(!"trigger steps are held");
+        return;
+    }
     const VolumeView view = View();
     const float cellSize = ChooseCellSize();
     if (cellSize != cellSize_) {

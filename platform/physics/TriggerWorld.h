@@ -47,8 +47,13 @@ class TriggerWorld {
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
 
-    /// One fixed physics step: finds the overlapping pairs and this step's events.
+    /// One fixed physics step: finds the overlapping pairs and this step's events. Refused
+    /// while steps are held (asserted in debug builds).
     void Step();
+    /// Holds steps while the events of the last one are being read: a step then would replace
+    /// them under the reader.
+    void HoldSteps(bool held) { stepsHeld_ = held; }
+    bool StepsHeld() const { return stepsHeld_; }
     /// Events of the last `Step`, sorted by (a.index, b.index); each pair appears once, with the
     /// phase it is in. Valid until the next `Step`.
     std::span<const ContactEvent> Events() const { return {events_.data(), eventCount_}; }
@@ -116,6 +121,7 @@ class TriggerWorld {
     /// Grows to the busiest step so far; the first `eventCount_` are the last step's.
     std::vector<ContactEvent> events_;
     size_t eventCount_ = 0;
+    bool stepsHeld_ = false;
 };
 
 }  // namespace platform

@@ -1,7 +1,1 @@
 #include "platform/render/SpriteRenderer.h"
-
-namespace platform {
-
-Ref<Camera> Camera::main_;
-
-}  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Scene.h"
 
 namespace platform {
 
@@ -37,14 +38,12 @@ class Camera final : public ComponentOf<Camera> {
     float orthographicSize = 20;
     Color backgroundColor{0.08f, 0.09f, 0.12f, 1};
 
-    /// The main camera: the first camera created that is still alive.
-    static Camera* Main() { return main_.Get(); }
+    /// The main camera of `scene`: the first camera created there that is still alive.
+    static Camera* Main(const Scene& scene) { return scene.MainCamera().Get(); }
     void Created() override {
-        if (!main_) main_ = this;
+        Scene& scene = GetScene();
+        if (!scene.mainCamera_.Get()) scene.mainCamera_ = this;
     }
-
-  private:
-    static Ref<Camera> main_;
 };
 
 }  // namespace platform

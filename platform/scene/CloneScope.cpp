@@ -4,8 +4,10 @@
 
 namespace platform {
 namespace {
+// Set only while one `Instantiate` copies a template (copy constructors run, no game
+// callbacks), so two engines never see each other's scope.
 CloneScope* activeScope = nullptr;
-}
+}  // namespace
 
 RefBase::RefBase(const RefBase& other) : id_(other.id_) {
     if (activeScope && id_) CloneScope::Record(this);

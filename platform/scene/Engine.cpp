@@ -1,7 +1,11 @@
 #include "platform/scene/Engine.h"
 
+#include "platform/physics/TriggerWorld.h"
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 
@@ -42,6 +46,7 @@ void Engine::RequestLoadScene(int index) {
 }
 
 void Engine::PerformLoad(int index) {
+    if (scene_->Refused("scene load")) return;
     const SceneBuilder builder =
         std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) {
             return e.index == index;
@@ -61,6 +66,14 @@ void Engine::SetTimeScale(float scale) {
 }
 
 void Engine::RunFrame(float realDelta, const std::function<void()>& afterLateTicks) {
+    // A frame asked for from inside a frame (a tick, a routine, a contact, the drawing) would
+    // tick everything twice and walk the lists the outer frame is walking.
+    if (inFrame_) {
+        std::fprintf(stderr, "a frame was asked for inside a frame\n");
+        assert(!"the frame loop is not re-entrant");
+        services_.log.Error("frame refused: a frame is running");
+        return;
+    }
     inFrame_ = true;
     // 1. Clocks.
     if (!(realDelta > 0.0f)) realDelta = 0.0f;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/input/Input.h"
-#include "platform/physics/TriggerWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/scene/RoutineScheduler.h"
@@ -16,6 +15,8 @@
 #include "platform/services/Log.h"
 
 namespace platform {
+
+class TriggerWorld;
 
 /// The services the engine hands to the game; owned by whoever builds the engine (the window,
 /// the headless runner, a test) and outliving it.
@@ -63,6 +64,8 @@ class Engine {
     ///  8. routines waiting for the end of the frame;
     ///  9. sweep of destroyed objects, then a requested scene load.
     /// Objects created during 4 to 9 get their BeforeFirstFrame() at step 2 of the next frame.
+    /// Only the engine runs the phases. A frame asked for inside a frame is refused: debug
+    /// builds stop at it, others log it and go on with the running frame.
     void RunFrame(float realDelta, const std::function<void()>& afterLateTicks = {});
 
     Scene& GetScene() { return *scene_; }

@@ -7,7 +7,10 @@
 namespace platform {
 namespace {
 
-// All game code runs on the game thread, so the registry needs no lock.
+// All game code runs on the game thread, so the registry needs no lock. One registry serves
+// every engine in the process: ids are never shared between live objects and a retired id
+// never resolves again, so an engine's references cannot reach another engine's objects by
+// accident, and an engine that ends leaves the others' ids as they were.
 struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;

@@ -6,6 +6,9 @@
 
 namespace platform {
 namespace {
+// The scheduler of the routine running now: set around each resumption and restored after it,
+// so a routine of one engine that runs another engine's frame finds its own again afterwards.
+// Shared by every engine on the game thread, but never holds one beyond its resumption.
 RoutineScheduler* current = nullptr;
 
 struct CurrentScope {

@@ -11,6 +11,7 @@
 namespace platform {
 
 class Component;
+class Engine;
 
 /// Identity of one started routine; stale once the routine has ended.
 struct RoutineId {
@@ -37,16 +38,6 @@ class RoutineScheduler {
     void Stop(RoutineId id);
     bool IsRunning(RoutineId id) const;
 
-    /// Resumes every routine whose game-time wait has run out (a wait begun in an earlier frame).
-    void ResumeTimed();
-    /// Resumes every routine that waited for the end of a frame before this phase began.
-    void ResumeEndOfFrame();
-
-    /// Clock the waits are measured against; the engine advances it once per frame.
-    void SetClock(double gameTime, uint64_t frame) {
-        gameTime_ = gameTime;
-        frame_ = frame;
-    }
     double GameTime() const { return gameTime_; }
     uint64_t Frame() const { return frame_; }
     size_t ActiveCount() const { return active_; }
@@ -55,6 +46,18 @@ class RoutineScheduler {
     static RoutineScheduler* Current();
 
   private:
+    // The frame phases are the engine's alone.
+    friend class Engine;
+    /// Resumes every routine whose game-time wait has run out (a wait begun in an earlier frame).
+    void ResumeTimed();
+    /// Resumes every routine that waited for the end of a frame before this phase began.
+    void ResumeEndOfFrame();
+    /// Clock the waits are measured against; the engine advances it once per frame.
+    void SetClock(double gameTime, uint64_t frame) {
+        gameTime_ = gameTime;
+        frame_ = frame;
+    }
+
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ Scene::~Scene() {
     for (auto& object : objects_)
         if (!object->destroyed_) MarkDestroyed(*object);
     for (auto& object : objects_)
-        object->transform().children_.clear();
+        object->transform().DropChildLinks();
 }
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
@@ -36,7 +37,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent, bool active
     GameObject& ref = Adopt(std::move(object));
     if (parent) {
         ref.transform().parent_ = parent;
-        parent->children_.push_back(&ref.transform());
+        parent->AppendChild(ref.transform());
     }
     ref.RefreshLiveness(!parent || parent->gameObject().ActiveInHierarchy());
     CreateAndQueue();
@@ -81,7 +82,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
             if (Transform* srcParent = srcT.Parent()) {
                 GameObject* parentCopy = copyOf.at(&srcParent->gameObject());
                 dstT.parent_ = &parentCopy->transform();
-                parentCopy->transform().children_.push_back(&dstT);
+                parentCopy->transform().AppendChild(dstT);
             }
             copyOf[source.get()] = copy.get();
             copies.push_back(std::move(copy));
@@ -93,7 +94,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
     Transform& rootT = root.transform();
     if (parent) {
         rootT.parent_ = parent;
-        parent->children_.push_back(&rootT);
+        parent->AppendChild(rootT);
     }
     rootT.SetPositionAndRotation(position, rotation);
     for (auto& copy : copies) {
@@ -195,7 +196,18 @@ size_t Scene::LiveObjectCount() const {
         std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsLive(); }));
 }
 
+bool Scene::Refused(const char* what) {
+    if (walking_ == 0) return false;
+    const std::string message = std::string(what) + " refused: the scene is being walked";
+    std::fprintf(stderr, "%s\n", message.c_str());
+    assert(!"a phase of the scene was asked for while the scene is walked");
+    engine_.Log().Error(message);
+    return true;
+}
+
 void Scene::RunStartPoint() {
+    if (Refused("start point")) return;
+    const WalkGuard walk(*this);
     // Only the components queued before this point; those queued by a BeforeFirstFrame()
     // wait for the next start point.
     std::vector<Component*> due;
@@ -215,6 +227,8 @@ void Scene::RunStartPoint() {
 }
 
 void Scene::RunFrameTicks() {
+    if (Refused("frame ticks")) return;
+    const WalkGuard walk(*this);
     const size_t count = frameTickers_.size();
     for (size_t i = 0; i < count; ++i) {
         // Thousands of food items tick; load the next ones and their objects early.
@@ -235,6 +249,8 @@ void Scene::AfterFrameTicks(const void* key, std::function<void()> work) {
 }
 
 void Scene::RunLateTicks() {
+    if (Refused("late ticks")) return;
+    const WalkGuard walk(*this);
     const size_t count = lateTickers_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* component = lateTickers_[i];
@@ -243,6 +259,7 @@ void Scene::RunLateTicks() {
 }
 
 void Scene::BeginLoad() {
+    assert(walking_ == 0);
     loading_ = true;
 }
 
@@ -259,6 +276,7 @@ void Scene::EndLoad() {
 }
 
 void Scene::DestroyAllButKept() {
+    if (Refused("scene load")) return;
     for (auto& object : objects_)
         if (!object->destroyed_ && !object->transform().Parent() && !object->persistent_)
             Destroy(*object);

@@ -12,10 +12,12 @@
 #include "platform/math/Vector3.h"
 #include "platform/memory/LargeVector.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/Template.h"
 
 namespace platform {
 
+class Camera;
 class Engine;
 class TriggerVolume;
 class TriggerWorld;
@@ -80,11 +82,32 @@ class Scene {
         return *static_cast<T*>(slot.get());
     }
 
+    /// The scene's main camera: the first camera created in it that is still alive. Each
+    /// scene has its own, so two engines never look through each other's camera.
+    const Ref<Camera>& MainCamera() const { return mainCamera_; }
+
+    /// Siblings whose links were changed as children left their parents, since the scene
+    /// began: the work of unlinking, which stays at most two a child whatever the size of its
+    /// family (for tests that count work).
+    uint64_t SiblingsTouched() const { return siblingsTouched_; }
+
     size_t LiveObjectCount() const;
     size_t ObjectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
-    // Frame phases, run by Engine::RunFrame in its documented order.
+    /// True while the engine walks the scene's lists (the start point, the frame and late
+    /// ticks, the delivery of contacts): then nothing may release objects, load a scene or step
+    /// the physics, as the walk would read freed or moved entries.
+    bool IsWalked() const { return walking_ > 0; }
+
+  private:
+    friend class Camera;
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+
+    // Frame phases, run only by Engine::RunFrame in its documented order. Each is refused
+    // while the scene is walked (see Refused).
     void RunStartPoint();
     void RunFrameTicks();
     void RunLateTicks();
@@ -100,9 +123,20 @@ class Scene {
     void EndLoad();
     void DestroyAllButKept();
 
-  private:
-    friend class GameObject;
-    friend class Transform;
+    /// Marks a walk of the scene's lists for as long as it lives.
+    class WalkGuard {
+      public:
+        explicit WalkGuard(Scene& scene) : scene_(scene) { ++scene_.walking_; }
+        ~WalkGuard() { --scene_.walking_; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+
+      private:
+        Scene& scene_;
+    };
+    /// A phase asked for while the scene is walked: a fault of the caller. Debug builds stop
+    /// at it, so it is found where it is made; other builds log it and go on without it.
+    bool Refused(const char* what);
 
     GameObject& Adopt(std::unique_ptr<GameObject> object);
     void ComponentAttached(Component& component);
@@ -136,6 +170,9 @@ class Scene {
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
+    int walking_ = 0;
+    uint64_t siblingsTouched_ = 0;
+    Ref<Camera> mainCamera_;
 };
 
 }  // namespace platform

@@ -2,10 +2,10 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace platform {
 namespace {
@@ -87,10 +87,14 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
     Vector3 p, scale;
     volume.transform().WorldPositionAndScale(p, scale);
     const float radius = volume.WorldRadius(scale);
+    // Volumes meet where the player sees them, on the play plane: the height only orders the
+    // drawing (each body segment lies a little below the one in front, so the back of a long
+    // snake lies deep), and it must not keep a head, a sensor or food from reaching it.
+    constexpr float kPlane = 0.0f;
     if (!volume.volumeId_) {
         VolumeDef def;
         def.x = p.x;
-        def.y = p.y;
+        def.y = kPlane;
         def.z = p.z;
         def.radius = radius;
         def.listenMask = ObjectListens(object) ? ~0u : 0u;
@@ -100,7 +104,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         volume.volumeId_ = world.Create(def);
         return;
     }
-    world.Place(volume.volumeId_, touching, p.x, p.y, p.z, radius);
+    world.Place(volume.volumeId_, touching, p.x, kPlane, p.z, radius);
 }
 
 void Scene::ReleaseVolumes(GameObject& object) {
@@ -114,6 +118,8 @@ void Scene::ReleaseVolumes(GameObject& object) {
 }
 
 void Scene::Deliver(TriggerWorld& world) {
+    const WalkGuard walk(*this);
+    world.HoldSteps(true);
     for (const ContactEvent& event : world.Events()) {
         TriggerVolume* a = VolumeOf(world, event.a);
         TriggerVolume* b = VolumeOf(world, event.b);
@@ -121,15 +127,18 @@ void Scene::Deliver(TriggerWorld& world) {
         Dispatch(*a, *b, event.phase);
         Dispatch(*b, *a, event.phase);
     }
+    world.HoldSteps(false);
 }
 
 void Scene::RunPhysicsStep(TriggerWorld& world) {
+    if (Refused("physics step")) return;
     SyncVolumes(world);
     world.Step();
     Deliver(world);
 }
 
 void Scene::Sweep(bool force) {
+    if (Refused("sweep")) return;
     if (destroyedSinceSweep_ == 0) return;
     // Compacting every list costs a pass over the whole scene, so it waits until a good share
     // of it is dead; until then destroyed objects only wait in memory, skipped by every walk.

@@ -9,13 +9,13 @@ Template::Template(std::string name) : name_(std::move(name)) {
 Template::~Template() {
     // Children hold raw links to their parents; drop the links before the objects go.
     for (auto& object : objects_)
-        object->transform().children_.clear();
+        object->transform().DropChildLinks();
 }
 
 GameObject& Template::AddChild(GameObject& parent, std::string name) {
     auto child = std::make_unique<GameObject>(std::move(name));
     child->transform().parent_ = &parent.transform();
-    parent.transform().children_.push_back(&child->transform());
+    parent.transform().AppendChild(child->transform());
     child->RefreshLiveness(parent.ActiveInHierarchy());
     // Keep pre-order: insert after the last descendant of `parent`.
     auto it = objects_.begin();

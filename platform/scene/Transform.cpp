@@ -102,12 +102,42 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
+void Transform::AppendChild(Transform& child) {
+    if (!firstChild_) {
+        firstChild_ = &child;
+        child.prevSibling_ = &child;
+    } else {
+        Transform* last = firstChild_->prevSibling_;
+        last->nextSibling_ = &child;
+        child.prevSibling_ = last;
+        firstChild_->prevSibling_ = &child;
+    }
+    child.nextSibling_ = nullptr;
+}
+
+void Transform::RemoveChild(Transform& child) {
+    Transform* next = child.nextSibling_;
+    uint64_t touched = 0;
+    if (&child == firstChild_) {
+        firstChild_ = next;
+        if (next) {
+            next->prevSibling_ = child.prevSibling_;  // still the last one
+            touched = 1;
+        }
+    } else {
+        child.prevSibling_->nextSibling_ = next;
+        (next ? next : firstChild_)->prevSibling_ = child.prevSibling_;
+        touched = 2;
+    }
+    child.prevSibling_ = child.nextSibling_ = nullptr;
+    if (scene_) scene_->siblingsTouched_ += touched;
+}
+
 void Transform::Unlink() {
     if (!parent_) return;
     for (Transform* t = parent_; t; t = t->parent_)
         ++t->gameObject().descendantLosses_;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->RemoveChild(*this);
     parent_ = nullptr;
 }
 
@@ -120,7 +150,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     const Vector3 scale = LossyScale();
     Unlink();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AppendChild(*this);
     if (keepWorldPlacement) {
         SetPosition(position);
         SetRotation(rotation);

@@ -11,6 +11,30 @@ namespace platform {
 class Scene;
 class TriggerVolume;
 
+/// The children of a transform in the order they joined, linked through the children
+/// themselves, so that a child leaves its parent in constant time however many siblings it
+/// has (the food manager holds hundreds of thousands). A range over `Transform*`.
+class ChildRange {
+  public:
+    class Iterator {
+      public:
+        explicit Iterator(Transform* at) : at_(at) {}
+        Transform* operator*() const { return at_; }
+        Iterator& operator++();
+        bool operator==(const Iterator&) const = default;
+
+      private:
+        Transform* at_;
+    };
+    explicit ChildRange(Transform* first) : first_(first) {}
+    Iterator begin() const { return Iterator(first_); }
+    Iterator end() const { return Iterator(nullptr); }
+    bool empty() const { return first_ == nullptr; }
+
+  private:
+    Transform* first_;
+};
+
 /// Placement of a game object: position, orientation and scale relative to its parent (or to
 /// the world for a root), and its place in the hierarchy. Every game object has exactly one,
 /// created with it. World values are computed through the parents on request; the forward
@@ -75,23 +99,32 @@ class Transform final : public ComponentOf<Transform> {
     Transform* Parent() const { return parent_; }
     /// The top of this hierarchy (itself for a root).
     Transform& Root();
-    const std::vector<Transform*>& Children() const { return children_; }
+    /// The children in the order they joined. A child that leaves during the walk must not be
+    /// the one the walk stands on.
+    ChildRange Children() const { return ChildRange(firstChild_); }
     /// Re-parents, keeping the world position, orientation and scale unless told otherwise.
     /// nullptr makes this a root. A parent inside this object's own subtree is refused.
     bool SetParent(Transform* parent, bool keepWorldPlacement = true);
     bool IsChildOf(const Transform& ancestor) const;
 
   private:
+    friend class ChildRange;
     friend class Scene;
     friend class GameObject;
     friend class Template;
     friend class TriggerVolume;
     void Unlink();
+    /// Joins `child` (which has no parent yet) as the last child.
+    void AppendChild(Transform& child);
+    /// Takes `child` out of the children; its parent link stays for the caller to change.
+    void RemoveChild(Transform& child);
+    /// Forgets every child link without touching the children (their objects go together).
+    void DropChildLinks() { firstChild_ = prevSibling_ = nextSibling_ = nullptr; }
     /// A placement change reaches the physics only through here: a transform that carries a
     /// volume, or may have descendants that do, joins the scene's list of moved transforms
     /// once until the next physics step. Everything else moves for free.
     void Changed() {
-        if (!queued_ && (volumes_ || !children_.empty())) Queue();
+        if (!queued_ && (volumes_ || firstChild_)) Queue();
     }
     /// Joins the list once; later calls until the step do nothing.
     void Queue();
@@ -117,7 +150,16 @@ class Transform final : public ComponentOf<Transform> {
     Scene* scene_ = nullptr;
     /// The volumes on this object, linked through `TriggerVolume::nextOnObject_`.
     TriggerVolume* volumes_ = nullptr;
-    std::vector<Transform*> children_;
+    /// The first child; the siblings are linked through `nextSibling_` (null after the last),
+    /// and `prevSibling_` of the first child names the last one, so appending is constant time.
+    Transform* firstChild_ = nullptr;
+    Transform* prevSibling_ = nullptr;
+    Transform* nextSibling_ = nullptr;
 };
+
+inline ChildRange::Iterator& ChildRange::Iterator::operator++() {
+    at_ = at_->nextSibling_;
+    return *this;
+}
 
 }  // namespace platform

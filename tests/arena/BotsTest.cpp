@@ -46,7 +46,7 @@ TEST_F(BotsTest, PopulationCreatesThreeGroupsOverTheDiscAndReplacesEveryDeath) {
 
 TEST_F(BotsTest, BotHasAHeadingAndASprintDecisionBeforeItsFirstFrame) {
     game::Snake& bot = Spawn(450, false, {300, 0, 0});
-    scene().RunStartPoint();
+    engine.RunFrame(0);  // the start point, and a frame in which nothing moves
     const Vector3 d = bot.aiModule->direction;
     const Vector3 target = HeadPosition(bot) + d;
     EXPECT_NE(d, Vector3::Zero());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/TriggerVolume.h"
+#include <utility>
+#include <vector>
+
+#include "platform/physics/TriggerWorld.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
@@ -88,6 +92,82 @@ TEST_F(FrameOrderTest, WorkHandedOverInTicksRunsOnceAfterAllTicksBeforeRoutines)
     engine.RunFrame(Time::kFixedDeltaTime);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"tick a", "tick b", "tick", "late work", "batch",
                                                    "resume", "late", "end of frame"}));
+}
+
+/// Counts its ticks and contacts.
+class Counter : public ComponentOf<Counter> {
+  public:
+    const char* TypeName() const override { return "Counter"; }
+    void FrameTick() override { ++ticks; }
+    void ContactBegin(TriggerVolume&) override { ++begins; }
+    int ticks = 0, begins = 0;
+};
+
+/// Game code that reaches for the engine's own phases: from its tick it destroys a ticker and
+/// asks for a whole frame, or from its contact it asks for a physics step.
+class Meddler : public ComponentOf<Meddler> {
+  public:
+    const char* TypeName() const override { return "Meddler"; }
+    enum class Mode { FrameInTick, StepInContact };
+    Mode mode = Mode::FrameInTick;
+    GameObject* victim = nullptr;
+    void FrameTick() override {
+        if (mode != Mode::FrameInTick) return;
+        if (victim) GetScene().Destroy(*std::exchange(victim, nullptr));
+        GetEngine().RunFrame(Time::kFixedDeltaTime);
+    }
+    void ContactBegin(TriggerVolume&) override {
+        if (mode == Mode::StepInContact) GetEngine().Physics().Step();
+    }
+};
+
+class SceneLockTest : public EngineFixture {
+  protected:
+    /// A meddler first in tick order, touching a counter; a victim and five more counters.
+    void Build(Meddler::Mode mode) {
+        Load([this, mode](Scene& s) {
+            GameObject& m = s.CreateObject("meddler");
+            m.AddComponent<TriggerVolume>(1.0f);
+            meddler = &m.AddComponent<Meddler>();
+            meddler->mode = mode;
+            GameObject& victim = s.CreateObject("victim");
+            victim.AddComponent<Counter>();
+            meddler->victim = &victim;
+            for (int i = 0; i < 5; ++i) {
+                GameObject& o = s.CreateObject("counter");
+                counters.push_back(&o.AddComponent<Counter>());
+            }
+            counters.front()->gameObject().AddComponent<TriggerVolume>(1.0f);
+        });
+    }
+    Meddler* meddler = nullptr;
+    std::vector<Counter*> counters;
+};
+
+TEST_F(SceneLockTest, GameCodeCannotRunTheEnginesPhasesInsideAFrame) {
+    struct Case {
+        Meddler::Mode mode;
+        const char* message;
+    } cases[] = {{Meddler::Mode::FrameInTick, "a frame was asked for inside a frame"},
+                 {Meddler::Mode::StepInContact, "trigger step was asked for"}};
+    for (const Case& c : cases) {
+        counters.clear();
+        Build(c.mode);
+#ifdef NDEBUG
+        // Refused and logged; the running frame goes on as if nothing was asked.
+        Frames(3);
+        for (const Counter* counter : counters)
+            EXPECT_EQ(counter->ticks, 3) << "ticked once a frame";
+        EXPECT_EQ(counters.front()->begins, 1) << "one contact, delivered once";
+        if (c.mode == Meddler::Mode::FrameInTick) {
+            EXPECT_TRUE(log.Contains("frame refused"));
+        }
+        (void)c.message;
+#else
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(Frames(3), c.message) << "debug builds stop at the fault";
+#endif
+    }
 }
 
 }  // namespace

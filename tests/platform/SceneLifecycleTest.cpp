@@ -134,3 +134,51 @@ TEST_F(LifecycleTest, FindAllSeesOnlyLiveComponentsOfThatType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The food manager parents every item; a frame in which many of them go must not cost the
+// square of the family's size.
+TEST_F(LifecycleTest, ChildrenLeaveALargeFamilyInConstantWorkAndKeepTheirOrder) {
+    constexpr int kFamily = 100000;
+    GameObject* parent = nullptr;
+    GameObject* elsewhere = nullptr;
+    std::vector<GameObject*> children;
+    Load([&](Scene& s) {
+        parent = &s.CreateObject("parent");
+        elsewhere = &s.CreateObject("elsewhere");
+        for (int i = 0; i < kFamily; ++i)
+            children.push_back(&s.CreateObject(std::to_string(i), &parent->transform()));
+    });
+    const uint64_t before = scene().SiblingsTouched();
+    size_t left = 0;
+    std::vector<std::string> kept;
+    for (int i = 0; i < kFamily; ++i) {
+        // The first, the last and every other one are destroyed; every tenth moves away.
+        if (i == 0 || i == kFamily - 1 || i % 2 == 1) {
+            scene().Destroy(*children[size_t(i)]);
+            ++left;
+        } else if (i % 10 == 0) {
+            children[size_t(i)]->transform().SetParent(&elsewhere->transform());
+            ++left;
+        } else {
+            kept.push_back(children[size_t(i)]->name);
+        }
+    }
+    EXPECT_LE(scene().SiblingsTouched() - before, 2 * left) << "at most two siblings a child";
+
+    std::vector<std::string> order;
+    for (const Transform* child : parent->transform().Children())
+        order.push_back(child->gameObject().name);
+    EXPECT_EQ(order, kept) << "the others keep their order";
+    size_t moved = 0;
+    for (const Transform* child : elsewhere->transform().Children()) {
+        EXPECT_EQ(std::stoi(child->gameObject().name) % 10, 0);
+        ++moved;
+    }
+    EXPECT_EQ(moved, size_t(kFamily / 10 - 1));
+    Frames(1);
+    EXPECT_EQ(scene().ObjectCount(), 2 + kept.size() + moved);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Quaternion.h"
-#include "platform/physics/TriggerVolume.h"
 #include "platform/scene/Tags.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/ArenaFixture.h"
 
 using namespace platform;

@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "platform/math/Vector3.h"
-#include "platform/physics/TriggerWorld.h"
+#include "platform/physics/TriggerTypes.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
 
-/// A sphere trigger volume on a game object, centred on the object's position. Its radius is
+/// A round trigger volume on a game object, centred on the object's position. Its radius is
 /// given in the object's local units and grows with the object's world scale (the largest
 /// axis). It touches other volumes only while its object is live and it is switched on.
+/// Volumes meet on the play plane (X–Z): two touch when the horizontal distance of their
+/// objects is below the sum of their radii, whatever their heights, which order the drawing.
 ///
 /// Contacts reach the components of the volume's own object: `ContactBegin` at the first
 /// physics step of an overlap, `ContactStay` at every later step that it lasts, `ContactEnd`

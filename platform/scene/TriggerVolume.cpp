@@ -1,4 +1,4 @@
-#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/TriggerVolume.h"
 
 #include <algorithm>
 #include <cmath>
