@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "support/MiniJson.h"
 #include "support/RunBinary.h"
 
 using testing_support::ParseJson;
 using testing_support::RunGame;
 using testing_support::TempFile;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 
 namespace {
 
@@ -47,13 +59,27 @@ TEST(HeadlessRunner, QuitEndsTheRunEarly) {
     EXPECT_EQ(ParseJson(run.out)[0]["frame"].Number(), 30);
 }
 
-TEST(HeadlessRunner, PressOfAnUnknownControlIsLoggedAndTheRunGoesOn) {
-    const auto script = TempFile("press.script", "at 0 press NoSuchButton\n");
+TEST(HeadlessRunner, APressNoControlIsBoundToIsAScriptErrorBeforeAnythingRuns) {
+    const auto script = TempFile("typo.script", "at 0 report\nat 1 press OnPlayButon\n");
+    const auto report = TempFile("typo.json", "kept");
+    const auto run = RunGame({"--headless", "--script", script, "--report", report});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(script + ":2: press: no control of the game is bound to 'OnPlayButon'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("did you mean OnPlayButton?"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(report), "kept");
+}
+
+TEST(HeadlessRunner, APressOfAKnownControlThatIsNotShownIsAWarningInTheReportAndOnStderr) {
+    const auto script = TempFile("hidden.script", "at 0 press OnGameOverPlayButton\n");
     const auto run = RunGame({"--headless", "--frames", "3", "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto log = ParseJson(run.out)[0]["log"];
     ASSERT_EQ(log.Items().size(), 1u);
-    EXPECT_NE(log[0]["text"].String().find("NoSuchButton"), std::string::npos);
+    EXPECT_NE(log[0]["text"].String().find("OnGameOverPlayButton"), std::string::npos);
+    EXPECT_NE(run.err.find("script line 1: press OnGameOverPlayButton"), std::string::npos)
+        << run.err;
 }
 
 TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
@@ -68,6 +94,8 @@ TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
         {{"--headless", "--bogus"}, "--bogus"},
         {{"--headless", "--script", "/nonexistent/x.script"}, "/nonexistent/x.script"},
         {{"--headless", "--report", "/nonexistent/dir/r.json"}, "/nonexistent/dir/r.json"},
+        {{"--headless", "--arena-scale", "1000"}, "--arena-scale"},
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot: needs the window"},
     };
     for (const auto& c : cases) {
         const auto run = RunGame(c.args);
@@ -82,8 +110,10 @@ TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
 
 namespace {
 
-TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStarts) {
-    const auto prefs = TempFile("garbage.db", "this is not a preferences store\n");
+TEST(HeadlessRunner, ADamagedStoreOfOursIsSetAsideWithALogLineAndTheGameStarts) {
+    const auto prefs = TempFile("cut.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--prefs", prefs}).exitCode, 0);
+    std::filesystem::resize_file(prefs, 1);  // what is left of a store cut short
     const auto script = TempFile("prefs.script", "at 0 press OnPlayButton\n");
     const auto run = RunGame(
         {"--headless", "--frames", "30", "--prefs", prefs, "--script", script, "--report", "-"});
@@ -94,6 +124,54 @@ TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStar
         noted |= line["text"].String().find(prefs) != std::string::npos;
     EXPECT_TRUE(noted) << "the log names the file it set aside";
     EXPECT_FALSE(snap["player"].IsNull()) << "and the game plays on a fresh store";
+}
+
+TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
+    const auto text = TempFile("notes.txt", "the player's own notes\n");
+    const auto folder = TempFile("folder-placeholder", "");
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {text, folder}) {
+        const auto run = RunGame({"--headless", "--frames", "2", "--prefs", path, "--report", "-"});
+        EXPECT_EQ(run.exitCode, 2) << path;
+        EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(ReadFile(text), "the player's own notes\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
+        EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
+}
+
+TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
+    const auto prefs = TempFile("mine.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "0", "--prefs", prefs}).exitCode, 0);
+    const std::string store = ReadFile(prefs);
+    const auto script = TempFile("mine.script", "at 1 report\n");
+    const std::string sameScript = script.substr(0, script.rfind('/')) + "/./mine.script";
+    const struct {
+        std::vector<std::string> args;
+        std::string mustMention;
+    } cases[] = {
+        {{"--headless", "--prefs", prefs, "--report", prefs}, "--report: '" + prefs + "' is the file of --prefs"},
+        {{"--headless", "--script", script, "--report", sameScript}, "is the file of --script"},
+        {{"--prefs", prefs, "--screenshot", prefs}, "--screenshot: '" + prefs + "' is the file of --prefs"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunGame(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.mustMention;
+        EXPECT_NE(run.err.find(c.mustMention), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(prefs), store);
+    EXPECT_EQ(ReadFile(script), "at 1 report\n");
+}
+
+TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
+    const auto run = RunGame({"--headless", "--frames", "2", "--report", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("/dev/full: writing the report failed: No space left on device"),
+              std::string::npos)
+        << run.err;
 }
 
 }  // namespace

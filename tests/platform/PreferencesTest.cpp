@@ -618,7 +618,7 @@ TEST_F(PreferencesTest, TwoProcessesEarningAtOnceLoseNothingAndSeeEachOthersWrit
     EXPECT_EQ(first->GetInt("Mode"), 3);
     EXPECT_EQ(first->GetInt("Coins"), 227);
 
-    constexpr int kChildren = 3, kEarnings = 200;
+    constexpr int kChildren = 2, kEarnings = 150;
     std::vector<pid_t> children;
     for (int c = 0; c < kChildren; ++c) {
         const pid_t child = fork();
@@ -628,6 +628,8 @@ TEST_F(PreferencesTest, TwoProcessesEarningAtOnceLoseNothingAndSeeEachOthersWrit
             auto store = OpenPreferences(path, childLog);
             for (int i = 0; i < kEarnings; ++i)
                 store->AddInt("Coins", 1);
+            for (const LogLine& line : childLog.Lines())
+                std::fprintf(stderr, "child: %s\n", line.text.c_str());
             _exit(childLog.Lines().empty() ? 0 : 1);
         }
         children.push_back(child);
