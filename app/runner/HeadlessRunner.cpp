@@ -22,9 +22,13 @@ double TotalFrames(const Options& options) {
     return std::round(options.seconds.value_or(kDefaultRunLengthSeconds) / options.dt);
 }
 
-int Fail(const std::string& message, int code) {
+void PrintError(const std::string& message) {
     const std::string line = "snake-arena: " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int Fail(const std::string& message, int code) {
+    PrintError(message);
     return code;
 }
 
@@ -36,7 +40,7 @@ class AlsoOnStderr final : public platform::ILog {
     void Write(platform::LogLevel level, std::string_view line) override {
         log_.Write(level, line);
         if (level != platform::LogLevel::Info)
-            Fail(std::string(platform::LevelName(level)) + ": " + std::string(line), 0);
+            PrintError(std::string(platform::LevelName(level)) + ": " + std::string(line));
     }
 
   private:

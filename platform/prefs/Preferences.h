@@ -13,7 +13,8 @@ class ILog;
 
 /// The player's persisted settings and progress: text keys to 32-bit integers. A key never
 /// written reads 0, and keys match byte for byte (letter case included). Every write is durable
-/// when it returns; there is no save call and nothing is ever deleted.
+/// when it returns; there is no save call and nothing is ever deleted. Another process's writes
+/// to the same store are seen a few milliseconds later at most.
 /// Safe to call from several threads (advertising services call back from their own thread).
 class IPreferences {
   public:

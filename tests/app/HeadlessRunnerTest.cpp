@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,18 @@
 using testing_support::ParseJson;
 using testing_support::RunGame;
 using testing_support::TempFile;
+
+// Runs fixed SQL of the test's own on a database file; returns SQLite's error, if any.
+std::string RunSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return message;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -141,6 +156,38 @@ TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     for (const auto& entry : std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
         EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
+}
+
+// Steers in changing circles until the snake runs into a bot, then ends the match from the
+// death menu, which pays the coins: every seed tried dies within two minutes.
+std::string PlayUntilDeathScript() {
+    std::ostringstream s;
+    s << "at 0 press OnPlayButton\n";
+    for (int t = 1; t <= 300; ++t)
+        s << "at " << t << " axis " << std::cos(0.4 * t) << " " << std::sin(0.4 * t) << "\n"
+          << "at " << t << ".25 press EndGameButton\n";
+    return s.str();
+}
+
+TEST(HeadlessRunner, ARunWhoseStoreFailedAWriteSaysSoAndExitsNonZero) {
+    // A store edited by hand so that its table refuses the balance a finished match writes.
+    const auto prefs = TempFile("refuses.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "0", "--prefs", prefs}).exitCode, 0);
+    ASSERT_EQ(RunSql(prefs,
+                     "DROP TABLE preferences; CREATE TABLE preferences(key TEXT PRIMARY KEY NOT "
+                     "NULL, value INTEGER NOT NULL CHECK (key <> 'Coins')) WITHOUT ROWID;"),
+              "");
+    const auto script = TempFile("die.script", PlayUntilDeathScript());
+    const auto run = RunGame({"--headless", "--dt", "0.1", "--seconds", "300", "--prefs", prefs,
+                              "--script", script, "--report", "-"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("1 write to " + prefs + " failed"), std::string::npos) << run.err;
+    bool logged = false;
+    const auto report = ParseJson(run.out);
+    for (const auto& snapshot : report.Items())
+        for (const auto& line : snapshot["log"].Items())
+            logged |= line["text"].String().find("saving 'Coins' = 18") != std::string::npos;
+    EXPECT_TRUE(logged) << "the report shows the failure, not only coins the file lacks";
 }
 
 TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
