@@ -1,6 +1,9 @@
 // snake-arena: the game, in a window. With --headless it runs the scene without one (tests,
 // benchmarks, reproducing a game from a seed); see --help.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -13,6 +16,16 @@
 #include "frontend/WindowMain.h"
 
 namespace {
+
+constexpr char kOutOfMemory[] = "snake-arena: out of memory\n";
+
+// Ends the process at the failed allocation itself: unwinding a full scene would allocate again
+// on the way. Whatever was written stays (the report is flushed a snapshot at a time, and every
+// store write is committed when it returns).
+[[noreturn]] void OutOfMemory() {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    std::_Exit(1);
+}
 
 // The whole message, even one that quotes a byte a C string would stop at.
 int BadInput(const std::string& message, bool pointToHelp = false) {
@@ -49,10 +62,11 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // Running out of memory is a message and an exit code, never an abort with a core.
+    std::set_new_handler(OutOfMemory);
     try {
         return Run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fputs("snake-arena: out of memory\n", stderr);
+    } catch (const std::bad_alloc&) {  // a failure that did not come through operator new
+        std::fputs(kOutOfMemory, stderr);
     } catch (const std::length_error&) {
         std::fputs("snake-arena: out of memory (a size beyond what can be allocated)\n", stderr);
     }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -211,6 +214,20 @@ TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
     }
     EXPECT_EQ(ReadFile(prefs), store);
     EXPECT_EQ(ReadFile(script), "at 1 report\n");
+}
+
+TEST(HeadlessRunner, RunningOutOfMemoryIsAMessageAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+    // The largest arena under a limit of 200 MB of address space (it needs about 420 MB).
+    const std::string err = TempFile("oom.err", "");
+    const std::string command = "ulimit -v 200000 && exec '" + std::string(SNAKE_ARENA_BINARY) +
+                                "' --headless --arena-scale 100 --frames 1 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "not killed by a signal: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(err), "snake-arena: out of memory\n");
 }
 
 TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
