@@ -37,6 +37,10 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 // The bound name closest to `name`, when it is close enough to be a typo of it.
 std::string Nearest(std::string_view name, const std::vector<std::string>& operations) {
     const bool qualified = name.find('.') != std::string_view::npos;
+    // The right operation under the wrong class: name the class that has it.
+    if (qualified)
+        for (const std::string& op : operations)
+            if (OperationOf(op) == OperationOf(name)) return op;
     std::string best;
     size_t bestDistance = std::max<size_t>(2, name.size() / 4) + 1;
     for (const std::string& op : operations) {
