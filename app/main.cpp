@@ -23,7 +23,8 @@ constexpr char kOutOfMemory[] = "snake-arena: out of memory\n";
 // on the way. Whatever was written stays (the report is flushed a snapshot at a time, and every
 // store write is committed when it returns).
 [[noreturn]] void OutOfMemory() {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
     std::_Exit(1);
 }
 

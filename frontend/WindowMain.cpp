@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "app/runner/Controls.h"
@@ -119,8 +119,8 @@ class PendingScreenshot {
     const std::string& TempPath() const { return temp_; }
     bool Commit(std::string& error) {
         if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-            error = "snake-arena: " + target_ + ": cannot write the screenshot: " +
-                    std::strerror(errno);
+            error = "snake-arena: " + target_ +
+                    ": cannot write the screenshot: " + std::strerror(errno);
             return false;
         }
         temp_.clear();
@@ -226,8 +226,8 @@ int RunWindow(const app::Options& options, const std::vector<app::ScriptAction>&
             window->PixelSize(width, height);
             shown = BuildDrawList(engine.GetScene(), float(width), float(height));
             painter.Draw(shown, pointers, now);
-            if (shoot && !(window->SavePng(screenshot.TempPath(), error) &&
-                           screenshot.Commit(error))) {
+            if (shoot &&
+                !(window->SavePng(screenshot.TempPath(), error) && screenshot.Commit(error))) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 exitCode = 1;
             }

@@ -56,8 +56,8 @@ bool ReportStream::Close() {
 bool ReportStream::Put(const std::string& text) {
     if (!error_.empty()) return false;
     errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
-                         std::fflush(file_) == 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
     if (!written) {
         const int error = errno != 0 ? errno : EIO;
         error_ = (path_ == "-" ? std::string("standard output") : path_) +

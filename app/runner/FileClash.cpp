@@ -27,7 +27,8 @@ std::string OutputOverwritingInput(const Options& options) {
         std::string path;
     };
     const std::array outputs = {
-        Named{"--report", "the report", options.reportPath == "-" ? std::string() : options.reportPath},
+        Named{"--report", "the report",
+              options.reportPath == "-" ? std::string() : options.reportPath},
         Named{"--screenshot", "the screenshot", options.screenshotPath},
     };
     const std::array inputs = {

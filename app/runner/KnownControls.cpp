@@ -77,8 +77,8 @@ std::string CheckPresses(const std::vector<ScriptAction>& script, std::string_vi
         for (const std::string& op : operations)
             if (Matches(op, action.name)) matching.push_back(op);
         if (matching.size() == 1) continue;
-        std::string message = std::string(fileName) + ":" + std::to_string(action.line) +
-                              ": press: ";
+        std::string message =
+            std::string(fileName) + ":" + std::to_string(action.line) + ": press: ";
         if (matching.empty()) {
             message += "no control of the game is bound to '" + action.name + "'";
             if (const std::string hint = Nearest(action.name, operations); !hint.empty())

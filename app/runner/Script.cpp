@@ -216,9 +216,9 @@ ScriptParseResult LoadScript(const std::string& path) {
     std::fclose(file);
     if (error != 0) return cannotRead(error);
     if (text.size() > kMaxScriptBytes)
-        return {{},
-                path + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                    " MiB"};
+        return {
+            {},
+            path + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
     return ParseScript(text, path);
 }
 

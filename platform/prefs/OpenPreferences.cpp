@@ -128,15 +128,18 @@ OpenedPreferences Refused(const std::string& path, const std::string& why, bool 
 }  // namespace
 
 OpenedPreferences OpenPreferencesAt(const std::string& path, StorePlace place, ILog& log) {
-    if (path.empty()) return {InMemory(path, "no folder for it could be found", {}, log), {}, false};
+    if (path.empty())
+        return {InMemory(path, "no folder for it could be found", {}, log), {}, false};
     if (path.back() == '/')
         return Refused(path, "the name ends in '/', so it names a folder; give a file name", true);
     if (const std::string why = NotAFile(path); !why.empty())
         return Refused(path, why + "; only a file can be the store, and it was left alone", true);
     const fs::path parent = fs::path(path).parent_path();
     if (std::error_code error; !parent.empty() && !fs::create_directories(parent, error) && error)
-        return {InMemory(path, "cannot create " + parent.string() + ": " + error.message(), {}, log),
-                {}, false};
+        return {
+            InMemory(path, "cannot create " + parent.string() + ": " + error.message(), {}, log),
+            {},
+            false};
 
     auto ready = [](std::unique_ptr<IPreferences> store) {
         return OpenedPreferences{std::move(store), {}, false};
@@ -149,8 +152,8 @@ OpenedPreferences OpenPreferencesAt(const std::string& path, StorePlace place, I
         Attempt attempt = TryOpen(path);
         if (attempt.outcome == Outcome::Ready) {
             ReportOddValues(path, attempt.values, log);
-            return ready(std::make_unique<SqlitePreferences>(std::move(attempt.db), path,
-                                                             std::move(attempt.values.values), log));
+            return ready(std::make_unique<SqlitePreferences>(
+                std::move(attempt.db), path, std::move(attempt.values.values), log));
         }
         if (attempt.outcome == Outcome::Unavailable)
             return ready(InMemory(path, attempt.reason, std::move(attempt.values), log));

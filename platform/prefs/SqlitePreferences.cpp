@@ -35,7 +35,8 @@ SqlitePreferences::SqlitePreferences(SqliteDb db, std::string path, PreferenceMa
     : db_(std::move(db)), path_(std::move(path)), values_(std::move(values)), log_(log) {
     upsert_ = Prepare(db_.get(), kUpsertSql, prepareStatus_);
     if (prepareStatus_.Ok()) add_ = Prepare(db_.get(), kAddSql, prepareStatus_);
-    if (prepareStatus_.Ok()) dataVersion_ = Prepare(db_.get(), "PRAGMA data_version", prepareStatus_);
+    if (prepareStatus_.Ok())
+        dataVersion_ = Prepare(db_.get(), "PRAGMA data_version", prepareStatus_);
     if (dataVersion_) Run(db_.get(), dataVersion_.get(), &dataVersionSeen_);
     nextRefresh_ = std::chrono::steady_clock::now() + kRefreshInterval;
 }

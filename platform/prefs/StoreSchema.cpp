@@ -63,7 +63,8 @@ SqliteStatus DescribeSchema(sqlite3* db, int& objects, std::string& problem) {
                       " WHERE part.key = 1 AND part.coll <> 'BINARY'",
                       otherCollations);
     if (!status.Ok()) return status;
-    if (otherCollations > 0) problem = "the preferences table matches keys other than byte for byte";
+    if (otherCollations > 0)
+        problem = "the preferences table matches keys other than byte for byte";
     return {};
 }
 

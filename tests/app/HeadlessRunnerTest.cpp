@@ -36,7 +36,6 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-
 namespace {
 
 TEST(HeadlessRunner, PrintsAReportOfSnapshotsEndingAtTheLastFrame) {
@@ -157,7 +156,8 @@ TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
     }
     EXPECT_EQ(ReadFile(text), "the player's own notes\n");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
-    for (const auto& entry : std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
         EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
 }
 
@@ -203,9 +203,11 @@ TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
         std::vector<std::string> args;
         std::string mustMention;
     } cases[] = {
-        {{"--headless", "--prefs", prefs, "--report", prefs}, "--report: '" + prefs + "' is the file of --prefs"},
+        {{"--headless", "--prefs", prefs, "--report", prefs},
+         "--report: '" + prefs + "' is the file of --prefs"},
         {{"--headless", "--script", script, "--report", sameScript}, "is the file of --script"},
-        {{"--prefs", prefs, "--screenshot", prefs}, "--screenshot: '" + prefs + "' is the file of --prefs"},
+        {{"--prefs", prefs, "--screenshot", prefs},
+         "--screenshot: '" + prefs + "' is the file of --prefs"},
     };
     for (const auto& c : cases) {
         const auto run = RunGame(c.args);

@@ -125,8 +125,10 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         {"at 1 report\nat 2 quit #" + std::string(1100, 'x'),
          "s.script:2: the line is longer than 1024 bytes"},
         // A byte-order mark counts only at the very start of the file.
-        {"at 1 report\n\xEF\xBB\xBF" "at 2 quit",
-         "s.script:2: expected 'at SECONDS ACTION', got '\xEF\xBB\xBF" "at'"},
+        {"at 1 report\n\xEF\xBB\xBF"
+         "at 2 quit",
+         "s.script:2: expected 'at SECONDS ACTION', got '\xEF\xBB\xBF"
+         "at'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,7 +139,10 @@ TEST(Script, ErrorsNameTheFileAndLine) {
 }
 
 TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
-    const auto result = app::ParseScript("\xEF\xBB\xBF" "at 0.5 quit\n", "s");
+    const auto result = app::ParseScript(
+        "\xEF\xBB\xBF"
+        "at 0.5 quit\n",
+        "s");
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.actions.size(), 1u);
     EXPECT_EQ(result.actions[0].kind, ActionKind::Quit);
