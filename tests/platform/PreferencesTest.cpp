@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -534,7 +535,15 @@ TEST_F(PreferencesTest, OnlyAFileCanBeTheStoreAndANamedFileThatIsNotOursIsNeverM
              return t.path;
          },
          true, false},
-        {"a device", [](PreferencesTest&) { return std::string("/dev/null"); }, true, false},
+        // A node of its own rather than the real /dev/null, which a fault would rename.
+        {"a device",
+         [](PreferencesTest& t) {
+             if (mknod(t.path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                 EXPECT_EQ(mkfifo(t.path.c_str(), 0600), 0) << "no right to make a device";
+             }
+             return t.path;
+         },
+         true, false},
         {"a player's text file",
          [](PreferencesTest& t) {
              WriteFile(t.path, "shopping list: eggs, milk\n");
@@ -581,7 +590,6 @@ TEST_F(PreferencesTest, OnlyAFileCanBeTheStoreAndANamedFileThatIsNotOursIsNeverM
             }
         }
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(PreferencesTest, ANamedStoreOfOursThatIsDamagedOrCutShortIsStillSetAside) {
