@@ -1,9 +1,17 @@
 // snake-arena: the game, in a window. With --headless it runs the scene without one (tests,
 // benchmarks, reproducing a game from a seed); see --help.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "app/runner/CommandLine.h"
+#include "app/runner/FileClash.h"
 #include "app/runner/HeadlessRunner.h"
+#include "app/runner/KnownControls.h"
 #include "control/Script.h"
 #include "frontend/sdl/WindowMain.h"
 #include "scene/Scenes.h"
@@ -22,26 +30,42 @@ frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
     return window;
 }
 
-}  // namespace
+constexpr char kOutOfMemory[] = "snake-arena: out of memory\n";
 
-int main(int argc, char** argv) {
+// Ends the process at the failed allocation itself: unwinding a full scene would allocate again
+// on the way. Whatever was written stays (the report is flushed a snapshot at a time, and every
+// store write is committed when it returns).
+[[noreturn]] void OutOfMemory() {
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    std::_Exit(1);
+}
+
+// The whole message, even one that quotes a byte a C string would stop at.
+int BadInput(const std::string& message, bool pointToHelp = false) {
+    const std::string line =
+        "snake-arena: " + message + (pointToHelp ? "\n(see snake-arena --help)\n" : "\n");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return 2;
+}
+
+int Run(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
-    if (!parsed.options) {
-        std::fprintf(stderr, "snake-arena: %s\n(see snake-arena --help)\n", parsed.error.c_str());
-        return 2;
-    }
+    if (!parsed.options) return BadInput(parsed.error, true);
     const app::Options& options = *parsed.options;
     if (options.help) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
     }
+    if (const std::string clash = app::OutputOverwritingInput(options); !clash.empty())
+        return BadInput(clash);
     std::vector<app::ScriptAction> script;
     if (!options.scriptPath.empty()) {
         app::ScriptParseResult loaded = app::LoadScript(options.scriptPath);
-        if (!loaded.error.empty()) {
-            std::fprintf(stderr, "snake-arena: %s\n", loaded.error.c_str());
-            return 2;
-        }
+        if (!loaded.error.empty()) return BadInput(loaded.error);
+        if (std::string error = app::CheckPressesAgainstGame(loaded.actions, options.scriptPath);
+            !error.empty())
+            return BadInput(error);
         script = std::move(loaded.actions);
     }
     if (!options.headless) {
@@ -52,4 +76,19 @@ int main(int argc, char** argv) {
             scene::kArenaScene);
     }
     return app::RunHeadless(options, script);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Running out of memory is a message and an exit code, never an abort with a core.
+    std::set_new_handler(OutOfMemory);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {  // a failure that did not come through operator new
+        std::fputs(kOutOfMemory, stderr);
+    } catch (const std::length_error&) {
+        std::fputs("snake-arena: out of memory (a size beyond what can be allocated)\n", stderr);
+    }
+    return 1;
 }

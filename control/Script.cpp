@@ -96,8 +96,22 @@ std::string KnownActions() {
     return list;
 }
 
+// Bytes that a terminal would not show as they are (a NUL, which would also end a C string,
+// escape sequences) are written as \xNN.
 std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    std::string out = "'";
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+    }
+    return out + "'";
 }
 
 // Fills `action` from the words after `at SECONDS`; returns the error message, or empty.
@@ -172,12 +186,16 @@ ScriptParseResult ParseScript(std::string_view text, std::string_view fileName) 
     std::string_view previousTime;
     int previousLine = 0;
     int lineNumber = 0;
-    size_t start = 0;
+    // Editors may begin a UTF-8 file with a byte-order mark; it is not part of the first line.
+    size_t start = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view rawLine = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        if (rawLine.size() > kMaxScriptLineBytes)
+            return fail(lineNumber, "the line is longer than " +
+                                        std::to_string(kMaxScriptLineBytes) + " bytes");
         const std::string_view content = StripComment(rawLine);
         const std::vector<std::string_view> words = Words(content);
         if (words.empty()) continue;
@@ -216,11 +234,17 @@ ScriptParseResult LoadScript(const std::string& path) {
     std::string text;
     std::array<char, 4096> buffer;
     size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    // One byte past the limit tells a script that is too large (or endless, as /dev/zero is).
+    while (text.size() <= kMaxScriptBytes &&
+           (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
         text.append(buffer.data(), got);
     const int error = !std::ferror(file) ? 0 : errno != 0 ? errno : EIO;
     std::fclose(file);
     if (error != 0) return cannotRead(error);
+    if (text.size() > kMaxScriptBytes)
+        return {
+            {},
+            path + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
     return ParseScript(text, path);
 }
 

@@ -18,7 +18,8 @@ namespace app {
 ///   type TEXT           type TEXT (the rest of the line) into the scene's one live text field
 ///   report              write a snapshot
 ///   quit                end the run
-/// Blank lines and lines starting with '#' are skipped; " #" starts a trailing comment.
+/// Blank lines and lines starting with '#' are skipped; " #" starts a trailing comment. A
+/// byte-order mark at the start of the file is skipped.
 /// Times never go backwards; actions at the same time run in file order.
 enum class ActionKind { Press, Axis, Hold, Release, Type, Report, Quit };
 
@@ -32,6 +33,12 @@ struct ScriptAction {
     float h = 0, v = 0;
     int line;  // 1-based, for messages about the action
 };
+
+/// Limits that keep a wrong file (a device, a binary) from filling memory; a real script is a
+/// few hundred short lines.
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+inline constexpr size_t kMaxScriptLineBytes = 1024;
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 /// On success `error` is empty; else it is "FILE:LINE: message" and `actions` is empty.
 struct ScriptParseResult {

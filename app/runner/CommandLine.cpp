@@ -58,6 +58,7 @@ std::string ApplyDt(Options& o, std::string_view v) {
     const auto dt = ReadFinite(v);
     if (!dt || *dt <= 0) return Got("expected a positive number of seconds", v);
     if (*dt > 1) return Got("expected at most 1 second", v);
+    if (*dt < kMinDt) return Got("expected at least 0.0001 seconds, or game time stands still", v);
     o.dt = *dt;
     return {};
 }
@@ -78,7 +79,8 @@ std::string ApplyFrames(Options& o, std::string_view v) {
 
 std::string ApplyArenaScale(Options& o, std::string_view v) {
     const auto scale = ReadFinite(v);
-    if (!scale || *scale <= 0) return Got("expected a positive number", v);
+    if (!scale || *scale < kMinArenaScale || *scale > kMaxArenaScale)
+        return Got("expected a number from 0.01 to 100", v);
     o.arenaScale = *scale;
     return {};
 }
@@ -92,6 +94,7 @@ std::string ApplyAfter(Options& o, std::string_view v) {
 
 std::string SetPath(std::string& path, std::string_view v) {
     if (v.empty()) return "expected a file name, got an empty value";
+    if (v.back() == '/') return Got("expected a file name, not a folder", v);
     path = v;
     return {};
 }
@@ -111,8 +114,8 @@ constexpr std::array kOptions = {
                }},
     OptionSpec{"--seed", "N", "Random seed, decimal or 0x hex (default 1); a seed replays a game.",
                ApplySeed},
-    OptionSpec{"--dt", "SECONDS",
-               "Frame delta of a headless run, > 0 and at most 1 (default 1/60).", ApplyDt},
+    OptionSpec{"--dt", "SECONDS", "Frame delta of a headless run, from 0.0001 to 1 (default 1/60).",
+               ApplyDt},
     OptionSpec{"--seconds", "S",
                "Run for S seconds of run time (frames x dt) instead of the default length.",
                ApplySeconds},
@@ -124,7 +127,8 @@ constexpr std::array kOptions = {
                [](Options& o, std::string_view v) { return SetPath(o.reportPath, v); }},
     OptionSpec{"--prefs", "FILE", "Keep the player's preferences in FILE.",
                [](Options& o, std::string_view v) { return SetPath(o.prefsPath, v); }},
-    OptionSpec{"--arena-scale", "K", "Scale the arena by K, any number > 0 (default 1).",
+    OptionSpec{"--arena-scale", "K",
+               "Scale the arena's area, bots and food by K, from 0.01 to 100 (default 1).",
                ApplyArenaScale},
     OptionSpec{"--report-food", "", "Add the food items to every snapshot; needs --report.",
                [](Options& o, std::string_view) {
@@ -192,6 +196,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (options.seconds && options.frames)
         return Fail("--frames: cannot be combined with --seconds (give one run length)");
     if (options.after && options.screenshotPath.empty()) return Fail("--after: needs --screenshot");
+    if (options.headless && !options.screenshotPath.empty())
+        return Fail("--screenshot: needs the window; cannot be combined with --headless");
     if (options.reportFood && options.reportPath.empty())
         return Fail("--report-food: needs --report");
     return {options, {}};

@@ -13,7 +13,7 @@ struct Options {
     bool help = false;
     uint64_t seed = 1;
     bool seedGiven = false;  // --seed was on the command line (a window then replays it)
-    /// Fixed frame delta of the headless run, in seconds: finite, > 0, at most 1.
+    /// Fixed frame delta of the headless run, in seconds: kMinDt to 1.
     double dt = 1.0 / 60.0;
     /// Run length in seconds of run time (frames x dt). Excludes `frames`; with neither, the
     /// run lasts kDefaultRunLengthSeconds. A script's `quit` ends the run earlier either way.
@@ -23,7 +23,8 @@ struct Options {
     /// "-" means standard output; empty means no report.
     std::string reportPath;
     std::string prefsPath;
-    /// Multiplies the arena's size; any finite value > 0 (below 1 shrinks it).
+    /// Multiplies the arena's area and its numbers of bots and food: kMinArenaScale to
+    /// kMaxArenaScale (below 1 shrinks it).
     double arenaScale = 1.0;
     /// Adds the food items to every snapshot; needs a report.
     bool reportFood = false;
@@ -32,6 +33,12 @@ struct Options {
     /// Window mode: run time in seconds at which the screenshot is taken; needs a screenshot.
     std::optional<double> after;
 };
+
+/// Below this frame delta a moving snake's step is lost in the rounding of its position.
+inline constexpr double kMinDt = 1e-4;
+/// 100 holds 3500 bots and 150000 food items (the benchmarks' largest arena); 0.01 is an arena
+/// with no bots and a handful of food.
+inline constexpr double kMinArenaScale = 0.01, kMaxArenaScale = 100;
 
 /// Run length when neither --seconds nor --frames is given, in seconds of run time.
 inline constexpr double kDefaultRunLengthSeconds = 10.0;

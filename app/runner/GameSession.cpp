@@ -15,10 +15,9 @@ GameSession::GameSession(uint64_t seed, float arenaScale,
     engine_->LoadScene(scene::kArenaScene);
 }
 
-std::unique_ptr<platform::IPreferences> OpenRunPreferences(const Options& options,
-                                                           platform::ILog& log) {
-    if (options.prefsPath.empty()) return std::make_unique<platform::MemoryPreferences>();
-    return platform::OpenPreferences(options.prefsPath, log);
+platform::OpenedPreferences OpenRunPreferences(const Options& options, platform::ILog& log) {
+    if (options.prefsPath.empty()) return {std::make_unique<platform::MemoryPreferences>(), {}};
+    return platform::OpenPreferencesAt(options.prefsPath, platform::StorePlace::Named, log);
 }
 
 }  // namespace app

@@ -32,8 +32,8 @@ class GameSession {
 };
 
 /// The store a run uses: the file named by --prefs, else (headless) one in memory, so that a
-/// test or a replay never touches the player's own store.
-std::unique_ptr<platform::IPreferences> OpenRunPreferences(const Options& options,
-                                                           platform::ILog& log);
+/// test or a replay never touches the player's own store. No store, and a refusal, when the
+/// named path cannot hold one (a folder, another file of the player's).
+platform::OpenedPreferences OpenRunPreferences(const Options& options, platform::ILog& log);
 
 }  // namespace app

@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <string>
 
 #include "app/report/GameSections.h"
+#include "app/report/ReportStream.h"
 #include "app/report/Snapshot.h"
 #include "app/runner/GameSession.h"
 #include "control/Controls.h"
-#include "platform/json/JsonWriter.h"
 #include "platform/scene/Engine.h"
 
 namespace app {
@@ -23,6 +22,31 @@ double TotalFrames(const Options& options) {
     return std::round(options.seconds.value_or(kDefaultRunLengthSeconds) / options.dt);
 }
 
+void PrintError(const std::string& message) {
+    const std::string line = "snake-arena: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int Fail(const std::string& message, int code) {
+    PrintError(message);
+    return code;
+}
+
+// A script's warnings (a press that reaches no shown control) belong in the report and, so that
+// nobody misses them, on standard error too.
+class AlsoOnStderr final : public platform::ILog {
+  public:
+    explicit AlsoOnStderr(platform::ILog& log) : log_(log) {}
+    void Write(platform::LogLevel level, std::string_view line) override {
+        log_.Write(level, line);
+        if (level != platform::LogLevel::Info)
+            PrintError(std::string(platform::LevelName(level)) + ": " + std::string(line));
+    }
+
+  private:
+    platform::ILog& log_;
+};
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::vector<ScriptAction>& script) {
@@ -34,41 +58,35 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     const uint64_t total = uint64_t(frames);
 
     // Open the report first: a report that cannot be written is bad input, and nothing runs.
-    std::ofstream file;
-    if (!options.reportPath.empty() && options.reportPath != "-") {
-        file.open(options.reportPath, std::ios::out | std::ios::trunc);
-        if (!file) {
-            std::fprintf(stderr, "snake-arena: %s: cannot write the report\n",
-                         options.reportPath.c_str());
-            return 2;
-        }
-    }
+    ReportStream report;
+    if (!report.Open(options.reportPath)) return Fail(report.Error(), 2);
 
-    // The store is opened before the engine so its messages land in the first snapshot.
-    platform::MemoryLog openLog;
-    std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, openLog);
+    // The store's messages, at open and whenever a write fails later, go to every next snapshot.
+    platform::MemoryLog storeLog;
+    platform::OpenedPreferences opened = OpenRunPreferences(options, storeLog);
+    if (!opened.store) return Fail(opened.refusal, 2);
+    const platform::IPreferences& store = *opened.store;
     RegisterGameReportSections(options.reportFood);
-    GameSession session(options.seed, float(options.arenaScale), std::move(preferences));
-    for (const auto& line : openLog.TakeNew())
-        session.Log().Write(line.level, line.text);
+    GameSession session(options.seed, float(options.arenaScale), std::move(opened.store));
     platform::Engine& engine = session.Engine();
     platform::MemoryLog& log = session.Log();
     platform::RecordingApplication& application = session.Application();
+    AlsoOnStderr actionLog(log);
 
-    platform::JsonWriter json(/*pretty=*/true);
-    json.BeginArray();
     uint64_t frame = 0;
     auto snapshot = [&] {
+        for (const auto& line : storeLog.TakeNew())
+            log.Write(line.level, line.text);
         SnapshotContext context{engine, frame, double(frame) * options.dt, log.TakeNew()};
-        WriteSnapshot(context, json);
+        return report.Write(context);
     };
 
     ScriptPlayer player(script);
     bool quit = false;
     while (!quit) {
         for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {
-            const AfterAction after = ApplyAction(action, engine, log);
-            if (after == AfterAction::Report) snapshot();
+            const AfterAction after = ApplyAction(action, engine, actionLog);
+            if (after == AfterAction::Report && !snapshot()) return Fail(report.Error(), 1);
             if (after == AfterAction::Quit) {
                 quit = true;
                 break;
@@ -78,21 +96,13 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
         engine.RunFrame(float(options.dt));
         ++frame;
     }
-    snapshot();
-    json.EndArray();
+    if (!snapshot() || !report.Close()) return Fail(report.Error(), 1);
 
-    const std::string& text = json.Str();
-    if (options.reportPath == "-") {
-        std::cout << text << '\n';
-        std::cout.flush();
-    } else if (file.is_open()) {
-        file << text << '\n';
-        if (!file.flush()) {
-            std::fprintf(stderr, "snake-arena: %s: writing the report failed\n",
-                         options.reportPath.c_str());
-            return 1;
-        }
-    }
+    if (const int64_t failed = store.FailedWrites(); failed > 0)
+        return Fail(std::to_string(failed) + (failed == 1 ? " write" : " writes") + " to " +
+                        options.prefsPath +
+                        " failed, so the store does not hold what the run did (see the log)",
+                    1);
     return 0;
 }
 

@@ -1,12 +1,15 @@
 #include "frontend/sdl/WindowMain.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 #include "control/Controls.h"
@@ -69,18 +72,64 @@ struct SdlSession {
 };
 
 // The player's own store, or the one --prefs names; a screenshot run (a test) keeps to memory
-// unless it names a file, so it never touches the player's progress.
+// unless it names a file, so it never touches the player's progress. Null when --prefs names
+// a file of the player's that is not a store (the message is on standard error); a folder or a
+// device there gives a message and a store in memory.
 std::unique_ptr<platform::IPreferences> OpenWindowPreferences(const WindowOptions& options,
                                                               bool capture, platform::ILog& log) {
-    if (capture && options.prefsPath.empty())
-        return std::make_unique<platform::MemoryPreferences>();
-    return platform::OpenPlayerPreferences(options.prefsPath, log);
+    if (options.prefsPath.empty()) {
+        if (capture) return std::make_unique<platform::MemoryPreferences>();
+        return platform::OpenPlayerPreferences("", log);
+    }
+    platform::OpenedPreferences opened =
+        platform::OpenPreferencesAt(options.prefsPath, platform::StorePlace::Named, log);
+    if (opened.store) return std::move(opened.store);
+    if (!opened.notAFile) {
+        std::fprintf(stderr, "snake-arena: %s\n", opened.refusal.c_str());
+        return nullptr;
+    }
+    log.Error(opened.refusal + "; the game runs on a store in memory and nothing will persist");
+    return std::make_unique<platform::MemoryPreferences>();
 }
 
-// A screenshot that cannot be written is bad input: find out before anything runs.
-bool CanWrite(const std::string& path) {
-    return std::ofstream(path, std::ios::binary | std::ios::trunc).good();
-}
+// The screenshot is drawn into a file of its own beside the target and takes the target's
+// name only once it is complete, so a run that fails (no display, a crash) leaves whatever
+// was at the target as it was. Made before anything runs: a folder that cannot take it is bad
+// input.
+class PendingScreenshot {
+  public:
+    explicit PendingScreenshot(std::string target) : target_(std::move(target)) {}
+    PendingScreenshot(const PendingScreenshot&) = delete;
+    ~PendingScreenshot() {
+        if (!temp_.empty()) std::remove(temp_.c_str());
+    }
+    bool Create() {
+        std::string pattern = target_ + ".partial-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) return false;
+        // A picture for anyone to look at, as a file made by name would be, not mkstemp's 0600.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        temp_ = pattern;
+        return true;
+    }
+    const std::string& TempPath() const { return temp_; }
+    bool Commit(std::string& error) {
+        if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+            error = "snake-arena: " + target_ +
+                    ": cannot write the screenshot: " + std::strerror(errno);
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+  private:
+    std::string target_;
+    std::string temp_;
+};
 
 }  // namespace
 
@@ -93,11 +142,16 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
                      kMaxFrames);
         return 2;
     }
-    if (capture && !CanWrite(options.screenshotPath)) {
-        std::fprintf(stderr, "snake-arena: %s: cannot write the screenshot\n",
-                     options.screenshotPath.c_str());
+    PendingScreenshot screenshot(options.screenshotPath);
+    if (capture && !screenshot.Create()) {
+        std::fprintf(stderr, "snake-arena: %s: cannot write the screenshot: %s\n",
+                     options.screenshotPath.c_str(), std::strerror(errno));
         return 2;
     }
+    platform::StderrLog log;
+    std::unique_ptr<platform::IPreferences> preferences =
+        OpenWindowPreferences(options, capture, log);
+    if (!preferences) return 2;
     const SdlSession session;
     std::string error;
     WindowConfig config;
@@ -115,14 +169,11 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
     SdlPictureAtlas pictures(window->Renderer());
     SdlPainter painter(window->Renderer(), pictures, *text);
 
-    platform::StderrLog log;
     log.Info("window: " + std::string(SDL_GetCurrentVideoDriver()) + ", " + window->RendererName() +
              (window->Vsync() ? " with vsync" : " without vsync"));
     WindowApplication application;
     SdlUrlOpener urlOpener(log, capture);
     SdlAudio audio(log);
-    std::unique_ptr<platform::IPreferences> preferences =
-        OpenWindowPreferences(options, capture, log);
     uint64_t seed = options.seed;
     if (!capture && !options.seedGiven)  // a player's game differs every time
         seed = SDL_GetPerformanceCounter() ^ uint64_t(std::time(nullptr));
@@ -166,7 +217,8 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
             window->PixelSize(width, height);
             shown = BuildDrawList(engine.GetScene(), float(width), float(height));
             painter.Draw(shown, pointers, now);
-            if (shoot && !window->SavePng(options.screenshotPath, error)) {
+            if (shoot &&
+                !(window->SavePng(screenshot.TempPath(), error) && screenshot.Commit(error))) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 exitCode = 1;
             }

@@ -1,5 +1,8 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/prefs/KeepAside.h"
@@ -31,6 +34,11 @@ Attempt Failed(const SqliteStatus& status) {
 }
 
 Attempt TryOpen(const std::string& path) {
+    // SQLite takes a file too short for its header for an empty database and would write over
+    // it; only a file with nothing in it is new.
+    std::error_code sizeError;
+    const uintmax_t size = fs::file_size(path, sizeError);
+    const bool hadBytes = !sizeError && size > 0;
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &raw,
@@ -43,6 +51,8 @@ Attempt TryOpen(const std::string& path) {
     const StoreInspection inspection = InspectStore(raw);
     if (!inspection.status.Ok()) return Failed(inspection.status);
     if (inspection.kind == StoreKind::Foreign) return {Outcome::Broken, inspection.reason, {}, {}};
+    if (inspection.kind == StoreKind::Empty && hadBytes)
+        return {Outcome::Broken, std::to_string(size) + " bytes that are not a database", {}, {}};
     const bool ours = inspection.kind == StoreKind::Ours;
 
     auto cannotWrite = [&](std::string reason) {
@@ -87,10 +97,92 @@ std::string NotAFile(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status) || fs::is_regular_file(status)) return {};
-    return fs::is_directory(status) ? "a folder is in its place" : "it is not a regular file";
+    if (fs::is_directory(status)) return "it is a folder";
+    if (fs::is_block_file(status) || fs::is_character_file(status)) return "it is a device";
+    if (fs::is_fifo(status)) return "it is a pipe";
+    if (fs::is_socket(status)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// Whether the file was written by this game's store: SQLite's header with our application id,
+// or a beginning of that header cut short (a store that never got past its first bytes).
+bool CarriesOurMarks(const std::string& path) {
+    static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char header[72] = {};
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    const size_t magicSize = sizeof kMagic;
+    if (std::memcmp(header, kMagic, std::min(got, magicSize)) != 0) return false;
+    if (got < sizeof header) return true;
+    const uint32_t id = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
+                        uint32_t(header[70]) << 8 | uint32_t(header[71]);
+    return id == uint32_t(kPreferencesApplicationId);
+}
+
+OpenedPreferences Refused(const std::string& path, const std::string& why, bool notAFile) {
+    return {nullptr, "preferences: " + path + " cannot hold the store: " + why, notAFile};
 }
 
 }  // namespace
+
+OpenedPreferences OpenPreferencesAt(const std::string& path, StorePlace place, ILog& log) {
+    if (path.empty())
+        return {InMemory(path, "no folder for it could be found", {}, log), {}, false};
+    if (path.back() == '/')
+        return Refused(path, "the name ends in '/', so it names a folder; give a file name", true);
+    if (const std::string why = NotAFile(path); !why.empty())
+        return Refused(path, why + "; only a file can be the store, and it was left alone", true);
+    const fs::path parent = fs::path(path).parent_path();
+    if (std::error_code error; !parent.empty() && !fs::create_directories(parent, error) && error)
+        return {
+            InMemory(path, "cannot create " + parent.string() + ": " + error.message(), {}, log),
+            {},
+            false};
+
+    auto ready = [](std::unique_ptr<IPreferences> store) {
+        return OpenedPreferences{std::move(store), {}, false};
+    };
+    for (int round = 0;; ++round) {
+        // Checked again: something else may have been put there since.
+        if (const std::string why = NotAFile(path); !why.empty())
+            return Refused(path, why + "; only a file can be the store, and it was left alone",
+                           true);
+        Attempt attempt = TryOpen(path);
+        if (attempt.outcome == Outcome::Ready) {
+            ReportOddValues(path, attempt.values, log);
+            return ready(std::make_unique<SqlitePreferences>(
+                std::move(attempt.db), path, std::move(attempt.values.values), log));
+        }
+        if (attempt.outcome == Outcome::Unavailable)
+            return ready(InMemory(path, attempt.reason, std::move(attempt.values), log));
+        if (round > 0)
+            return ready(
+                InMemory(path, "a fresh store is not usable either: " + attempt.reason, {}, log));
+        if (place == StorePlace::Named && !CarriesOurMarks(path))
+            return Refused(path,
+                           "it is not a preferences store of this game (" + attempt.reason +
+                               "); it was left as it is: name a new file or a store of ours",
+                           false);
+
+        const AsideResult aside = KeepAside(path, std::chrono::system_clock::now());
+        if (!aside.error.empty())
+            return ready(InMemory(path,
+                                  "it is not a usable store (" + attempt.reason +
+                                      ") and could not be moved aside: " + aside.error,
+                                  {}, log));
+        log.Warning("preferences: " + path + " is not a usable store (" + attempt.reason +
+                    "); moved it to " + aside.asidePath + " and started a fresh store");
+    }
+}
+
+std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log) {
+    OpenedPreferences opened = OpenPreferencesAt(path, StorePlace::GameFolder, log);
+    if (opened.store) return std::move(opened.store);
+    log.Error(opened.refusal + "; the game runs on a store in memory and nothing will persist");
+    return std::make_unique<MemoryPreferences>();
+}
 
 std::unique_ptr<IPreferences> OpenPlayerPreferences(const std::string& path, ILog& log,
                                                     std::string (*findDefault)()) {
@@ -102,36 +194,6 @@ std::unique_ptr<IPreferences> OpenPlayerPreferences(const std::string& path, ILo
                         "the user database names none",
                         {}, log);
     return OpenPreferences(found, log);
-}
-
-std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log) {
-    if (path.empty()) return InMemory(path, "no folder for it could be found", {}, log);
-    const fs::path parent = fs::path(path).parent_path();
-    if (std::error_code error; !parent.empty() && !fs::create_directories(parent, error) && error)
-        return InMemory(path, "cannot create " + parent.string() + ": " + error.message(), {}, log);
-
-    for (int round = 0;; ++round) {
-        Attempt attempt{Outcome::Broken, NotAFile(path), {}, {}};
-        if (attempt.reason.empty()) attempt = TryOpen(path);
-        if (attempt.outcome == Outcome::Ready) {
-            ReportOddValues(path, attempt.values, log);
-            return std::make_unique<SqlitePreferences>(std::move(attempt.db), path,
-                                                       std::move(attempt.values.values), log);
-        }
-        if (attempt.outcome == Outcome::Unavailable)
-            return InMemory(path, attempt.reason, std::move(attempt.values), log);
-        if (round > 0)
-            return InMemory(path, "a fresh store is not usable either: " + attempt.reason, {}, log);
-
-        const AsideResult aside = KeepAside(path, std::chrono::system_clock::now());
-        if (!aside.error.empty())
-            return InMemory(path,
-                            "it is not a usable store (" + attempt.reason +
-                                ") and could not be moved aside: " + aside.error,
-                            {}, log);
-        log.Warning("preferences: " + path + " is not a usable store (" + attempt.reason +
-                    "); moved it to " + aside.asidePath + " and started a fresh store");
-    }
 }
 
 }  // namespace platform

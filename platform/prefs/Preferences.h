@@ -15,7 +15,8 @@ class ILog;
 
 /// The player's persisted settings and progress: text keys to 32-bit integers. A key never
 /// written reads 0, and keys match byte for byte (letter case included). Every write is durable
-/// when it returns; there is no save call and nothing is ever deleted.
+/// when it returns; there is no save call and nothing is ever deleted. Another process's writes
+/// to the same store are seen a few milliseconds later at most.
 /// Safe to call from several threads (advertising services call back from their own thread).
 class IPreferences {
   public:
@@ -30,16 +31,47 @@ class IPreferences {
     virtual std::vector<std::pair<std::string, int32_t>> Written() = 0;
     /// False for a store that will not survive the process (the in-memory fallback).
     virtual bool Persistent() const = 0;
+    /// Writes that did not reach the file since the store opened (each was logged and is kept
+    /// for the rest of the run). A store that cannot fail reports 0.
+    virtual int64_t FailedWrites() const { return 0; }
 };
 
-/// Opens (or creates) the store at `path`, creating missing folders. Never fails:
-/// - a file that is not a usable store is renamed aside (`<path>.broken-<UTC time>`), a warning
-///   names both paths, and a fresh store is created at `path`;
-/// - when nothing can be written there, an error line says so and the result is an in-memory
+/// `value` + `delta`, clamped to the int32 range.
+int32_t SaturatingAdd(int32_t value, int64_t delta);
+
+/// Who chose where the store lives, which decides what may happen to a file found there.
+enum class StorePlace {
+    /// The game's own data folder: a file there that is not a usable store is the game's own
+    /// leftover, and is renamed aside.
+    GameFolder,
+    /// A path the player named (--prefs): a file that is not a store of this game is the
+    /// player's and is refused, never moved; only a damaged store of ours is renamed aside.
+    Named,
+};
+
+struct OpenedPreferences {
+    std::unique_ptr<IPreferences> store;  // null when the path was refused
+    /// One line naming the path and why it cannot hold the store; empty unless refused.
+    std::string refusal;
+    /// The refused path is a folder, a device, a pipe or a socket rather than a file.
+    bool notAFile = false;
+};
+
+/// Opens (or creates) the store at `path`, creating missing folders. Only a regular file (or
+/// nothing) at `path` can become the store; anything else is refused and left alone.
+/// - A file that is not a usable store (damaged, cut short, another program's database, or any
+///   other bytes) is renamed aside (`<path>.broken-<UTC time>`) with a warning naming both paths,
+///   and a fresh store is created at `path`. For StorePlace::Named that is done only to a file
+///   that carries this game's marks (or is too short to carry any); other files are refused.
+/// - When nothing can be written there, an error line says so and the result is an in-memory
 ///   store (Persistent() false), seeded with whatever could still be read from the file.
 /// Values that somebody edited into the file read clamped to the int32 range when they are
 /// integers and 0 when they are not (one warning per open).
 /// `log` must outlive the returned store: failed writes are reported to it later.
+OpenedPreferences OpenPreferencesAt(const std::string& path, StorePlace place, ILog& log);
+
+/// The game folder's store; never fails: a path that is refused gives an error line and an
+/// in-memory store.
 std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log);
 
 /// The player's store: at `path` when one is chosen, else where `findDefault` puts it
@@ -47,8 +79,5 @@ std::unique_ptr<IPreferences> OpenPreferences(const std::string& path, ILog& log
 /// store in memory and, as for a place it cannot write, says so once in the log.
 std::unique_ptr<IPreferences> OpenPlayerPreferences(
     const std::string& path, ILog& log, std::string (*findDefault)() = DefaultPreferencesPath);
-
-/// `value` + `delta`, clamped to the int32 range.
-int32_t SaturatingAdd(int32_t value, int64_t delta);
 
 }  // namespace platform

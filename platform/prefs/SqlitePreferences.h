@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/prefs/MemoryPreferences.h"
@@ -7,14 +8,20 @@
 
 namespace platform {
 
-/// The persistent store: one SQLite file, one committed UPSERT per SetInt.
+/// The persistent store: one SQLite file, one committed statement per write.
 ///
-/// Reads come from a copy of the table loaded at open and kept up to date by every write, so a
-/// read never waits on the disk and never fails; another process writing the same file is seen
-/// on the next open. A write that fails (disk full, file removed or moved) is logged once and
-/// kept in that copy, so the game stays consistent for the rest of the run.
+/// Reads come from a copy of the table, so a read never waits on the disk and never fails.
+/// Another process may write the same file (a second copy of the game): at most once per
+/// kRefreshInterval a read asks SQLite whether the file changed since this connection last
+/// looked (a counter in memory when nothing changed), and reloads the copy when it did. An
+/// addition is done by the file itself, so two copies adding at once both count.
+/// A write that fails (disk full, file removed or moved) is logged, counted and kept in the
+/// copy, so the game stays consistent for the rest of the run.
 class SqlitePreferences final : public IPreferences {
   public:
+    /// How stale the copy may be with respect to another process's writes.
+    static constexpr std::chrono::milliseconds kRefreshInterval{15};
+
     /// `db` holds our schema and is writable; `values` is its table as loaded. `path` is for log
     /// lines only. `log` must outlive the store.
     SqlitePreferences(SqliteDb db, std::string path, PreferenceMap values, ILog& log);
@@ -24,20 +31,30 @@ class SqlitePreferences final : public IPreferences {
     int32_t AddInt(std::string_view key, int64_t delta) override;
     std::vector<std::pair<std::string, int32_t>> Written() override;
     bool Persistent() const override { return true; }
+    int64_t FailedWrites() const override;
 
   private:
-    /// Keeps the value and saves it; the caller holds the lock.
-    void Store(std::string_view key, int32_t value);
+    // The caller holds the lock for all of these.
+    void RefreshIfDue();
+    void Reload();
     SqliteStatus Save(std::string_view key, int32_t value);
+    SqliteStatus SaveSum(std::string_view key, int64_t delta, int32_t& sum);
+    void Saved(std::string_view key, int32_t value);
+    void Failed(std::string_view key, int32_t value, const SqliteStatus& status);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     SqliteDb db_;
-    SqliteStatement upsert_;  // null when it could not be prepared; every write then fails
+    // Null when they could not be prepared; every write (or refresh) then fails.
+    SqliteStatement upsert_, add_, dataVersion_;
     SqliteStatus prepareStatus_;
     std::string path_;
     PreferenceMap values_;
+    // Values whose save failed: they win over the file when the copy is reloaded.
+    PreferenceMap unsaved_;
     ILog& log_;
-    bool writeFailureLogged_ = false;
+    int64_t failedWrites_ = 0;
+    int64_t dataVersionSeen_ = 0;
+    std::chrono::steady_clock::time_point nextRefresh_;
 };
 
 }  // namespace platform

@@ -49,7 +49,22 @@ SqliteStatus DescribeSchema(sqlite3* db, int& objects, std::string& problem) {
                  std::to_string(sqlite3_column_int(columns.get(), 5)) + ";";
     }
     if (status = StatusOf(db, step); !status.Ok()) return status;
-    if (shape != "key:TEXT:1;value:INTEGER:0;") problem = "the preferences table has other columns";
+    if (shape != "key:TEXT:1;value:INTEGER:0;") {
+        problem = "the preferences table has other columns";
+        return {};
+    }
+
+    // Keys match byte for byte: a key column that compares in another way (ignoring letter
+    // case, say) would make "Coins" overwrite "coins".
+    int64_t otherCollations = 0;
+    status = QueryInt(db,
+                      "SELECT count(*) FROM pragma_index_list('preferences') AS list"
+                      " JOIN pragma_index_xinfo(list.name) AS part"
+                      " WHERE part.key = 1 AND part.coll <> 'BINARY'",
+                      otherCollations);
+    if (!status.Ok()) return status;
+    if (otherCollations > 0)
+        problem = "the preferences table matches keys other than byte for byte";
     return {};
 }
 

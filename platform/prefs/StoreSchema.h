@@ -54,4 +54,14 @@ constexpr const char* kUpsertSql =
     "INSERT INTO preferences(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
+/// The addition to one key in one statement, so no other connection comes between its read and
+/// its write: ?1 key (text), ?2 delta, already clamped to +-2^32 so the sum of two 32-bit values
+/// cannot overflow. The sum saturates at the int32 limits; a stored value that is not an integer
+/// counts as 0, one beyond the range as its limit (as a read sees them). Returns the new value.
+constexpr const char* kAddSql =
+    "INSERT INTO preferences(key, value) VALUES(?1, max(-2147483648, min(2147483647, ?2))) "
+    "ON CONFLICT(key) DO UPDATE SET value = max(-2147483648, min(2147483647, "
+    "max(-2147483648, min(2147483647, iif(typeof(value) = 'integer', value, 0))) + ?2)) "
+    "RETURNING value";
+
 }  // namespace platform

@@ -58,6 +58,12 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
         {{"--dt", "0.01"}, [](const app::Options& o) { EXPECT_EQ(o.dt, 0.01); }},
         {{"--dt=1"}, [](const app::Options& o) { EXPECT_EQ(o.dt, 1.0); }},
         {{"--dt", "1e-3"}, [](const app::Options& o) { EXPECT_EQ(o.dt, 0.001); }},
+        {{"--dt", "0.0001", "--arena-scale", "100"},
+         [](const app::Options& o) {
+             EXPECT_EQ(o.dt, 0.0001);
+             EXPECT_EQ(o.arenaScale, 100.0);
+         }},
+        {{"--arena-scale", "0.01"}, [](const app::Options& o) { EXPECT_EQ(o.arenaScale, 0.01); }},
         {{"--seconds", "0"}, [](const app::Options& o) { EXPECT_EQ(o.seconds, 0.0); }},
         {{"--seconds=2.5"}, [](const app::Options& o) { EXPECT_EQ(o.seconds, 2.5); }},
         {{"--frames", "0"}, [](const app::Options& o) { EXPECT_EQ(o.frames, 0); }},
@@ -128,7 +134,14 @@ TEST(CommandLine, RejectsBadCommandLinesNamingTheArgument) {
         {{"--frames", "99999999999999999999"}, "--frames: expected a whole number"},
         {{"--seconds", "-1"}, "--seconds: expected a number of seconds >= 0, got '-1'"},
         {{"--seconds", "1e999"}, "--seconds: expected a number of seconds >= 0"},
-        {{"--arena-scale", "0"}, "--arena-scale: expected a positive number, got '0'"},
+        {{"--dt", "1e-9"}, "--dt: expected at least 0.0001 seconds, or game time stands still"},
+        {{"--arena-scale", "0"}, "--arena-scale: expected a number from 0.01 to 100, got '0'"},
+        {{"--arena-scale", "1e-300"}, "--arena-scale: expected a number from 0.01 to 100"},
+        {{"--arena-scale", "1000"}, "--arena-scale: expected a number from 0.01 to 100"},
+        {{"--arena-scale", "inf"}, "--arena-scale: expected a number from 0.01 to 100"},
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot: needs the window"},
+        {{"--prefs", "saves/"}, "--prefs: expected a file name, not a folder, got 'saves/'"},
+        {{"--report=out/"}, "--report: expected a file name, not a folder"},
         {{"--screenshot", "s.png", "--after", "-1"}, "--after: expected a number of seconds >= 0"},
         {{"--script="}, "--script: expected a file name"},
         {{"--report", ""}, "--report: expected a file name"},

@@ -1,4 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/MiniJson.h"
 #include "support/RunBinary.h"
@@ -6,6 +16,25 @@
 using testing_support::ParseJson;
 using testing_support::RunGame;
 using testing_support::TempFile;
+
+// Runs fixed SQL of the test's own on a database file; returns SQLite's error, if any.
+std::string RunSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return message;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 namespace {
 
@@ -47,8 +76,20 @@ TEST(HeadlessRunner, QuitEndsTheRunEarly) {
     EXPECT_EQ(ParseJson(run.out)[0]["frame"].Number(), 30);
 }
 
-TEST(HeadlessRunner, PressOfAnUnknownControlIsLoggedAndTheRunGoesOn) {
-    const auto script = TempFile("press.script", "at 0 press NoSuchButton\n");
+TEST(HeadlessRunner, APressNoControlIsBoundToIsAScriptErrorBeforeAnythingRuns) {
+    const auto script = TempFile("typo.script", "at 0 report\nat 1 press OnPlayButon\n");
+    const auto report = TempFile("typo.json", "kept");
+    const auto run = RunGame({"--headless", "--script", script, "--report", report});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(script + ":2: press: no control of the game is bound to 'OnPlayButon'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("did you mean OnPlayButton?"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(report), "kept");
+}
+
+TEST(HeadlessRunner, APressOfAKnownControlThatIsNotShownIsAWarningInTheReportAndOnStderr) {
+    const auto script = TempFile("hidden.script", "at 0 press OnGameOverPlayButton\n");
     const auto run = RunGame({"--headless", "--frames", "3", "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto log = ParseJson(run.out)[0]["log"];
@@ -56,9 +97,11 @@ TEST(HeadlessRunner, PressOfAnUnknownControlIsLoggedAndTheRunGoesOn) {
     for (const auto& line : log.Items())
         if (line["level"].String() == "warning") {
             ++warnings;
-            EXPECT_NE(line["text"].String().find("NoSuchButton"), std::string::npos);
+            EXPECT_NE(line["text"].String().find("OnGameOverPlayButton"), std::string::npos);
         }
     EXPECT_EQ(warnings, 1);
+    EXPECT_NE(run.err.find("script line 1: press OnGameOverPlayButton"), std::string::npos)
+        << run.err;
 }
 
 TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
@@ -73,6 +116,8 @@ TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
         {{"--headless", "--bogus"}, "--bogus"},
         {{"--headless", "--script", "/nonexistent/x.script"}, "/nonexistent/x.script"},
         {{"--headless", "--report", "/nonexistent/dir/r.json"}, "/nonexistent/dir/r.json"},
+        {{"--headless", "--arena-scale", "1000"}, "--arena-scale"},
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot: needs the window"},
     };
     for (const auto& c : cases) {
         const auto run = RunGame(c.args);
@@ -87,8 +132,10 @@ TEST(HeadlessRunner, BadInputFailsWithExitCodeTwoAndRunsNothing) {
 
 namespace {
 
-TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStarts) {
-    const auto prefs = TempFile("garbage.db", "this is not a preferences store\n");
+TEST(HeadlessRunner, ADamagedStoreOfOursIsSetAsideWithALogLineAndTheGameStarts) {
+    const auto prefs = TempFile("cut.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--prefs", prefs}).exitCode, 0);
+    std::filesystem::resize_file(prefs, 1);  // what is left of a store cut short
     const auto script = TempFile("prefs.script", "at 0 press OnPlayButton\n");
     const auto run = RunGame(
         {"--headless", "--frames", "30", "--prefs", prefs, "--script", script, "--report", "-"});
@@ -99,6 +146,103 @@ TEST(HeadlessRunner, AGarbagePreferencesFileIsSetAsideWithALogLineAndTheGameStar
         noted |= line["text"].String().find(prefs) != std::string::npos;
     EXPECT_TRUE(noted) << "the log names the file it set aside";
     EXPECT_FALSE(snap["player"].IsNull()) << "and the game plays on a fresh store";
+}
+
+TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
+    const auto text = TempFile("notes.txt", "the player's own notes\n");
+    const auto folder = TempFile("folder-placeholder", "");
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {text, folder}) {
+        const auto run = RunGame({"--headless", "--frames", "2", "--prefs", path, "--report", "-"});
+        EXPECT_EQ(run.exitCode, 2) << path;
+        EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(ReadFile(text), "the player's own notes\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
+        EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
+}
+
+// Steers in changing circles until the snake runs into a bot, then ends the match from the
+// death menu, which pays the coins: every seed tried dies within two minutes.
+std::string PlayUntilDeathScript() {
+    std::ostringstream s;
+    s << "at 0 press OnPlayButton\n";
+    for (int t = 1; t <= 300; ++t)
+        s << "at " << t << " axis " << std::cos(0.4 * t) << " " << std::sin(0.4 * t) << "\n"
+          << "at " << t << ".25 press EndGameButton\n";
+    return s.str();
+}
+
+TEST(HeadlessRunner, ARunWhoseStoreFailedAWriteSaysSoAndExitsNonZero) {
+    // A store edited by hand so that its table refuses the balance a finished match writes.
+    const auto prefs = TempFile("refuses.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "0", "--prefs", prefs}).exitCode, 0);
+    ASSERT_EQ(RunSql(prefs,
+                     "DROP TABLE preferences; CREATE TABLE preferences(key TEXT PRIMARY KEY NOT "
+                     "NULL, value INTEGER NOT NULL CHECK (key <> 'Coins')) WITHOUT ROWID;"),
+              "");
+    const auto script = TempFile("die.script", PlayUntilDeathScript());
+    const auto run = RunGame({"--headless", "--dt", "0.1", "--seconds", "300", "--prefs", prefs,
+                              "--script", script, "--report", "-"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("1 write to " + prefs + " failed"), std::string::npos) << run.err;
+    bool logged = false;
+    const auto report = ParseJson(run.out);
+    for (const auto& snapshot : report.Items())
+        for (const auto& line : snapshot["log"].Items())
+            logged |= line["text"].String().find("saving 'Coins' = 18") != std::string::npos;
+    EXPECT_TRUE(logged) << "the report shows the failure, not only coins the file lacks";
+}
+
+TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
+    const auto prefs = TempFile("mine.db", "");
+    ASSERT_EQ(RunGame({"--headless", "--frames", "0", "--prefs", prefs}).exitCode, 0);
+    const std::string store = ReadFile(prefs);
+    const auto script = TempFile("mine.script", "at 1 report\n");
+    const std::string sameScript = script.substr(0, script.rfind('/')) + "/./mine.script";
+    const struct {
+        std::vector<std::string> args;
+        std::string mustMention;
+    } cases[] = {
+        {{"--headless", "--prefs", prefs, "--report", prefs},
+         "--report: '" + prefs + "' is the file of --prefs"},
+        {{"--headless", "--script", script, "--report", sameScript}, "is the file of --script"},
+        {{"--prefs", prefs, "--screenshot", prefs},
+         "--screenshot: '" + prefs + "' is the file of --prefs"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunGame(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.mustMention;
+        EXPECT_NE(run.err.find(c.mustMention), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(prefs), store);
+    EXPECT_EQ(ReadFile(script), "at 1 report\n");
+}
+
+TEST(HeadlessRunner, RunningOutOfMemoryIsAMessageAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+    // The largest arena under a limit of 200 MB of address space (it needs about 420 MB).
+    const std::string err = TempFile("oom.err", "");
+    const std::string command = "ulimit -v 200000 && exec '" + std::string(SNAKE_ARENA_BINARY) +
+                                "' --headless --arena-scale 100 --frames 1 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "not killed by a signal: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(err), "snake-arena: out of memory\n");
+}
+
+TEST(HeadlessRunner, AReportThatCannotBeWrittenFailsTheRun) {
+    const auto run = RunGame({"--headless", "--frames", "2", "--report", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("/dev/full: writing the report failed: No space left on device"),
+              std::string::npos)
+        << run.err;
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ TEST(Script, ErrorsNameTheFileAndLine) {
          "s.script:4: time 0.5 is before time 1 on line 1; times must not go backwards"},
         {"at 0 report\r\nat 1 report\r\nat bad quit\r\n",
          "s.script:3: expected a time in seconds >= 0, got 'bad'"},
+        // Bytes a terminal would not show are spelled out, and a NUL does not end the message.
+        {std::string("at 1 press Play\0Button", 22),
+         "s.script:1: press: 'Play\\x00Button' is not an operation name (Operation or "
+         "Class.Operation)"},
+        {"at 1 hold \x1b[2J", "s.script:1: hold: unknown button '\\x1b[2J' (known: Jump)"},
+        {"at 1 report\nat 2 quit #" + std::string(1100, 'x'),
+         "s.script:2: the line is longer than 1024 bytes"},
+        // A byte-order mark counts only at the very start of the file.
+        {"at 1 report\n\xEF\xBB\xBF"
+         "at 2 quit",
+         "s.script:2: expected 'at SECONDS ACTION', got '\xEF\xBB\xBF"
+         "at'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,6 +151,16 @@ TEST(Script, TypeTakesTheRestOfTheLineWithItsInnerSpaces) {
     EXPECT_EQ(result.actions[0].name, "Ada");
     EXPECT_EQ(result.actions[1].name, "Ada  Lovelace");
     EXPECT_EQ(result.actions[2].name, "x#1 y");
+}
+
+TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
+    const auto result = app::ParseScript(
+        "\xEF\xBB\xBF"
+        "at 0.5 quit\n",
+        "s");
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.actions.size(), 1u);
+    EXPECT_EQ(result.actions[0].kind, ActionKind::Quit);
 }
 
 TEST(Script, EmptyOrCommentOnlyTextHasNoActions) {
@@ -183,6 +205,17 @@ TEST_F(ScriptFile, UnreadableFilesSayWhy) {
               missing + ": cannot read script: No such file or directory");
     const std::string folder = dir_.string();
     EXPECT_EQ(app::LoadScript(folder).error, folder + ": cannot read script: Is a directory");
+}
+
+TEST_F(ScriptFile, AScriptLargerThanTheLimitIsRefusedWithoutReadingItAll) {
+    EXPECT_EQ(app::LoadScript("/dev/zero").error, "/dev/zero: the script is larger than 1 MiB");
+    std::string lines;
+    while (lines.size() <= app::kMaxScriptBytes)
+        lines += "at 1 report\n";
+    const std::string big = Write("big.script", lines);
+    EXPECT_EQ(app::LoadScript(big).error, big + ": the script is larger than 1 MiB");
+    lines.resize(app::kMaxScriptBytes - app::kMaxScriptBytes % 12);
+    EXPECT_EQ(app::LoadScript(Write("fits.script", lines)).error, "");
 }
 
 // Runs the player as the frame loop does, once per frame at frames x dt, and returns the

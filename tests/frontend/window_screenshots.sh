@@ -15,6 +15,29 @@ if [ "$code" -ne 2 ] || ! printf '%s' "$refusal" | grep -q -- '--headless'; then
     exit 1
 fi
 
+# A screenshot that cannot be taken leaves the file that was there as it was.
+mkdir -p "$work"
+printf 'a picture of the player' >"$work/kept.png"
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --screenshot "$work/kept.png" \
+    >/dev/null 2>&1 || code=$?
+if [ "$code" -eq 0 ] || [ "$(cat "$work/kept.png")" != 'a picture of the player' ] ||
+    ls "$work" | grep -q partial; then
+    echo "FAILED: a screenshot run with no display exited with $code and left: $(ls "$work")"
+    exit 1
+fi
+
+# A --prefs file of the player's that is not a store is refused before any window, untouched.
+printf 'my notes' >"$work/notes.txt"
+code=0
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --prefs "$work/notes.txt" \
+    2>&1) || code=$?
+if [ "$code" -ne 2 ] || [ "$(cat "$work/notes.txt")" != 'my notes' ] ||
+    ! printf '%s' "$said" | grep -q 'notes.txt cannot hold the store'; then
+    echo "FAILED: --prefs of a text file exited with $code and said: $said"
+    exit 1
+fi
+
 for tool in xvfb-run identify compare; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth imagemagick)"

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/prefs/MemoryPreferences.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/PreferencesPath.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "platform/services/Log.h"
 
 using namespace platform;
@@ -348,11 +350,21 @@ TEST_F(PreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
                     "CREATE TABLE extra(x); CREATE TRIGGER wipe AFTER INSERT ON "
                     "preferences BEGIN DELETE FROM preferences; END;");
          }},
-        {"a folder",
+        {"a key column that ignores letter case",
          [](PreferencesTest& t) {
-             fs::create_directory(t.path);
-             WriteFile(fs::path(t.path) / "inside.txt", "kept");
+             t.MakeStore({});
+             RawSql(t.path,
+                    "DROP TABLE preferences; CREATE TABLE preferences(key TEXT COLLATE NOCASE"
+                    " PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;");
          }},
+        {"a primary key that ignores letter case",
+         [](PreferencesTest& t) {
+             t.MakeStore({});
+             RawSql(t.path,
+                    "DROP TABLE preferences; CREATE TABLE preferences(key TEXT NOT NULL,"
+                    " value INTEGER NOT NULL, PRIMARY KEY(key COLLATE NOCASE)) WITHOUT ROWID;");
+         }},
+        {"a single byte", [](PreferencesTest& t) { WriteFile(t.path, "x"); }},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,8 +372,7 @@ TEST_F(PreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
         SetUp();
         log.TakeNew();
         c.make(*this);
-        const bool folder = fs::is_directory(path);
-        const std::string before = folder ? "" : ReadFile(path);
+        const std::string before = ReadFile(path);
 
         {
             auto store = Open();
@@ -371,7 +382,7 @@ TEST_F(PreferencesTest, AnUnusableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
         }
         const std::vector<fs::path> aside = AsideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadFile(folder ? aside[0] / "inside.txt" : aside[0]), folder ? "kept" : before);
+        EXPECT_EQ(ReadFile(aside[0]), before);
 
         const std::vector<LogLine> lines = log.TakeNew();
         ASSERT_EQ(lines.size(), 1u);
@@ -503,18 +514,165 @@ TEST_F(PreferencesTest, AReadOnlyLocationGivesAStoreInMemorySeededFromTheFile) {
     }
 }
 
-TEST_F(PreferencesTest, AWriteThatFailsLaterIsLoggedOnceAndKeptForTheRun) {
+TEST_F(PreferencesTest, EveryWriteThatFailsLaterIsLoggedCountedAndKeptForTheRun) {
     auto store = Open();
     store->SetInt("coins", 1);
+    EXPECT_EQ(store->FailedWrites(), 0);
     fs::rename(path, path + ".moved");
     store->SetInt("coins", 2);
+    EXPECT_EQ(store->AddInt("coins", 5), 7);
     store->SetInt("face", 3);
-    EXPECT_EQ(store->Written(), (Entries{{"coins", 2}, {"face", 3}}));
+    EXPECT_EQ(store->Written(), (Entries{{"coins", 7}, {"face", 3}}));
+    EXPECT_EQ(store->FailedWrites(), 3);
     const std::vector<LogLine> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, LogLevel::Error);
-    EXPECT_NE(lines[0].text.find("'coins'"), std::string::npos) << lines[0].text;
-    EXPECT_NE(lines[0].text.find(path), std::string::npos) << lines[0].text;
+    ASSERT_EQ(lines.size(), 3u);
+    for (const LogLine& line : lines) {
+        EXPECT_EQ(line.level, LogLevel::Error);
+        EXPECT_NE(line.text.find(path), std::string::npos) << line.text;
+    }
+    EXPECT_NE(lines[1].text.find("'coins' = 7"), std::string::npos) << lines[1].text;
+    EXPECT_NE(lines[2].text.find("'face' = 3"), std::string::npos) << lines[2].text;
+}
+
+TEST_F(PreferencesTest, OnlyAFileCanBeTheStoreAndANamedFileThatIsNotOursIsNeverMoved) {
+    struct Case {
+        const char* name;
+        std::function<std::string(PreferencesTest&)> make;  // returns the path to open
+        bool notAFile;
+        bool gameFolderSetsAside;  // else the game folder refuses it too (a store in memory)
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](PreferencesTest& t) {
+             fs::create_directory(t.path);
+             WriteFile(fs::path(t.path) / "inside.txt", "kept");
+             return t.path;
+         },
+         true, false},
+        {"a folder named with a trailing slash",
+         [](PreferencesTest& t) { return (t.dir / "sub" / "").string(); }, true, false},
+        {"a pipe",
+         [](PreferencesTest& t) {
+             EXPECT_EQ(mkfifo(t.path.c_str(), 0600), 0);
+             return t.path;
+         },
+         true, false},
+        // A node of its own rather than the real /dev/null, which a fault would rename.
+        {"a device",
+         [](PreferencesTest& t) {
+             if (mknod(t.path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                 EXPECT_EQ(mkfifo(t.path.c_str(), 0600), 0) << "no right to make a device";
+             }
+             return t.path;
+         },
+         true, false},
+        {"a player's text file",
+         [](PreferencesTest& t) {
+             WriteFile(t.path, "shopping list: eggs, milk\n");
+             return t.path;
+         },
+         false, true},
+        {"another program's database",
+         [](PreferencesTest& t) {
+             RawSql(t.path, "CREATE TABLE scores(name TEXT, points INTEGER);");
+             return t.path;
+         },
+         false, true},
+    };
+    for (const StorePlace place : {StorePlace::Named, StorePlace::GameFolder}) {
+        for (const Case& c : cases) {
+            const bool named = place == StorePlace::Named;
+            SCOPED_TRACE(std::string(c.name) + (named ? ", named" : ", in the game folder"));
+            fs::remove_all(dir);
+            SetUp();
+            log.TakeNew();
+            const std::string target = c.make(*this);
+            const bool regular = fs::is_regular_file(target);
+            const std::string before = regular ? ReadFile(target) : "";
+
+            OpenedPreferences opened = OpenPreferencesAt(target, place, log);
+            if (named || !c.gameFolderSetsAside) {
+                EXPECT_EQ(opened.store, nullptr);
+                EXPECT_EQ(opened.notAFile, c.notAFile);
+                EXPECT_NE(opened.refusal.find(target), std::string::npos) << opened.refusal;
+                EXPECT_TRUE(AsideFiles().empty());
+                if (regular) {
+                    EXPECT_EQ(ReadFile(target), before);
+                }
+            } else {
+                ASSERT_NE(opened.store, nullptr);
+                EXPECT_TRUE(opened.store->Persistent());
+                EXPECT_EQ(AsideFiles().size(), 1u);
+            }
+            // The compatibility entry point never fails: a refusal becomes a store in memory.
+            if (!named && !c.gameFolderSetsAside) {
+                auto store = OpenPreferences(target, log);
+                EXPECT_FALSE(store->Persistent());
+                EXPECT_TRUE(AsideFiles().empty());
+            }
+        }
+    }
+}
+
+TEST_F(PreferencesTest, ANamedStoreOfOursThatIsDamagedOrCutShortIsStillSetAside) {
+    const BrokenCase cases[] = {
+        {"a truncated store",
+         [](PreferencesTest& t) {
+             t.MakeStoreOf500Keys();
+             fs::resize_file(t.path, fs::file_size(t.path) / 2);
+         }},
+        {"the first byte of a store", [](PreferencesTest& t) { WriteFile(t.path, "S"); }},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        SetUp();
+        c.make(*this);
+        OpenedPreferences opened = OpenPreferencesAt(path, StorePlace::Named, log);
+        ASSERT_NE(opened.store, nullptr) << opened.refusal;
+        EXPECT_TRUE(opened.store->Persistent());
+        EXPECT_EQ(AsideFiles().size(), 1u);
+    }
+}
+
+// Two copies of the game on one file, each with its own copy of the table.
+TEST_F(PreferencesTest, TwoProcessesEarningAtOnceLoseNothingAndSeeEachOthersWrites) {
+    MakeStore({{"Coins", 100}});
+    auto first = Open();
+    auto second = Open();
+    EXPECT_EQ(first->AddInt("Coins", 72), 172);
+    EXPECT_EQ(second->AddInt("Coins", 55), 227) << "the sum of both, not a stale copy's";
+
+    second->SetInt("Mode", 3);
+    std::this_thread::sleep_for(3 * SqlitePreferences::kRefreshInterval);
+    EXPECT_EQ(first->GetInt("Mode"), 3);
+    EXPECT_EQ(first->GetInt("Coins"), 227);
+
+    constexpr int kChildren = 2, kEarnings = 150;
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            MemoryLog childLog;
+            auto store = OpenPreferences(path, childLog);
+            for (int i = 0; i < kEarnings; ++i)
+                store->AddInt("Coins", 1);
+            for (const LogLine& line : childLog.Lines())
+                std::fprintf(stderr, "child: %s\n", line.text.c_str());
+            _exit(childLog.Lines().empty() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (int i = 0; i < kEarnings; ++i)
+        first->AddInt("Coins", 1);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(Open()->GetInt("Coins"), 227 + (kChildren + 1) * kEarnings);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
 
 TEST_F(PreferencesTest, EditedValuesReadClampedOrZeroWithOneWarning) {
