@@ -109,9 +109,12 @@ WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, fl
     view.centerZ = cameraZ;
     view.screenWidth = screenWidth;
     view.screenHeight = screenHeight;
-    if (PositiveFinite(orthographicSize) && PositiveFinite(screenHeight) &&
-        std::isfinite(cameraX) && std::isfinite(cameraZ))
-        view.pixelsPerUnit = screenHeight / (2.0f * orthographicSize);
+    // The size spans the shorter side: a portrait window shows the landscape view turned, the
+    // same area, where spanning its height would leave a strip half as wide.
+    const float shorter = std::min(screenWidth, screenHeight);
+    if (PositiveFinite(orthographicSize) && PositiveFinite(shorter) && std::isfinite(cameraX) &&
+        std::isfinite(cameraZ))
+        view.pixelsPerUnit = shorter / (2.0f * orthographicSize);
     return view;
 }
 

@@ -74,8 +74,9 @@ struct WorldView {
     bool Touches(float x, float z, float radius) const;
 };
 
-/// `orthographicSize` is half the visible height in world units; a size that is not positive
-/// and finite gives an invalid view that shows nothing.
+/// `orthographicSize` is half the visible height in world units of a landscape (or square)
+/// window, and half the visible width of a portrait one: half its shorter side. A size that
+/// is not positive and finite gives an invalid view that shows nothing.
 WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, float screenWidth,
                         float screenHeight);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "frontend/Layout.h"
 
@@ -97,6 +98,16 @@ TEST(WorldViewTest, CameraCentresTheViewWithPlusXRightAndPlusZUp) {
         const platform::Vector2 back = view.ScreenToWorld(p.x, p.y);
         EXPECT_NEAR(back.x, c.x, 1e-4f);
         EXPECT_NEAR(back.y, c.z, 1e-4f);
+    }
+}
+
+TEST(WorldViewTest, APortraitWindowShowsTheLandscapeViewTurned) {
+    // Half the shorter side is 10 units either way: 30 pixels a unit, 26.7 × 20 units seen.
+    for (const auto& [width, height] : {std::pair{800.0f, 600.0f}, std::pair{600.0f, 800.0f}}) {
+        const WorldView view = MakeWorldView(0, 0, 10, width, height);
+        EXPECT_FLOAT_EQ(view.pixelsPerUnit, 30) << width << "x" << height;
+        EXPECT_TRUE(view.Touches(0, 13.3f, 0) == (height > width)) << width << "x" << height;
+        EXPECT_TRUE(view.Touches(13.3f, 0, 0) == (width > height)) << width << "x" << height;
     }
 }
 
