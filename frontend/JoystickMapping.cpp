@@ -1,6 +1,5 @@
 #include "frontend/JoystickMapping.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -42,15 +41,6 @@ StickAxes StickFromKeys(bool left, bool right, bool up, bool down) {
     constexpr float kDiagonal = 1.0f / std::numbers::sqrt2_v<float>;
     if (h != 0 && v != 0) return {h * kDiagonal, v * kDiagonal};
     return {h, v};
-}
-
-platform::Vector2 StickHome(const ScreenRect& zone, float radiusPixels) {
-    // The sprint control's centre lies 190 and 170 reference units from its corner, 1.7 and
-    // 1.55 of the stick's radius of 110.
-    const float r = std::isfinite(radiusPixels) && radiusPixels > 0 ? radiusPixels : 0;
-    const platform::Vector2 middle = zone.Center();
-    return {std::min(zone.x + 1.7f * r, middle.x),
-            std::max(zone.y + zone.height - 1.55f * r, middle.y)};
 }
 
 }  // namespace frontend

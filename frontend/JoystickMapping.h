@@ -1,6 +1,5 @@
 #pragma once
 
-#include "frontend/Layout.h"
 #include "platform/math/Vector2.h"
 
 namespace frontend {
@@ -20,12 +19,6 @@ StickAxes StickFromDrag(float dx, float dy, float radiusPixels);
 /// Where the knob is drawn, in pixels from the base's centre (y down): the drag, kept on the
 /// base circle.
 platform::Vector2 KnobOffset(float dx, float dy, float radiusPixels);
-
-/// Where a held stick of `radiusPixels` is drawn: at home in the bottom-left corner of its
-/// `zone` (window pixels, y down), as far from the corner as the sprint control sits from
-/// the other one, and never past the zone's middle. The press that steers may start anywhere
-/// in the zone; the picture stays out of the middle of the window, where the player's head is.
-platform::Vector2 StickHome(const ScreenRect& zone, float radiusPixels);
 
 /// Arrow keys or WASD: opposite keys cancel, and a diagonal has length 1 like a full drag.
 StickAxes StickFromKeys(bool left, bool right, bool up, bool down);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/JoystickMapping.h"
 #include "frontend/Pictures.h"
 #include "frontend/SdlColors.h"
 #include "frontend/SdlPainter.h"

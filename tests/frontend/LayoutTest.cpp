@@ -130,4 +130,24 @@ TEST(WorldViewTest, ABrokenCameraSizeShowsNothing) {
     }
 }
 
+TEST(StickHomeTest, AHeldStickIsDrawnAtHomeInItsZonesBottomLeftCorner) {
+    struct Case {
+        ScreenRect zone;
+        float radius;
+        platform::Vector2 home;
+    } cases[] = {
+        {{0, 0, 640, 720}, 100, {170, 565}},    // the left half of a landscape window
+        {{0, 0, 360, 1280}, 100, {170, 1125}},  // the left half of a portrait one
+        {{20, 10, 200, 100}, 100, {120, 60}},   // a zone too small: its middle
+        {{0, 0, 640, 720},
+         std::numeric_limits<float>::quiet_NaN(),
+         {0, 720}},  // a broken radius: the very corner
+    };
+    for (const Case& c : cases) {
+        const platform::Vector2 home = StickHome(c.zone, c.radius);
+        EXPECT_FLOAT_EQ(home.x, c.home.x) << c.zone.width << "x" << c.zone.height;
+        EXPECT_FLOAT_EQ(home.y, c.home.y) << c.zone.width << "x" << c.zone.height;
+    }
+}
+
 }  // namespace
