@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "app/runner/Controls.h"
 #include "economy/PreferenceKeys.h"
@@ -103,10 +102,8 @@ TEST_F(ArenaSceneTest, EveryBodyReadsAsOneAtEverySpeedFromTheBotsToInsaneSprinti
         for (game::Snake* bot : scene().FindAll<game::Snake>())
             if (bot != player) botsWidest = std::max(botsWidest, WidestGap(*bot));
     }
-    std::printf("widest gap in segment widths: bots %.2f, the player at 55 and 110 %.2f\n",
-                double(botsWidest), double(playerWidest));
-    EXPECT_LE(botsWidest, 1.0f);
-    EXPECT_LE(playerWidest, 1.0f);
+    EXPECT_LE(botsWidest, 1.0f) << "in segment widths";
+    EXPECT_LE(playerWidest, 1.0f) << "in segment widths, at 55 and 110";
 }
 
 }  // namespace
