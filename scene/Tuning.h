@@ -8,22 +8,28 @@
 namespace scene::tuning {
 
 // Snake parts. The volumes match the drawn discs so that a contact is what the player sees.
-inline constexpr float kHeadDiameter = 1.25f;
+// A moving body stretches: neighbouring segments rest 0.2 scale units apart and trail by about
+// 1.44 frames of travel more, 2.9 units at the fastest speed (Insane sprinting, 110 units per
+// second). Segments 1.4 wide (1.5 at the starting scale) keep the space between two of them
+// narrower than a segment even then; at 1.1 it was 1.4 segments wide.
+inline constexpr float kHeadDiameter = 1.6f;
 inline constexpr float kHeadRadius = kHeadDiameter * 0.5f;
-inline constexpr float kSegmentDiameter = 1.1f;
+inline constexpr float kSegmentDiameter = 1.4f;
 inline constexpr float kSegmentRadius = kSegmentDiameter * 0.5f;
 
 // Food is scaled by its value + 1 (3 to 7 for the field, 4 to 6 for pellets), so a field
 // item is drawn 0.9 to 2.1 units wide; the volume matches the picture.
 inline constexpr float kFoodRadius = 0.15f;
 
-// A bot's sensor: a head-centred sphere of 3.5 head units (3.8 world units at the starting
-// scale, growing with the bot): it notices food and snakes half a second to a second before
-// its head gets there (5 units per second, 10 sprinting). Twice as wide made bots so shy that
-// in five minutes of play none crashed; at this size a few do, as in a lively arena.
-inline constexpr float kSensorRadius = 3.5f;
-// Bots crawl at the player's starting speed; no code sets it.
-inline constexpr float kBotSpeed = 5.0f;
+// Bots crawl at 20 units per second (40 sprinting), against the player's 25 at Normal, so a
+// sprinting bot outruns the player and bots cut across its way; at the component's default of
+// 5 they stood still beside the player. No code sets it.
+inline constexpr float kBotSpeed = 20.0f;
+// A bot's sensor: a head-centred sphere of 7 head units (7.6 world units at the starting scale,
+// growing with the bot): it notices food and snakes about 0.4 s before its head gets there
+// (0.2 s sprinting). At 3.5 units, right for bots of speed 5, fast bots died about six times a
+// minute; at 7 fewer than one of the 35 dies a minute, as in a lively arena.
+inline constexpr float kSensorRadius = 7.0f;
 
 // The trigger grid's cell edge in mean radii of the volumes. Food rests while segments stream
 // past it, so moves from cell to cell dominate: cells of 16 mean radii, twice the engine's

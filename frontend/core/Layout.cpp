@@ -109,10 +109,22 @@ WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, fl
     view.centerZ = cameraZ;
     view.screenWidth = screenWidth;
     view.screenHeight = screenHeight;
-    if (PositiveFinite(orthographicSize) && PositiveFinite(screenHeight) &&
-        std::isfinite(cameraX) && std::isfinite(cameraZ))
-        view.pixelsPerUnit = screenHeight / (2.0f * orthographicSize);
+    // The size spans the shorter side: a portrait window shows the landscape view turned, the
+    // same area, where spanning its height would leave a strip half as wide.
+    const float shorter = std::min(screenWidth, screenHeight);
+    if (PositiveFinite(orthographicSize) && PositiveFinite(shorter) && std::isfinite(cameraX) &&
+        std::isfinite(cameraZ))
+        view.pixelsPerUnit = shorter / (2.0f * orthographicSize);
     return view;
+}
+
+platform::Vector2 StickHome(const ScreenRect& zone, float radiusPixels) {
+    // The sprint control's centre lies 190 and 170 reference units from its corner, 1.7 and
+    // 1.55 of the stick's radius of 110.
+    const float r = std::isfinite(radiusPixels) && radiusPixels > 0 ? radiusPixels : 0;
+    const platform::Vector2 middle = zone.Center();
+    return {std::min(zone.x + 1.7f * r, middle.x),
+            std::max(zone.y + zone.height - 1.55f * r, middle.y)};
 }
 
 }  // namespace frontend

@@ -74,8 +74,15 @@ struct WorldView {
     bool Touches(float x, float z, float radius) const;
 };
 
-/// `orthographicSize` is half the visible height in world units; a size that is not positive
-/// and finite gives an invalid view that shows nothing.
+/// Where a held stick of `radiusPixels` is drawn: at home in the bottom-left corner of its
+/// `zone` (window pixels, y down), as far from the corner as the sprint control sits from
+/// the other one, and never past the zone's middle. The press that steers may start anywhere
+/// in the zone; the picture stays out of the middle of the window, where the player's head is.
+platform::Vector2 StickHome(const ScreenRect& zone, float radiusPixels);
+
+/// `orthographicSize` is half the visible height in world units of a landscape (or square)
+/// window, and half the visible width of a portrait one: half its shorter side. A size that
+/// is not positive and finite gives an invalid view that shows nothing.
 WorldView MakeWorldView(float cameraX, float cameraZ, float orthographicSize, float screenWidth,
                         float screenHeight);
 

@@ -215,8 +215,9 @@ void SdlPainter::DrawField(const WidgetDraw& w, const ScreenRect& r, bool focuse
 void SdlPainter::DrawStick(const WidgetDraw& w, const PointerRouter& pointers) {
     if (!w.control || pointers.StickControl() != w.control || !(w.stickRadiusPixels > 0)) return;
     const float r = w.stickRadiusPixels;
-    const platform::Vector2 base = pointers.StickBase();
-    const platform::Vector2 knob = pointers.StickKnob();
+    // Drawn at its home, not under the press, so it never covers the player's head.
+    const platform::Vector2 base = StickHome(w.rect, r);
+    const platform::Vector2 knob = base + (pointers.StickKnob() - pointers.StickBase());
     DrawPicture(kStickBase, {base.x - r, base.y - r, 2 * r, 2 * r}, Color{1, 1, 1, 0.9f}, false);
     const float k = r * 0.46f;
     DrawPicture(kStickKnob, {knob.x - k, knob.y - k, 2 * k, 2 * k}, Color{0.92f, 0.95f, 1, 0.95f},

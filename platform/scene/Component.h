@@ -75,8 +75,6 @@ class Component : public Object {
     virtual const char* TypeName() const = 0;
 
     uint8_t Callbacks() const { return callbacks_; }
-    bool IsCreated() const { return created_; }
-    bool IsStarted() const { return started_; }
 
   protected:
     // Engine services for the game code; valid while the component is in a scene.

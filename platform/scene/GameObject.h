@@ -55,14 +55,6 @@ class GameObject final : public Object {
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    /// First T on this object or its descendants (depth first), live or not.
-    template <typename T>
-    T* GetComponentInChildren() const {
-        if (T* t = GetComponent<T>()) return t;
-        for (Transform* child : transform_->Children())
-            if (T* t = child->gameObject().GetComponentInChildren<T>()) return t;
-        return nullptr;
-    }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     bool IsPersistent() const { return persistent_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "frontend/core/Layout.h"
 
@@ -100,6 +101,16 @@ TEST(WorldViewTest, CameraCentresTheViewWithPlusXRightAndPlusZUp) {
     }
 }
 
+TEST(WorldViewTest, APortraitWindowShowsTheLandscapeViewTurned) {
+    // Half the shorter side is 10 units either way: 30 pixels a unit, 26.7 × 20 units seen.
+    for (const auto& [width, height] : {std::pair{800.0f, 600.0f}, std::pair{600.0f, 800.0f}}) {
+        const WorldView view = MakeWorldView(0, 0, 10, width, height);
+        EXPECT_FLOAT_EQ(view.pixelsPerUnit, 30) << width << "x" << height;
+        EXPECT_TRUE(view.Touches(0, 13.3f, 0) == (height > width)) << width << "x" << height;
+        EXPECT_TRUE(view.Touches(13.3f, 0, 0) == (width > height)) << width << "x" << height;
+    }
+}
+
 TEST(WorldViewTest, CullingKeepsWhatReachesIntoTheWindow) {
     const WorldView view = MakeWorldView(0, 0, 10, 800, 600);  // x in ±13.33, z in ±10
     EXPECT_TRUE(view.Touches(0, 0, 0.1f));
@@ -116,6 +127,26 @@ TEST(WorldViewTest, ABrokenCameraSizeShowsNothing) {
         const WorldView view = MakeWorldView(0, 0, size, 800, 600);
         EXPECT_FALSE(view.Valid()) << size;
         EXPECT_FALSE(view.Touches(0, 0, 1)) << size;
+    }
+}
+
+TEST(StickHomeTest, AHeldStickIsDrawnAtHomeInItsZonesBottomLeftCorner) {
+    struct Case {
+        ScreenRect zone;
+        float radius;
+        platform::Vector2 home;
+    } cases[] = {
+        {{0, 0, 640, 720}, 100, {170, 565}},    // the left half of a landscape window
+        {{0, 0, 360, 1280}, 100, {170, 1125}},  // the left half of a portrait one
+        {{20, 10, 200, 100}, 100, {120, 60}},   // a zone too small: its middle
+        {{0, 0, 640, 720},
+         std::numeric_limits<float>::quiet_NaN(),
+         {0, 720}},  // a broken radius: the very corner
+    };
+    for (const Case& c : cases) {
+        const platform::Vector2 home = StickHome(c.zone, c.radius);
+        EXPECT_FLOAT_EQ(home.x, c.home.x) << c.zone.width << "x" << c.zone.height;
+        EXPECT_FLOAT_EQ(home.y, c.home.y) << c.zone.width << "x" << c.zone.height;
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "control/Controls.h"
+#include "economy/PreferenceKeys.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
+#include "snake/SnakeHead.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
@@ -51,6 +54,56 @@ TEST_F(ArenaSceneTest, ThePlayersWholeSnakeIsDrawnAboveEveryBot) {
         if (bot != player) botHighest = std::max(botHighest, Layers(scene(), *bot).second);
     ASSERT_NE(botHighest, INT_MIN);
     EXPECT_GT(playerLowest, botHighest);
+}
+
+/// The drawn radius of one chain entry (its sprite's disc at the entry's world scale).
+float DrawnRadius(const Transform& entry) {
+    const auto* sprite = entry.gameObject().GetComponent<SpriteRenderer>();
+    return sprite ? 0.5f * sprite->size.x * entry.LossyScale().x : 0.0f;
+}
+
+/// The widest empty space between the discs of two neighbouring segments, as a share of the
+/// narrower disc's width: above 1, a gap wider than a segment shows in the body. The head is
+/// left out: the body follows where it stood a frame ago. So is a snake still growing from
+/// nothing to its size, as every new snake does in its first seconds.
+float WidestGap(const game::Snake& snake) {
+    const float target =
+        1 + snake.scaleOffset * (float(snake.points) / float(snake.pointsForScale));
+    if (snake.dieing || snake.referenceScale < 0.95f * target) return 0;
+    float widest = 0;
+    for (size_t k = 2; k < snake.snakePieces.size(); ++k) {
+        const Transform* ahead = snake.snakePieces[k - 1].Get();
+        const Transform* behind = snake.snakePieces[k].Get();
+        if (!ahead || !behind) continue;
+        const Vector3 a = ahead->Position(), b = behind->Position();
+        const float ra = DrawnRadius(*ahead), rb = DrawnRadius(*behind);
+        const float gap = std::hypot(a.x - b.x, a.z - b.z) - ra - rb;
+        widest = std::max(widest, gap / (2 * std::min(ra, rb)));
+    }
+    return widest;
+}
+
+TEST_F(ArenaSceneTest, EveryBodyReadsAsOneAtEverySpeedFromTheBotsToInsaneSprinting) {
+    preferences.SetInt(game::keys::kMode, 4);  // Insane: 55, 110 sprinting
+    ASSERT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
+    Frames(240);  // grown to its size
+    game::Snake* player = game::Snake::LivePlayer();
+    ASSERT_NE(player, nullptr);
+    float botsWidest = 0, playerWidest = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        // Wide curves, sprinting half of the time.
+        const float turn = 0.004f * float(frame);
+        engine.GetInput().SetAxis(Input::kHorizontal, std::cos(turn));
+        engine.GetInput().SetAxis(Input::kVertical, std::sin(turn));
+        engine.GetInput().SetButton(Input::kJump, frame % 200 >= 100);
+        Frames(1);
+        ASSERT_TRUE(player->SnakeHead->gameObject().ActiveSelf()) << "crashed at " << frame;
+        playerWidest = std::max(playerWidest, WidestGap(*player));
+        for (game::Snake* bot : scene().FindAll<game::Snake>())
+            if (bot != player) botsWidest = std::max(botsWidest, WidestGap(*bot));
+    }
+    EXPECT_LE(botsWidest, 1.0f) << "in segment widths";
+    EXPECT_LE(playerWidest, 1.0f) << "in segment widths, at 55 and 110";
 }
 
 }  // namespace

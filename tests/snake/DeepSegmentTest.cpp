@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Tags.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/ArenaFixture.h"
 
 using namespace platform;
@@ -50,10 +51,19 @@ TEST_F(DeepSegmentTest, ADeepSegmentEatsFood) {
 TEST_F(DeepSegmentTest, ABotsSensorSeesADeepSegment) {
     game::Snake& big = GrowLongestBot();
     game::Snake& small = Spawn(450, false, {-200, 0, 0});
-    Frames(2);
-    // The sensor rides on the head: two units beside the tail, out of the head's reach.
+    Frames(120);  // grown to nearly its full scale, so its sensor reaches well beyond its head
+    // The sensor rides on the head. Put it beside the tail, within the sensor's reach on the
+    // play plane but out of the head's, and so far that only the depth would keep them apart.
     const Vector3 tail = Tail(big).Position();
-    const Vector3 me = AtHeadHeight(small, tail + Vector3{2, 0, 0});
+    const float tailRadius = Tail(big).gameObject().GetComponent<TriggerVolume>()->WorldRadius();
+    const float sensorRadius =
+        small.aiModule->gameObject().GetComponent<TriggerVolume>()->WorldRadius();
+    const float headRadius = Head(small).gameObject().GetComponent<TriggerVolume>()->WorldRadius();
+    const float reach = tailRadius + sensorRadius;
+    const float beside = 0.95f * reach;
+    ASSERT_GT(beside, tailRadius + headRadius);
+    const Vector3 me = AtHeadHeight(small, tail + Vector3{beside, 0, 0});
+    ASSERT_GT((me - tail).Length(), reach) << "in three dimensions the sensor would miss the tail";
     Head(small).SetPosition(me);
     small.aiModule->direction = tail - me;
     engine.RunFrame(Time::kFixedDeltaTime);

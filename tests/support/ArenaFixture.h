@@ -44,6 +44,7 @@ class ArenaFixture : public EngineFixture {
             scene().Instantiate(scene::BotTemplate(), position, platform::Quaternion::Identity());
         auto& snake = *root.GetComponent<game::Snake>();
         snake.points = points;
+        snake.speed = 5;  // the component's default, which the tests' figures assume
         snake.SnakeHead->IsPlayer = player;
         return snake;
     }
