@@ -12,6 +12,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
 #include "scene/Menus.h"
+#include "scene/RewardedVideo.h"
 #include "scene/Scenes.h"
 #include "scene/SnakeTemplates.h"
 #include "scene/Tuning.h"
@@ -77,6 +78,7 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     floor.transform().SetPosition({0, -1, 0});
 
     AddPalettes(s);
+    AddAdsCaller(s);
 
     auto& population = s.CreateObject("Population").AddComponent<game::Population>();
     population.spawnCircleLenght = radius;

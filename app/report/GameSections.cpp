@@ -1,5 +1,6 @@
 #include "app/report/GameSections.h"
 
+#include "app/report/RewardSections.h"
 #include "app/report/Snapshot.h"
 #include "arena/Food.h"
 #include "platform/render/SpriteRenderer.h"
@@ -150,6 +151,7 @@ void RegisterGameReportSections(bool foodItems) {
     AddReportSection("preferences", WritePreferences);
     AddReportSection("labels", WriteLabels);
     AddReportSection("panels", WritePanels);
+    AddReportSection("rewards", WriteRewards);
 }
 
 }  // namespace app

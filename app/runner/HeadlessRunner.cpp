@@ -48,7 +48,8 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     platform::MemoryLog openLog;
     std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, openLog);
     RegisterGameReportSections(options.reportFood);
-    GameSession session(options.seed, float(options.arenaScale), std::move(preferences));
+    GameSession session(options.seed, float(options.arenaScale), std::move(preferences),
+                        options.ads);
     for (const auto& line : openLog.TakeNew())
         session.Log().Write(line.level, line.text);
     platform::Engine& engine = session.Engine();
@@ -67,7 +68,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     bool quit = false;
     while (!quit) {
         for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {
-            const AfterAction after = ApplyAction(action, engine, log);
+            const AfterAction after = ApplyAction(action, engine, log, &session.Ads());
             if (after == AfterAction::Report) snapshot();
             if (after == AfterAction::Quit) {
                 quit = true;
@@ -77,6 +78,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
         if (quit || frame >= total || application.QuitRequested()) break;
         engine.RunFrame(float(options.dt));
         ++frame;
+        session.SettleAds(double(frame) * options.dt);
     }
     snapshot();
     json.EndArray();

@@ -23,6 +23,7 @@ constexpr std::array kActions = {
     ActionSpec{"axis", ActionKind::Axis, "H V", 2},
     ActionSpec{"hold", ActionKind::Hold, "BUTTON", 1},
     ActionSpec{"release", ActionKind::Release, "BUTTON", 1},
+    ActionSpec{"ad", ActionKind::Ad, "finish|skip|fail", 1},
     ActionSpec{"report", ActionKind::Report, "", 0},
     ActionSpec{"quit", ActionKind::Quit, "", 0},
 };
@@ -84,6 +85,15 @@ std::string KnownButtons() {
     return list;
 }
 
+// "press, axis, ... or quit", from the table, so that a new action is one row.
+std::string KnownActions() {
+    std::string list;
+    for (size_t i = 0; i < kActions.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == kActions.size() ? " or " : ", ") +
+                std::string(kActions[i].word);
+    return list;
+}
+
 std::string Quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
@@ -94,8 +104,7 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
     const auto spec = std::find_if(kActions.begin(), kActions.end(),
                                    [&](const ActionSpec& s) { return s.word == word; });
     if (spec == kActions.end())
-        return "unknown action " + Quoted(word) +
-               " (expected press, axis, hold, release, report or quit)";
+        return "unknown action " + Quoted(word) + " (expected " + KnownActions() + ")";
     const size_t given = words.size() - 3;
     if (given != spec->argumentCount) {
         std::string expected =
@@ -129,6 +138,11 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
                 kScriptButtons.end())
                 return std::string(word) + ": unknown button " + Quoted(words[3]) +
                        " (known: " + KnownButtons() + ")";
+            action.name = words[3];
+            break;
+        case ActionKind::Ad:
+            if (std::find(kAdEnds.begin(), kAdEnds.end(), words[3]) == kAdEnds.end())
+                return "ad: " + Quoted(words[3]) + " is not finish, skip or fail";
             action.name = words[3];
             break;
         case ActionKind::Report:

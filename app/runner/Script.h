@@ -15,11 +15,15 @@ namespace app {
 ///   press NAME          press the UI control bound to an operation, "Op" or "Class.Op"
 ///   axis H V            set the joystick axes (finite; the input layer clamps to -1..1)
 ///   hold B / release B  hold or let go of a button from kScriptButtons
+///   ad END              end the rewarded video on show: finish, skip or fail
 ///   report              write a snapshot
 ///   quit                end the run
 /// Blank lines and lines starting with '#' are skipped; " #" starts a trailing comment.
 /// Times never go backwards; actions at the same time run in file order.
-enum class ActionKind { Press, Axis, Hold, Release, Report, Quit };
+enum class ActionKind { Press, Axis, Hold, Release, Ad, Report, Quit };
+
+/// How `ad` may end a video, as the simulated services know them.
+inline constexpr std::array<std::string_view, 3> kAdEnds = {"finish", "skip", "fail"};
 
 /// Buttons a script may hold and release; a new button is one more name here.
 inline constexpr std::array<std::string_view, 1> kScriptButtons = {platform::Input::kJump};
@@ -27,7 +31,7 @@ inline constexpr std::array<std::string_view, 1> kScriptButtons = {platform::Inp
 struct ScriptAction {
     double time;  // seconds of run time
     ActionKind kind;
-    std::string name;  // operation for Press, button for Hold and Release, else empty
+    std::string name;  // operation for Press, button for Hold and Release, end for Ad, else empty
     float h = 0, v = 0;
     int line;  // 1-based, for messages about the action
 };
