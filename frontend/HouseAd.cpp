@@ -14,8 +14,8 @@ using platform::Color;
 // Laid out on the game's 1920 × 1080 reference canvas, scaled to fit the window.
 constexpr float kReferenceWidth = 1920;
 constexpr float kReferenceHeight = 1080;
-constexpr float kFaceSeconds = 0.6f;  // each face in the parade shows this long
-constexpr int kParade = 5;            // faces side by side
+constexpr float kFaceSeconds = 0.6f;   // each face in the parade shows this long
+constexpr int kParade = 5;             // faces side by side
 constexpr float kMinCloseWidth = 120;  // pixels: a fingertip's target
 constexpr float kMinCloseHeight = 48;
 
@@ -84,8 +84,7 @@ HouseAd BuildHouseAd(const platform::ads::ShownAd& ad, double now, float width, 
     box(at(80, 150, 1760, 700), kStage, 60);
 
     text(at(160, 190, 1600, 150), "THE FACE SHOP", 120, kGold, true);
-    text(at(160, 330, 1600, 70), "Twenty faces for your snake. Three are free!", 52, kWhite,
-         false);
+    text(at(160, 330, 1600, 70), "Twenty faces for your snake. Three are free!", 52, kWhite, false);
 
     // A parade of faces that bob in turn; every few tenths of a second the next one steps in.
     const int first = int(t / double(kFaceSeconds));
@@ -104,8 +103,7 @@ HouseAd BuildHouseAd(const platform::ads::ShownAd& ad, double now, float width, 
     text(at(160, 730, 1600, 70), "Open the shop from the main menu", 48, kSoft, false);
 
     // The countdown: a line of text and a bar that fills to the reward.
-    out.secondsLeft =
-        ad.length > 0 ? std::max(0, int(std::ceil(ad.length - t - 1e-9))) : 0;
+    out.secondsLeft = ad.length > 0 ? std::max(0, int(std::ceil(ad.length - t - 1e-9))) : 0;
     const float done = ad.length > 0 ? float(std::clamp(t / ad.length, 0.0, 1.0)) : 0.0f;
     box(at(160, 960, 1600, 28), kTrack, 14);
     if (done > 0) box(at(160, 960, std::max(28.0f, 1600 * done), 28), kGold, 14);

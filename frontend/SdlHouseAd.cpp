@@ -46,12 +46,12 @@ bool SdlHouseAd::Handle(const SDL_Event& e, float pixelsPerPoint) {
             pressOnClose_ = false;
             break;
         case SDL_FINGERDOWN:
-            pressOnClose_ = close.Contains(e.tfinger.x * drawn_->list.width,
-                                           e.tfinger.y * drawn_->list.height);
+            pressOnClose_ =
+                close.Contains(e.tfinger.x * drawn_->list.width, e.tfinger.y * drawn_->list.height);
             break;
         case SDL_FINGERUP:
-            if (pressOnClose_ && close.Contains(e.tfinger.x * drawn_->list.width,
-                                                e.tfinger.y * drawn_->list.height))
+            if (pressOnClose_ &&
+                close.Contains(e.tfinger.x * drawn_->list.width, e.tfinger.y * drawn_->list.height))
                 ads_.Close();
             pressOnClose_ = false;
             break;
@@ -64,8 +64,8 @@ bool SdlHouseAd::Handle(const SDL_Event& e, float pixelsPerPoint) {
     return true;
 }
 
-bool SdlHouseAd::Draw(SdlPainter& painter, const PointerRouter& pointers, float width,
-                      float height, double seconds) {
+bool SdlHouseAd::Draw(SdlPainter& painter, const PointerRouter& pointers, float width, float height,
+                      double seconds) {
     if (!shown_) return false;
     drawn_ = BuildHouseAd(*shown_, ads_.Now(), width, height);
     painter.Draw(drawn_->list, pointers, seconds);

@@ -63,18 +63,18 @@ void AdsCaller::Request_Primary_Rewarded_Ad() {
     ads::IPrimaryAdService& primary = services_->primary;
     if (Primary_Rewarded_Ad) primary.Drop(Primary_Rewarded_Ad);
     Primary_Rewarded_Ad = primary.CreateRewardedVideo(Primary_Rewarded_ID);
-    primary.OnLoaded(Primary_Rewarded_Ad, [this](ads::RewardedVideoId sender,
-                                                 const ads::AdEventArgs& args) {
-        HandleRewardedAdLoaded(sender, args);
-    });
+    primary.OnLoaded(Primary_Rewarded_Ad,
+                     [this](ads::RewardedVideoId sender, const ads::AdEventArgs& args) {
+                         HandleRewardedAdLoaded(sender, args);
+                     });
     primary.OnEarnedReward(Primary_Rewarded_Ad,
                            [this](ads::RewardedVideoId sender, const ads::Reward& reward) {
                                HandleUserEarnedReward(sender, reward);
                            });
-    primary.OnClosed(Primary_Rewarded_Ad, [this](ads::RewardedVideoId sender,
-                                                 const ads::AdEventArgs& args) {
-        HandleRewardedAdClosed(sender, args);
-    });
+    primary.OnClosed(Primary_Rewarded_Ad,
+                     [this](ads::RewardedVideoId sender, const ads::AdEventArgs& args) {
+                         HandleRewardedAdClosed(sender, args);
+                     });
     primary.Load(Primary_Rewarded_Ad, ads::AdRequest{});
 }
 
@@ -124,9 +124,14 @@ void AdsCaller::OnFallbackAdStarted(std::string_view) {}
 
 void AdsCaller::OnFallbackAdFinished(std::string_view, ads::ShowResult result) {
     switch (result) {
-        case ads::ShowResult::Failed: log_->Warning(kFailedLine); break;
-        case ads::ShowResult::Skipped: break;
-        case ads::ShowResult::Finished: DispatchReward(); break;
+        case ads::ShowResult::Failed:
+            log_->Warning(kFailedLine);
+            break;
+        case ads::ShowResult::Skipped:
+            break;
+        case ads::ShowResult::Finished:
+            DispatchReward();
+            break;
     }
 }
 

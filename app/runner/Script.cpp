@@ -88,9 +88,10 @@ std::string KnownButtons() {
 // "press, axis, ... or quit", from the table, so that a new action is one row.
 std::string KnownActions() {
     std::string list;
-    for (size_t i = 0; i < kActions.size(); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == kActions.size() ? " or " : ", ") +
-                std::string(kActions[i].word);
+    for (size_t i = 0; i < kActions.size(); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == kActions.size() ? " or " : ", ";
+        list += separator + std::string(kActions[i].word);
+    }
     return list;
 }
 

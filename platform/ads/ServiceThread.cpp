@@ -79,8 +79,9 @@ void ServiceThread::Run() {
             continue;
         }
         if (clock_ == Clock::Real && !tasks_.empty()) {
-            const auto due = origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(tasks_.begin()->first.first));
+            const auto due =
+                origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(tasks_.begin()->first.first));
             wake_.wait_until(lock, due);
         } else {
             wake_.wait(lock);

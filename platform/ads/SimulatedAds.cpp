@@ -6,9 +6,12 @@ namespace platform::ads {
 
 const char* ShowResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        case ShowResult::Finished: return "Finished";
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        case ShowResult::Finished:
+            return "Finished";
     }
     return "?";
 }
@@ -33,7 +36,8 @@ void SimulatedAds::StartShowLocked(AdSource source, std::string unit, bool testM
     const uint64_t show = ++showSerial_;
     autoEnd_ = 0;
     if (config_.videoSeconds > 0)
-        autoEnd_ = thread_.Post(config_.videoSeconds, [this, show] { DeliverEnd(show, AdEnd::Finish); });
+        autoEnd_ =
+            thread_.Post(config_.videoSeconds, [this, show] { DeliverEnd(show, AdEnd::Finish); });
 }
 
 void SimulatedAds::Close() {
@@ -155,7 +159,8 @@ void SimulatedAds::PrimaryService::OnLoaded(RewardedVideoId video, VideoNotifica
         it->second.loaded = std::move(handler);
 }
 
-void SimulatedAds::PrimaryService::OnEarnedReward(RewardedVideoId video, RewardNotification handler) {
+void SimulatedAds::PrimaryService::OnEarnedReward(RewardedVideoId video,
+                                                  RewardNotification handler) {
     std::lock_guard lock(ads_.state_);
     if (const auto it = ads_.videos_.find(video.serial); it != ads_.videos_.end())
         it->second.earned = std::move(handler);

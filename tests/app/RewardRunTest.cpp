@@ -93,9 +93,9 @@ TEST_F(RewardRun, ACompletedVideoContinuesTheSameSnakeTheSameWayEveryRun) {
                                                             {2.1, "report"},
                                                             {5.5, "report"},
                                                             {6, "ad finish"}}));
-    const std::vector<std::string> args{"--headless", "--seed",   "11", "--seconds",
-                                        std::to_string(death + 7), "--script", script,
-                                        "--report", "-"};
+    const std::vector<std::string> args{
+        "--headless", "--seed", "11",       "--seconds", std::to_string(death + 7),
+        "--script",   script,   "--report", "-"};
     const auto run = RunGame(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(RunGame(args).out, run.out) << "byte for byte";
@@ -130,9 +130,9 @@ TEST_F(RewardRun, ACompletedVideoContinuesTheSameSnakeTheSameWayEveryRun) {
 
     bool noVideoLine = false;
     for (const Json& line : report[6]["log"].Items())
-        noVideoLine |= line["level"].String() == "error" &&
-                       line["text"].String().find("ad finish: no video is on show") !=
-                           std::string::npos;
+        noVideoLine |=
+            line["level"].String() == "error" &&
+            line["text"].String().find("ad finish: no video is on show") != std::string::npos;
     EXPECT_TRUE(noVideoLine) << "a second 'ad finish' has no video to end";
 }
 
@@ -141,9 +141,8 @@ TEST_F(RewardRun, WithoutAPrimaryVideoTheContinueControlChangesNothingAndEndingP
                                                            {1, "report"},
                                                            {1, "press EndGameButton"},
                                                            {1, "report"}}));
-    const auto run = RunGame({"--headless", "--seed", "11", "--ads", "primary=none",
-                              "--seconds", std::to_string(death + 2), "--script", script,
-                              "--report", "-"});
+    const auto run = RunGame({"--headless", "--seed", "11", "--ads", "primary=none", "--seconds",
+                              std::to_string(death + 2), "--script", script, "--report", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json report = ParseJson(run.out);
     const Json& after = report[0];

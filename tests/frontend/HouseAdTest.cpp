@@ -20,8 +20,8 @@ TEST(HouseAd, TheCountdownRunsFromTheVideosLengthToItsReward) {
         double now;
         const char* text;
         int secondsLeft;
-    } cases[] = {{10, "Reward in 5 s", 5}, {11.2, "Reward in 4 s", 4}, {14, "Reward in 1 s", 1},
-                 {14.99, "Reward in 1 s", 1}, {15, "Reward earned", 0}, {99, "Reward earned", 0},
+    } cases[] = {{10, "Reward in 5 s", 5},    {11.2, "Reward in 4 s", 4}, {14, "Reward in 1 s", 1},
+                 {14.99, "Reward in 1 s", 1}, {15, "Reward earned", 0},   {99, "Reward earned", 0},
                  {3, "Reward in 5 s", 5}};  // a clock read before the start counts as the start
     for (const auto& c : cases) {
         EXPECT_EQ(CountdownText(ad, c.now), c.text) << c.now;

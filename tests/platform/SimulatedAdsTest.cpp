@@ -115,12 +115,11 @@ TEST(SimulatedAds, TheFallbackPlacementGetsReadyStaysReadyAndReportsEachEnd) {
     }
     fallback.Show("elsewhere");
     ads.WaitIdle();
-    EXPECT_EQ(journal.Lines(),
-              (Lines{"ready rewardedVideo", "started rewardedVideo",
-                     "finished rewardedVideo Finished", "started rewardedVideo",
-                     "finished rewardedVideo Skipped", "started rewardedVideo",
-                     "finished rewardedVideo Failed",
-                     "error placement 'elsewhere' cannot be shown now"}));
+    EXPECT_EQ(journal.Lines(), (Lines{"ready rewardedVideo", "started rewardedVideo",
+                                      "finished rewardedVideo Finished", "started rewardedVideo",
+                                      "finished rewardedVideo Skipped", "started rewardedVideo",
+                                      "finished rewardedVideo Failed",
+                                      "error placement 'elsewhere' cannot be shown now"}));
     fallback.RemoveListener(journal);
     fallback.Show("rewardedVideo");
     ads.EndShown(AdEnd::Finish);

@@ -51,12 +51,12 @@ TEST_F(AdsCallerTest, TheRewardAnnouncedByTheFlagsIsPaidByEitherService) {
         int continueFlag, coinsFlag, coins;
         int giveContinue, continueAfter, coinsFlagAfter, coinsAfter;
     } cases[] = {
-        {1, 0, 120, 1, 0, 0, 120},    // the continue only
-        {0, 1, 120, 0, 0, 0, 620},    // 500 coins, whatever the service says it paid
-        {1, 1, 120, 1, 0, 0, 620},    // both flags: both rewards
-        {0, 0, 120, 0, 0, 0, 120},    // nothing was asked for: nothing is paid
+        {1, 0, 120, 1, 0, 0, 120},          // the continue only
+        {0, 1, 120, 0, 0, 0, 620},          // 500 coins, whatever the service says it paid
+        {1, 1, 120, 1, 0, 0, 620},          // both flags: both rewards
+        {0, 0, 120, 0, 0, 0, 120},          // nothing was asked for: nothing is paid
         {0, 1, kMax - 100, 0, 0, 0, kMax},  // a full balance stays full instead of wrapping
-        {2, 2, 120, 0, 2, 2, 120},    // values that are not 1 are no request
+        {2, 2, 120, 0, 2, 2, 120},          // values that are not 1 are no request
     };
     for (const AdSource source : {AdSource::Primary, AdSource::Fallback}) {
         for (const auto& c : cases) {

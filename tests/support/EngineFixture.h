@@ -16,7 +16,8 @@ namespace testing_support {
 class EngineFixture : public ::testing::Test {
   protected:
     explicit EngineFixture(platform::ads::SimulatedAdsConfig adsConfig = {})
-        : ads(adsConfig), engine({log, application, urlOpener, audio, preferences, &adServices}, 1234) {}
+        : ads(adsConfig),
+          engine({log, application, urlOpener, audio, preferences, &adServices}, 1234) {}
 
     /// Registers `build` as scene 0 and loads it.
     void Load(std::function<void(platform::Scene&)> build) {
