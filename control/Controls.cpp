@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ads/SimulatedAds.h"
 #include "platform/ui/Widgets.h"
 
 namespace app {
@@ -44,7 +45,8 @@ std::string TypeIntoField(platform::Scene& scene, std::string_view text) {
 
 namespace app {
 
-AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
+AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log,
+                        platform::ads::SimulatedAds* ads) {
     platform::Input& input = engine.GetInput();
     switch (action.kind) {
         case ActionKind::Press:
@@ -66,6 +68,16 @@ AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, pl
             if (std::string why = TypeIntoField(engine.GetScene(), action.name); !why.empty())
                 log.Warning("script line " + std::to_string(action.line) + ": type: " + why);
             break;
+        case ActionKind::Ad: {
+            using platform::ads::AdEnd;
+            const AdEnd end = action.name == "finish" ? AdEnd::Finish
+                              : action.name == "skip" ? AdEnd::Skip
+                                                      : AdEnd::Fail;
+            if (!ads || !ads->EndShown(end))
+                log.Error("script line " + std::to_string(action.line) + ": ad " + action.name +
+                          ": no video is on show");
+            break;
+        }
         case ActionKind::Report:
             return AfterAction::Report;
         case ActionKind::Quit:

@@ -7,6 +7,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 
+namespace platform::ads {
+class SimulatedAds;
+}
+
 namespace app {
 
 /// Presses the live UI control bound to the named operation, as a player's tap would.
@@ -25,6 +29,9 @@ enum class AfterAction { Continue, Report, Quit };
 /// Applies a script action as a player's input would: presses, stick, buttons. `report` and
 /// `quit` are left to the caller (the headless runner writes snapshots; a window has none).
 /// A press that reaches no control is logged with the script's line and changes nothing.
-AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log);
+/// `ad` ends the video on show in `ads` and returns once its notifications have been handled;
+/// with none on show it logs an error with the script's line.
+AfterAction ApplyAction(const ScriptAction& action, platform::Engine& engine, platform::ILog& log,
+                        platform::ads::SimulatedAds* ads = nullptr);
 
 }  // namespace app

@@ -24,6 +24,7 @@ constexpr std::array kActions = {
     ActionSpec{"hold", ActionKind::Hold, "BUTTON", 1},
     ActionSpec{"release", ActionKind::Release, "BUTTON", 1},
     ActionSpec{"type", ActionKind::Type, "TEXT", 1},
+    ActionSpec{"ad", ActionKind::Ad, "finish|skip|fail", 1},
     ActionSpec{"report", ActionKind::Report, "", 0},
     ActionSpec{"quit", ActionKind::Quit, "", 0},
 };
@@ -85,14 +86,13 @@ std::string KnownButtons() {
     return list;
 }
 
-// "press, axis, ... or quit", from the table.
+// "press, axis, ... or quit", from the table, so that a new action is one row.
 std::string KnownActions() {
     std::string list;
-    for (size_t i = 0; i < kActions.size(); ++i)
-        list += (i == 0                     ? ""
-                 : i + 1 == kActions.size() ? " or "
-                                            : ", ") +
-                std::string(kActions[i].word);
+    for (size_t i = 0; i < kActions.size(); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == kActions.size() ? " or " : ", ";
+        list += separator + std::string(kActions[i].word);
+    }
     return list;
 }
 
@@ -168,6 +168,11 @@ std::string ParseAction(const std::vector<std::string_view>& words, std::string_
             action.name = rest.substr(0, end);
             break;
         }
+        case ActionKind::Ad:
+            if (std::find(kAdEnds.begin(), kAdEnds.end(), words[3]) == kAdEnds.end())
+                return "ad: " + Quoted(words[3]) + " is not finish, skip or fail";
+            action.name = words[3];
+            break;
         case ActionKind::Report:
         case ActionKind::Quit:
             break;

@@ -16,12 +16,16 @@ namespace app {
 ///   axis H V            set the joystick axes (finite; the input layer clamps to -1..1)
 ///   hold B / release B  hold or let go of a button from kScriptButtons
 ///   type TEXT           type TEXT (the rest of the line) into the scene's one live text field
+///   ad END              end the rewarded video on show: finish, skip or fail
 ///   report              write a snapshot
 ///   quit                end the run
 /// Blank lines and lines starting with '#' are skipped; " #" starts a trailing comment. A
 /// byte-order mark at the start of the file is skipped.
 /// Times never go backwards; actions at the same time run in file order.
-enum class ActionKind { Press, Axis, Hold, Release, Type, Report, Quit };
+enum class ActionKind { Press, Axis, Hold, Release, Type, Ad, Report, Quit };
+
+/// How `ad` may end a video, as the simulated services know them.
+inline constexpr std::array<std::string_view, 3> kAdEnds = {"finish", "skip", "fail"};
 
 /// Buttons a script may hold and release; a new button is one more name here.
 inline constexpr std::array<std::string_view, 1> kScriptButtons = {platform::Input::kJump};
@@ -29,7 +33,7 @@ inline constexpr std::array<std::string_view, 1> kScriptButtons = {platform::Inp
 struct ScriptAction {
     double time;  // seconds of run time
     ActionKind kind;
-    std::string name;  // operation for Press, button for Hold and Release, text for Type
+    std::string name;  // operation for Press, button for Hold and Release, text for Type, end for Ad
     float h = 0, v = 0;
     int line;  // 1-based, for messages about the action
 };

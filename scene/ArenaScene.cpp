@@ -13,6 +13,7 @@
 #include "platform/scene/Tags.h"
 #include "platform/scene/TriggerVolume.h"
 #include "scene/Menus.h"
+#include "scene/RewardedVideo.h"
 #include "scene/Scenes.h"
 #include "scene/SettingsMenus.h"
 #include "scene/ShopMenus.h"
@@ -80,6 +81,7 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     floor.transform().SetPosition({0, -1, 0});
 
     AddPalettes(s);
+    AddAdsCaller(s);
 
     auto& population = s.CreateObject("Population").AddComponent<game::Population>();
     population.spawnCircleLenght = radius;

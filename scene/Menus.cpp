@@ -115,6 +115,8 @@ namespace scene {
 void BindDeathMenu(const DeathMenu& menu, game::SnakeHead& head) {
     using game::SnakeHead;
     menu.endGame->onClick = BIND_OPERATION(head, SnakeHead, EndGameButton);
+    menu.rewardDontDie->onClick = BIND_OPERATION(head, SnakeHead, RewardDontDieButton);
+    menu.continueButton->onClick = BIND_OPERATION(head, SnakeHead, ContinueButton);
 }
 
 }  // namespace scene

@@ -8,6 +8,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
+#include "rewards/AdsCaller.h"
 #include "snake/ChainBatch.h"
 #include "snake/Snake.h"
 
@@ -24,6 +25,7 @@ void SnakeHead::FrameTick() {
     const float delta = GetTime().deltaTime;
     MOVlerpTime = FollowFactor(delta);
     ChainBatch::Of(GetScene()).Queue(GetScene(), TakeChainInputs(*this, *snake, delta));
+    if (IsPlayer) ContinuePoll();
     if (snake->dieing) return;
     Move();
     const float s = snake->referenceScale;
@@ -118,6 +120,36 @@ void SnakeHead::Die() {
     // One coin per chain entry of the player's snake, head included.
     if (const Snake* player = Snake::LivePlayer())
         GetEngine().Preferences().AddInt(keys::kCoins, player->coins);
+}
+
+void SnakeHead::ContinuePoll() {
+    // Ticks run at time scale 0 too, so a reward that arrives behind the frozen menu is seen.
+    platform::IPreferences& store = GetEngine().Preferences();
+    if (store.GetInt(keys::kGiveContinueReward) != 1) return;
+    GetEngine().SetTimeScale(kRewardReadyTimeScale);
+    if (platform::GameObject* menu = DieRewardMenu.Get()) menu->SetActive(false);
+    if (platform::GameObject* menu = GotRewardMenu.Get()) menu->SetActive(true);
+    store.SetInt(keys::kGiveContinueReward, 0);
+}
+
+void SnakeHead::RewardDontDieButton() {
+    if (AdsCaller* broker = AdsCaller::Instance.Get()) broker->Show_Primary_Rewarded_Ad();
+    platform::IPreferences& store = GetEngine().Preferences();
+    store.SetInt(keys::kRewardContinue, 1);
+    store.SetInt(keys::kCoinsReward, 0);
+}
+
+void SnakeHead::ContinueButton() {
+    StartRoutine(ActiveCollider());
+    GetEngine().SetTimeScale(1);
+    if (platform::GameObject* bg = BG.Get()) bg->SetActive(false);
+    if (platform::GameObject* menu = GotRewardMenu.Get()) menu->SetActive(false);
+}
+
+platform::Routine SnakeHead::ActiveCollider() {
+    co_await platform::WaitSeconds(kShieldSeconds);
+    if (auto* volume = gameObject().GetComponent<platform::TriggerVolume>())
+        volume->SetEnabled(true);
 }
 
 }  // namespace game

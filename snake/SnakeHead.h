@@ -4,6 +4,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/TriggerVolume.h"
+#include "platform/scene/Routine.h"
 
 namespace game {
 
@@ -41,10 +42,24 @@ class SnakeHead : public platform::ComponentOf<SnakeHead> {
     void EndGameButton();
     /// The player's death, and the coin payout of its length.
     void Die();
+    /// The death menu's continue control: asks the broker for the primary video and announces
+    /// that its reward is a continue. The menu stays up; without a video nothing else happens.
+    void RewardDontDieButton();
+    /// The reward panel's control: the match resumes, the head untouchable for a while.
+    void ContinueButton();
+    /// Switches the head's volume back on after `kShieldSeconds` of game time.
+    platform::Routine ActiveCollider();
+
+    /// How long a continued head cannot die, in seconds of game time.
+    static constexpr float kShieldSeconds = 3.0f;
+    /// The time scale while an earned continue waits for its control: nearly frozen, not 0.
+    static constexpr float kRewardReadyTimeScale = 0.0001f;
 
   private:
     void TurnTowards(const platform::Vector3& direction, float t);
     void FatalContact();
+    /// Hands an earned continue over: the reward panel replaces the death menu.
+    void ContinuePoll();
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "app/report/ShopSection.h"
 #include "app/report/SettingsSection.h"
+#include "app/report/RewardSections.h"
 #include "app/report/Snapshot.h"
 #include "arena/Food.h"
 #include "platform/render/SpriteRenderer.h"
@@ -154,6 +155,7 @@ void RegisterGameReportSections(bool foodItems) {
     AddReportSection("panels", WritePanels);
     AddReportSection("shop", WriteShopSection);
     RegisterSettingsReportSection();
+    AddReportSection("rewards", WriteRewards);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace app {
 namespace {
@@ -92,6 +93,31 @@ std::string ApplyAfter(Options& o, std::string_view v) {
     return {};
 }
 
+// "primary=loaded|none,fallback=ready|none": either part or both, each once, in any order.
+std::string ApplyAds(Options& o, std::string_view v) {
+    const std::string_view whole = v;
+    const auto bad = [&] { return Got("expected primary=loaded|none,fallback=ready|none", whole); };
+    AdAvailability ads;
+    bool primarySeen = false, fallbackSeen = false;
+    for (;;) {
+        const size_t comma = v.find(',');
+        const std::string_view part = v.substr(0, comma);
+        if (part == "primary=loaded" || part == "primary=none") {
+            if (std::exchange(primarySeen, true)) return bad();
+            ads.primaryLoaded = part == "primary=loaded";
+        } else if (part == "fallback=ready" || part == "fallback=none") {
+            if (std::exchange(fallbackSeen, true)) return bad();
+            ads.fallbackReady = part == "fallback=ready";
+        } else {
+            return bad();
+        }
+        if (comma == std::string_view::npos) break;
+        v = v.substr(comma + 1);
+    }
+    o.ads = ads;
+    return {};
+}
+
 std::string SetPath(std::string& path, std::string_view v) {
     if (v.empty()) return "expected a file name, got an empty value";
     if (v.back() == '/') return Got("expected a file name, not a folder", v);
@@ -135,6 +161,9 @@ constexpr std::array kOptions = {
                    o.reportFood = true;
                    return std::string();
                }},
+    OptionSpec{"--ads", "LIST",
+               "Rewarded videos on offer: primary=loaded|none,fallback=ready|none (default both).",
+               ApplyAds},
     OptionSpec{"--screenshot", "FILE", "Window mode: save a screenshot to FILE.",
                [](Options& o, std::string_view v) { return SetPath(o.screenshotPath, v); }},
     OptionSpec{"--after", "SECONDS",

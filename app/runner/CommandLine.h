@@ -6,6 +6,12 @@
 
 namespace app {
 
+/// Which rewarded videos the simulated advertising services have to give in a run.
+struct AdAvailability {
+    bool primaryLoaded = true;  // the primary service loads its one video
+    bool fallbackReady = true;  // the fallback's placement becomes ready
+};
+
 /// What the command line asked for. Every field holds its default unless its option was given;
 /// the parser has already checked ranges, so callers use the values as they are.
 struct Options {
@@ -28,6 +34,7 @@ struct Options {
     double arenaScale = 1.0;
     /// Adds the food items to every snapshot; needs a report.
     bool reportFood = false;
+    AdAvailability ads;
     /// Window mode: where to save a screenshot.
     std::string screenshotPath;
     /// Window mode: run time in seconds at which the screenshot is taken; needs a screenshot.

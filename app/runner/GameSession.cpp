@@ -5,12 +5,25 @@
 
 namespace app {
 
+platform::ads::SimulatedAdsConfig HeadlessAdsConfig(AdAvailability ads) {
+    platform::ads::SimulatedAdsConfig config;
+    config.primaryHasVideo = ads.primaryLoaded;
+    config.fallbackHasVideo = ads.fallbackReady;
+    config.videoSeconds = 0;
+    config.clock = platform::ads::ServiceThread::Clock::Manual;
+    return config;
+}
+
 GameSession::GameSession(uint64_t seed, float arenaScale,
-                         std::unique_ptr<platform::IPreferences> preferences)
+                         std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads)
     : preferences_(preferences ? std::move(preferences)
-                               : std::make_unique<platform::MemoryPreferences>()) {
+                               : std::make_unique<platform::MemoryPreferences>()),
+      ads_(HeadlessAdsConfig(ads)),
+      adServices_(ads_.Services()) {
     engine_ = std::make_unique<platform::Engine>(
-        platform::EngineServices{log_, application_, urlOpener_, audio_, *preferences_}, seed);
+        platform::EngineServices{log_, application_, urlOpener_, audio_, *preferences_,
+                                 &adServices_},
+        seed);
     scene::RegisterScenes(*engine_, {arenaScale});
     engine_->LoadScene(scene::kArenaScene);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/runner/CommandLine.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Application.h"
@@ -15,12 +16,17 @@ namespace app {
 class GameSession {
   public:
     /// `preferences` may be null: then a store in memory that nothing else sees.
+    /// The advertising services run on the session's own clock: `SettleAds` moves it.
     GameSession(uint64_t seed, float arenaScale,
-                std::unique_ptr<platform::IPreferences> preferences);
+                std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads = {});
 
     platform::Engine& Engine() { return *engine_; }
     platform::MemoryLog& Log() { return log_; }
     platform::RecordingApplication& Application() { return application_; }
+    platform::ads::SimulatedAds& Ads() { return ads_; }
+    /// Moves the services' clock to `runTime` and returns once every notification due by then
+    /// has been handled, so the next frame sees the same store in every run.
+    void SettleAds(double runTime) { ads_.Settle(runTime); }
 
   private:
     platform::MemoryLog log_;
@@ -28,6 +34,8 @@ class GameSession {
     platform::RecordingUrlOpener urlOpener_;
     platform::RecordingAudio audio_;
     std::unique_ptr<platform::IPreferences> preferences_;
+    platform::ads::SimulatedAds ads_;  // outlives the engine, whose broker it calls back
+    platform::ads::AdServices adServices_;
     std::unique_ptr<platform::Engine> engine_;
 };
 
@@ -35,5 +43,9 @@ class GameSession {
 /// test or a replay never touches the player's own store. No store, and a refusal, when the
 /// named path cannot hold one (a folder, another file of the player's).
 platform::OpenedPreferences OpenRunPreferences(const Options& options, platform::ILog& log);
+
+/// The simulated services as a run without a window has them: on a clock that the run moves,
+/// each video on show until the script ends it.
+platform::ads::SimulatedAdsConfig HeadlessAdsConfig(AdAvailability ads);
 
 }  // namespace app

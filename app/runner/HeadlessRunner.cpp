@@ -67,7 +67,8 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     if (!opened.store) return Fail(opened.refusal, 2);
     const platform::IPreferences& store = *opened.store;
     RegisterGameReportSections(options.reportFood);
-    GameSession session(options.seed, float(options.arenaScale), std::move(opened.store));
+    GameSession session(options.seed, float(options.arenaScale), std::move(opened.store),
+                        options.ads);
     platform::Engine& engine = session.Engine();
     platform::MemoryLog& log = session.Log();
     platform::RecordingApplication& application = session.Application();
@@ -85,7 +86,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     bool quit = false;
     while (!quit) {
         for (const ScriptAction& action : player.Due(double(frame) * options.dt)) {
-            const AfterAction after = ApplyAction(action, engine, actionLog);
+            const AfterAction after = ApplyAction(action, engine, actionLog, &session.Ads());
             if (after == AfterAction::Report && !snapshot()) return Fail(report.Error(), 1);
             if (after == AfterAction::Quit) {
                 quit = true;
@@ -95,6 +96,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
         if (quit || frame >= total || application.QuitRequested()) break;
         engine.RunFrame(float(options.dt));
         ++frame;
+        session.SettleAds(double(frame) * options.dt);
     }
     if (!snapshot() || !report.Close()) return Fail(report.Error(), 1);
 

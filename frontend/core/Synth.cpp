@@ -72,6 +72,15 @@ std::vector<float> SynthesizeSfx(Sfx sfx, int sampleRate) {
                 return (0.38 * square + 0.06 * noise.Next()) * (1 - u);
             });
         }
+        case Sfx::Jingle:
+            // The house ad's four rising notes, a major arpeggio with a soft bell decay.
+            return Render(rate, 0.8, [rate](double t, double, double& phase) {
+                constexpr double kNotes[] = {523.25, 659.25, 783.99, 1046.5};
+                const int note = std::min(3, int(t / 0.2));
+                const double local = t - note * 0.2;
+                phase += kTwoPi * kNotes[note] / rate;
+                return 0.35 * std::sin(phase) * std::exp(-5 * local);
+            });
     }
     return {};
 }

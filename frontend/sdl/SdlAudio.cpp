@@ -37,7 +37,7 @@ SdlAudio::SdlAudio(platform::ILog& log) {
         return;
     }
     channels_ = std::max<int>(1, have.channels);
-    for (Sfx sfx : {Sfx::Eat, Sfx::Sprint, Sfx::Death})
+    for (Sfx sfx : {Sfx::Eat, Sfx::Sprint, Sfx::Death, Sfx::Jingle})
         effects_[size_t(sfx)] = SynthesizeSfx(sfx, have.freq);
     SDL_PauseAudioDevice(device_, 0);
 }

@@ -41,7 +41,7 @@ class SdlAudio final : public platform::IAudio {
     std::atomic<float> volume_{1.0f};
     uint32_t device_ = 0;
     int channels_ = 2;
-    std::array<std::vector<float>, 3> effects_;
+    std::array<std::vector<float>, 4> effects_;
     std::array<Voice, 8> voices_;  // guarded by the device lock
     uint64_t started_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
 #include "frontend/sdl/SdlAudio.h"
+#include "frontend/sdl/SdlHouseAd.h"
 #include "frontend/sdl/SdlInput.h"
 #include "frontend/sdl/SdlPainter.h"
 #include "frontend/sdl/SdlPictureAtlas.h"
@@ -50,10 +51,10 @@ struct RunClock {
 };
 
 // The script's actions as the headless runner applies them. Returns false for `quit`.
-bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log) {
-    switch (app::ApplyAction(action, engine, log)) {
-        case app::AfterAction::Continue:
-            return true;
+bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log,
+           platform::ads::SimulatedAds& ads) {
+    switch (app::ApplyAction(action, engine, log, &ads)) {
+        case app::AfterAction::Continue: return true;
         case app::AfterAction::Report:
             log.Warning("script line " + std::to_string(action.line) +
                         ": report: snapshots are written by --headless runs only");
@@ -177,7 +178,11 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
     uint64_t seed = options.seed;
     if (!capture && !options.seedGiven)  // a player's game differs every time
         seed = SDL_GetPerformanceCounter() ^ uint64_t(std::time(nullptr));
-    platform::Engine engine({log, application, urlOpener, audio, *preferences}, seed);
+    platform::ads::SimulatedAds ads(
+        WindowAdsConfig(options.ads.primaryLoaded, options.ads.fallbackReady, capture));
+    const platform::ads::AdServices adServices = ads.Services();
+    SdlHouseAd houseAd(ads, audio);
+    platform::Engine engine({log, application, urlOpener, audio, *preferences, &adServices}, seed);
     registerScenes(engine);
     engine.LoadScene(firstScene);
 
@@ -194,18 +199,21 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
     bool running = true;
     int exitCode = 0;
     while (running) {
+        houseAd.Update();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
-            if (!capture) input.Handle(event, shown, window->PixelsPerPoint());
+            if (capture || houseAd.Handle(event, window->PixelsPerPoint())) continue;
+            input.Handle(event, shown, window->PixelsPerPoint());
         }
         for (const app::ScriptAction& action : player.Due(clock.Seconds()))
-            if (running && !Apply(action, engine, log)) running = false;
+            if (running && !Apply(action, engine, log, ads)) running = false;
         if (!running || application.QuitRequested()) break;
 
         if (!capture) {
             pointers.Refresh();
-            feed.Apply(input.Live(), engine.GetInput());
+            // The game hears nothing of the player while a video covers it.
+            feed.Apply(houseAd.Showing() ? LiveControls{} : input.Live(), engine.GetInput());
             input.SyncTextInput(shown, window->PixelsPerPoint());
         }
         const double now = Now();
@@ -216,7 +224,8 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
             int width = 0, height = 0;
             window->PixelSize(width, height);
             shown = BuildDrawList(engine.GetScene(), float(width), float(height));
-            painter.Draw(shown, pointers, now);
+            if (!houseAd.Draw(painter, pointers, float(width), float(height), now))
+                painter.Draw(shown, pointers, now);
             if (shoot &&
                 !(window->SavePng(screenshot.TempPath(), error) && screenshot.Commit(error))) {
                 std::fprintf(stderr, "%s\n", error.c_str());
@@ -226,6 +235,9 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
         });
         ++clock.frames;
         clock.realSeconds += delta;
+        // A screenshot run's services go by its own clock: what is due has been handled
+        // before the next frame, so the same run always shows the same picture.
+        if (capture) ads.Settle(clock.Seconds());
         if (shoot) break;
         if (!capture) {
             const double wait = pacer.WaitAfterFrame(Now(), application.TargetFrameRate());

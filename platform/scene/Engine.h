@@ -17,6 +17,9 @@
 namespace platform {
 
 class TriggerWorld;
+namespace ads {
+struct AdServices;
+}
 
 /// The services the engine hands to the game; owned by whoever builds the engine (the window,
 /// the headless runner, a test) and outliving it.
@@ -26,6 +29,8 @@ struct EngineServices {
     IUrlOpener& urlOpener;
     IAudio& audio;
     IPreferences& preferences;
+    /// The rewarded-video services; none in a run that shows no videos.
+    const ads::AdServices* ads = nullptr;
 };
 
 /// Builds the objects of one scene into the (emptied) world.
@@ -84,6 +89,7 @@ class Engine {
     IUrlOpener& UrlOpener() { return services_.urlOpener; }
     IAudio& Audio() { return services_.audio; }
     IPreferences& Preferences() { return services_.preferences; }
+    const ads::AdServices* Ads() const { return services_.ads; }
 
   private:
     struct SceneEntry {

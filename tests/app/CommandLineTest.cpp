@@ -91,6 +91,16 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
              EXPECT_EQ(o.screenshotPath, "s.png");
              EXPECT_EQ(o.after, 2.5);
          }},
+        {{"--ads", "primary=none"},
+         [](const app::Options& o) {
+             EXPECT_FALSE(o.ads.primaryLoaded);
+             EXPECT_TRUE(o.ads.fallbackReady);
+         }},
+        {{"--ads=fallback=none,primary=loaded"},
+         [](const app::Options& o) {
+             EXPECT_TRUE(o.ads.primaryLoaded);
+             EXPECT_FALSE(o.ads.fallbackReady);
+         }},
         // Flags carry no value, so repeating one changes nothing.
         {{"--headless", "--headless"}, [](const app::Options& o) { EXPECT_TRUE(o.headless); }},
         // Asking for help gets help, whatever else is on the line.
@@ -145,6 +155,11 @@ TEST(CommandLine, RejectsBadCommandLinesNamingTheArgument) {
         {{"--screenshot", "s.png", "--after", "-1"}, "--after: expected a number of seconds >= 0"},
         {{"--script="}, "--script: expected a file name"},
         {{"--report", ""}, "--report: expected a file name"},
+        {{"--ads", "primary=ready"},
+         "--ads: expected primary=loaded|none,fallback=ready|none, got 'primary=ready'"},
+        {{"--ads", "primary=none,"}, "--ads: expected primary=loaded|none,fallback=ready|none"},
+        {{"--ads", "primary=none,primary=loaded"}, "got 'primary=none,primary=loaded'"},
+        {{"--ads="}, "--ads: expected primary=loaded|none,fallback=ready|none, got ''"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--bogus=3"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},

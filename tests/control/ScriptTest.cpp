@@ -22,6 +22,7 @@ TEST(Script, ParsesEveryActionSkippingCommentsAndBlankLines) {
         "at 1.25 release Jump\n"
         "at 2 axis 3 -7e-1\n"
         "at 2 report\n"
+        "at 3 ad finish\n"
         "at 10 quit";  // no newline at the end
     const auto result = app::ParseScript(text, "run.script");
     ASSERT_EQ(result.error, "");
@@ -39,7 +40,8 @@ TEST(Script, ParsesEveryActionSkippingCommentsAndBlankLines) {
         {1.25, ActionKind::Release, "Jump", 0, 0, 8},
         {2, ActionKind::Axis, "", 3, -0.7f, 9},
         {2, ActionKind::Report, "", 0, 0, 10},
-        {10, ActionKind::Quit, "", 0, 0, 11},
+        {3, ActionKind::Ad, "finish", 0, 0, 11},
+        {10, ActionKind::Quit, "", 0, 0, 12},
     };
     ASSERT_EQ(result.actions.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -79,10 +81,10 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         {"at 1s quit", "s.script:1: expected a time in seconds >= 0, got '1s'"},
         {"at 1 jump",
          "s.script:1: unknown action 'jump' (expected press, axis, hold, release, "
-         "type, report or quit)"},
+         "type, ad, report or quit)"},
         {"at 1 Quit",
          "s.script:1: unknown action 'Quit' (expected press, axis, hold, release, "
-         "type, report or quit)"},
+         "type, ad, report or quit)"},
         {"at 1 press", "s.script:1: press takes 1 argument (NAME), got 0"},
         {"at 1 press A B", "s.script:1: press takes 1 argument (NAME), got 2"},
         {"at 1 axis 0.5", "s.script:1: axis takes 2 arguments (H V), got 1"},
@@ -90,6 +92,8 @@ TEST(Script, ErrorsNameTheFileAndLine) {
         {"at 1 quit 0", "s.script:1: quit takes no arguments, got 1"},
         {"at 1 hold", "s.script:1: hold takes 1 argument (BUTTON), got 0"},
         {"at 1 type   # nothing to type", "s.script:1: type takes 1 argument (TEXT), got 0"},
+        {"at 1 ad", "s.script:1: ad takes 1 argument (finish|skip|fail), got 0"},
+        {"at 1 ad Finish", "s.script:1: ad: 'Finish' is not finish, skip or fail"},
         {"at 1 axis nan 0", "s.script:1: axis: H must be a finite number, got 'nan'"},
         {"at 1 axis 0 inf", "s.script:1: axis: V must be a finite number, got 'inf'"},
         {"at 1 axis 0 1e39", "s.script:1: axis: V must be a finite number, got '1e39'"},

@@ -11,7 +11,7 @@ using namespace frontend;
 namespace {
 
 TEST(SynthTest, EffectsAreShortAudibleAndStartAndEndInSilence) {
-    for (Sfx sfx : {Sfx::Eat, Sfx::Sprint, Sfx::Death}) {
+    for (Sfx sfx : {Sfx::Eat, Sfx::Sprint, Sfx::Death, Sfx::Jingle}) {
         const std::vector<float> s = SynthesizeSfx(sfx, 44100);
         ASSERT_GT(s.size(), 441u);
         EXPECT_LT(s.size(), size_t(44100)) << "under a second";

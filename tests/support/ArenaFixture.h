@@ -20,6 +20,9 @@ namespace testing_support {
 /// snakes made from the game's bot template.
 class ArenaFixture : public EngineFixture {
   protected:
+    explicit ArenaFixture(platform::ads::SimulatedAdsConfig adsConfig = {})
+        : EngineFixture(adsConfig) {}
+
     static constexpr platform::Color kA{1, 0, 0, 1}, kB{0, 1, 0, 1}, kC{0, 0, 1, 1};
 
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/SimulatedAds.h"
 #include "platform/prefs/MemoryPreferences.h"
 #include "platform/scene/Engine.h"
 
@@ -14,7 +15,9 @@ namespace testing_support {
 /// An engine with recording services and one scene built by the test.
 class EngineFixture : public ::testing::Test {
   protected:
-    EngineFixture() : engine({log, application, urlOpener, audio, preferences}, 1234) {}
+    explicit EngineFixture(platform::ads::SimulatedAdsConfig adsConfig = {})
+        : ads(adsConfig),
+          engine({log, application, urlOpener, audio, preferences, &adServices}, 1234) {}
 
     /// Registers `build` as scene 0 and loads it.
     void Load(std::function<void(platform::Scene&)> build) {
@@ -32,6 +35,9 @@ class EngineFixture : public ::testing::Test {
     platform::RecordingUrlOpener urlOpener;
     platform::RecordingAudio audio;
     platform::MemoryPreferences preferences;
+    /// By default on a clock that stands still until a test moves it (`ads.Settle`).
+    platform::ads::SimulatedAds ads;
+    platform::ads::AdServices adServices = ads.Services();
     platform::Engine engine;
 };
 
