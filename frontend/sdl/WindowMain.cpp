@@ -179,7 +179,7 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
     if (!capture && !options.seedGiven)  // a player's game differs every time
         seed = SDL_GetPerformanceCounter() ^ uint64_t(std::time(nullptr));
     platform::ads::SimulatedAds ads(
-        WindowAdsConfig(options.ads.primaryLoaded, options.ads.fallbackReady, capture));
+        WindowAdsConfig(options.primaryAdLoaded, options.fallbackAdReady, capture));
     const platform::ads::AdServices adServices = ads.Services();
     SdlHouseAd houseAd(ads, audio);
     platform::Engine engine({log, application, urlOpener, audio, *preferences, &adServices}, seed);

@@ -27,6 +27,9 @@ struct WindowOptions {
     std::string screenshotPath;
     /// Run time in seconds at which the screenshot is taken.
     std::optional<double> after;
+    /// Which of the two simulated advertising services have a video.
+    bool primaryAdLoaded = true;
+    bool fallbackAdReady = true;
 };
 
 /// Opens the game's window and plays the first scene until the window is closed or the game
