@@ -2,6 +2,7 @@
 // benchmarks, reproducing a game from a seed); see --help.
 #include <cstdio>
 
+#include "app/ArenaDisplays.h"
 #include "app/runner/CommandLine.h"
 #include "app/runner/HeadlessRunner.h"
 #include "control/Script.h"
@@ -19,6 +20,7 @@ frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
     window.prefsPath = options.prefsPath;
     window.screenshotPath = options.screenshotPath;
     window.after = options.after;
+    window.readDisplays = app::ReadArenaDisplays;
     return window;
 }
 

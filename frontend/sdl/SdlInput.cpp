@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "control/Controls.h"
+#include "frontend/core/MenuKeys.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
@@ -58,14 +59,14 @@ void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, platform::Scene
             if (platform::InputField* field = pointers_.FocusedField()) field->Type(e.text.text);
             break;
         case SDL_KEYDOWN:
-            HandleKey(e, scene);
+            HandleKey(e, shown, scene);
             break;
         default:
             break;
     }
 }
 
-void SdlInput::HandleKey(const SDL_Event& e, platform::Scene& scene) {
+void SdlInput::HandleKey(const SDL_Event& e, const DrawList& shown, platform::Scene& scene) {
     platform::InputField* field = pointers_.FocusedField();
     const SDL_Keycode key = e.key.keysym.sym;
     if (field) {
@@ -73,8 +74,20 @@ void SdlInput::HandleKey(const SDL_Event& e, platform::Scene& scene) {
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) pointers_.Unfocus();
         return;
     }
-    // No live pause control (a menu is open, or the game has none): Escape does nothing.
-    if (key == SDLK_ESCAPE && !e.key.repeat) app::PressControl(scene, kPauseOperation);
+    if (e.key.repeat) return;
+    if (key == SDLK_l) toggles_.leaderboard = !toggles_.leaderboard;
+    if (key == SDLK_m) toggles_.minimap = !toggles_.minimap;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        if (platform::Button* main = KeyControl(shown, platform::KeyRole::Main)) main->Press();
+    }
+    if (key == SDLK_ESCAPE) {
+        if (platform::Button* back = KeyControl(shown, platform::KeyRole::Back)) {
+            back->Press();
+            return;
+        }
+        // No live pause control (a menu is open, or the game has none): Escape does nothing.
+        app::PressControl(scene, kPauseOperation);
+    }
 }
 
 LiveControls SdlInput::Live() const {
