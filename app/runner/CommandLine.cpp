@@ -131,6 +131,12 @@ constexpr std::array kOptions = {
                    o.reportFood = true;
                    return std::string();
                }},
+    OptionSpec{"--report-displays", "",
+               "Add the leaderboard and the minimap to every snapshot; needs --report.",
+               [](Options& o, std::string_view) {
+                   o.reportDisplays = true;
+                   return std::string();
+               }},
     OptionSpec{"--screenshot", "FILE", "Window mode: save a screenshot to FILE.",
                [](Options& o, std::string_view v) { return SetPath(o.screenshotPath, v); }},
     OptionSpec{"--after", "SECONDS",
@@ -194,6 +200,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (options.after && options.screenshotPath.empty()) return Fail("--after: needs --screenshot");
     if (options.reportFood && options.reportPath.empty())
         return Fail("--report-food: needs --report");
+    if (options.reportDisplays && options.reportPath.empty())
+        return Fail("--report-displays: needs --report");
     return {options, {}};
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/report/DisplaysSection.h"
 #include "app/report/GameSections.h"
 #include "app/report/Snapshot.h"
 #include "app/runner/GameSession.h"
@@ -48,6 +49,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     platform::MemoryLog openLog;
     std::unique_ptr<platform::IPreferences> preferences = OpenRunPreferences(options, openLog);
     RegisterGameReportSections(options.reportFood);
+    RegisterDisplaysSection(options.reportDisplays);
     GameSession session(options.seed, float(options.arenaScale), std::move(preferences));
     for (const auto& line : openLog.TakeNew())
         session.Log().Write(line.level, line.text);
