@@ -31,10 +31,12 @@ SnakeStanding StandingOf(const Snake& snake, bool isPlayer) {
 }  // namespace
 
 std::string BotName(platform::InstanceId root) {
-    static constexpr std::array<const char*, 16> kFirst = {
-        "Ka", "Zu", "Mi", "Ro", "Ve", "Ty", "Lo", "Qui", "Sa", "Ni", "Bo", "Fe", "Xa", "Ju", "Pe", "Ri"};
+    static constexpr std::array<const char*, 16> kFirst = {"Ka", "Zu",  "Mi", "Ro", "Ve", "Ty",
+                                                           "Lo", "Qui", "Sa", "Ni", "Bo", "Fe",
+                                                           "Xa", "Ju",  "Pe", "Ri"};
     static constexpr std::array<const char*, 16> kSecond = {
-        "zor", "mi", "pha", "rex", "li", "nox", "ta", "vo", "ki", "ru", "dan", "sy", "go", "bel", "tix", "mo"};
+        "zor", "mi", "pha", "rex", "li", "nox", "ta",  "vo",
+        "ki",  "ru", "dan", "sy",  "go", "bel", "tix", "mo"};
     // A mix of the id's bits, so neighbouring ids get unrelated names.
     uint64_t h = root.Packed() + 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -77,7 +79,8 @@ Standings ReadStandings(const platform::Scene& scene, size_t count) {
             if (const GameObject* killer = head->killer.Get(); killer && killer->IsLive()) {
                 out.killer = killer->GetInstanceId();
                 out.killerName = BotName(out.killer);
-                if (const Snake* k = killer->GetComponent<Snake>()) out.killerHead = k->HeadPosition();
+                if (const Snake* k = killer->GetComponent<Snake>())
+                    out.killerHead = k->HeadPosition();
             }
         }
     }

@@ -91,18 +91,20 @@ WidgetDraw Text(const ScreenRect& rect, std::string text, float fontPixels, cons
     return w;
 }
 
-void AddRow(std::vector<WidgetDraw>& out, const Placer& at, float x, float y, const LeaderRow& row) {
+void AddRow(std::vector<WidgetDraw>& out, const Placer& at, float x, float y,
+            const LeaderRow& row) {
     const float font = kRowFont * at.Scale();
-    if (row.player) out.push_back(Box(at.At(x + 8, y + 2, kBoardWidth - 16, kRowHeight - 4),
-                                      kPlayerRowFill, 8 * at.Scale()));
+    if (row.player)
+        out.push_back(Box(at.At(x + 8, y + 2, kBoardWidth - 16, kRowHeight - 4), kPlayerRowFill,
+                          8 * at.Scale()));
     const Color color = row.player ? kGold : row.rank == 1 ? kGold.WithAlpha(0.85f) : kText;
     using platform::TextAlign;
     out.push_back(Text(at.At(x + 14, y, 58, kRowHeight), std::to_string(row.rank) + ".", font,
                        row.player ? kGold : kMutedText, TextAlign::Right));
-    out.push_back(
-        Text(at.At(x + 86, y, 190, kRowHeight), row.name, font, color, TextAlign::Left, row.player));
-    out.push_back(Text(at.At(x + 270, y, kBoardWidth - 290, kRowHeight),
-                       std::to_string(row.points), font, color, TextAlign::Right, row.player));
+    out.push_back(Text(at.At(x + 86, y, 190, kRowHeight), row.name, font, color, TextAlign::Left,
+                       row.player));
+    out.push_back(Text(at.At(x + 270, y, kBoardWidth - 290, kRowHeight), std::to_string(row.points),
+                       font, color, TextAlign::Right, row.player));
 }
 
 void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaDisplays& d) {
@@ -113,8 +115,8 @@ void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaD
     out.push_back(Box(at.At(x, y, kBoardWidth, kBoardHeader + rows * kRowHeight + 14), kBoardFill,
                       18 * at.Scale()));
     using platform::TextAlign;
-    out.push_back(Text(at.At(x + 20, y + 6, 220, kBoardHeader - 8), "LEADERBOARD",
-                       24 * at.Scale(), kMutedText, TextAlign::Left, true));
+    out.push_back(Text(at.At(x + 20, y + 6, 220, kBoardHeader - 8), "LEADERBOARD", 24 * at.Scale(),
+                       kMutedText, TextAlign::Left, true));
     out.push_back(Text(at.At(x + 240, y + 6, kBoardWidth - 260, kBoardHeader - 8),
                        std::to_string(d.snakes) + " snakes", 22 * at.Scale(), kMutedText,
                        TextAlign::Right));
@@ -207,8 +209,8 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid()) {
         const platform::Vector2 head = list.view.WorldToScreen(d.killerX, d.killerZ);
         const float width = 300 * at.Scale(), height = 44 * at.Scale();
-        widgets.push_back(Text({head.x - width * 0.5f, head.y - 1.6f * list.view.pixelsPerUnit -
-                                                           height, width, height},
+        widgets.push_back(Text({head.x - width * 0.5f,
+                                head.y - 1.6f * list.view.pixelsPerUnit - height, width, height},
                                d.killerName, 34 * at.Scale(), kKillerTag,
                                platform::TextAlign::Center, true));
     }

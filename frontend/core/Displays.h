@@ -55,9 +55,9 @@ struct DisplayToggles {
     bool minimap = true;
 };
 
-/// The canvas sort order the displays are drawn at: above the in-game panels, under every
-/// menu, so a panel that opens covers them.
-inline constexpr int kDisplaysLayer = 7;
+/// The canvas sort order the displays are drawn at: just under the scene's in-game panels
+/// (sort order 5) and every menu, so the pause's dim and any panel that opens cover them.
+inline constexpr int kDisplaysLayer = 4;
 
 /// Adds the displays to a list built by BuildDrawList: an outline under every sprite of the
 /// player's snake, a red glow under the killer's and a ring on the crash point, and, as

@@ -161,9 +161,9 @@ TEST(CommandLine, RejectsBadCommandLinesNamingTheArgument) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheWindowMode) {
     const std::string help = app::HelpText();
-    for (const char* option :
-         {"--headless", "--help", "--seed", "--dt", "--seconds", "--frames", "--script", "--report",
-          "--prefs", "--arena-scale", "--report-food", "--report-displays", "--screenshot", "--after"})
+    for (const char* option : {"--headless", "--help", "--seed", "--dt", "--seconds", "--frames",
+                               "--script", "--report", "--prefs", "--arena-scale", "--report-food",
+                               "--report-displays", "--screenshot", "--after"})
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_NE(help.find("Without --headless the game opens a window"), std::string::npos);
     EXPECT_NE(help.find("10 seconds"), std::string::npos) << "the default run length";

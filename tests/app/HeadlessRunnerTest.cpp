@@ -42,7 +42,8 @@ TEST(HeadlessRunner, SameSeedAndInputsGiveTheSameGame) {
 
 TEST(HeadlessRunner, TheDisplaysAreReportedOnlyWhenAskedFor) {
     const auto script = TempFile("displays.script", "at 0.5 press OnPlayButton\n");
-    std::vector<std::string> args{"--headless", "--seconds", "1", "--script", script, "--report", "-"};
+    std::vector<std::string> args{"--headless", "--seconds", "1", "--script",
+                                  script,       "--report",  "-"};
     const auto plain = RunGame(args);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_FALSE(ParseJson(plain.out)[0].Has("displays"));

@@ -37,7 +37,7 @@ GameObject& MakeCanvas(Scene& s, const char* name, int sortOrder) {
 }
 
 // Two snakes, each a root with parts below it (the player's drawn above the bot's), and two
-// canvases: an in-game panel under the displays' layer and a menu above it.
+// canvases: a backdrop under the displays' layer and an in-game panel above it.
 class DisplaysTest : public EngineFixture {
   protected:
     void SetUp() override {
@@ -45,9 +45,9 @@ class DisplaysTest : public EngineFixture {
             s.CreateObject("camera").AddComponent<Camera>().orthographicSize = 10;
             player = &Snake(s, "player", 10, {0, 0, 0});
             bot = &Snake(s, "bot", 0, {3, 0, 0});
-            Widget(s, "hud", MakeCanvas(s, "in game", 5), {0, 0}, {100, 50})
+            Widget(s, "backdrop", MakeCanvas(s, "backdrop", 1), {0, 0}, {100, 50})
                 .AddComponent<Image>();
-            Widget(s, "card", MakeCanvas(s, "menu", 20), {0, 0}, {100, 50}).AddComponent<Image>();
+            Widget(s, "hud", MakeCanvas(s, "in game", 5), {0, 0}, {100, 50}).AddComponent<Image>();
         });
     }
 
@@ -99,8 +99,8 @@ class DisplaysTest : public EngineFixture {
 
 TEST_F(DisplaysTest, ThePlayersSnakeIsOutlinedUnderItsOwnPartsAndAboveTheBots) {
     const DrawList list = Build(Displays());
-    const std::vector<std::string> expected = {"0:snake/segment", "0:snake/segment",
-                                               "10:fx/glow",      "10:fx/glow",
+    const std::vector<std::string> expected = {"0:snake/segment",  "0:snake/segment",
+                                               "10:fx/glow",       "10:fx/glow",
                                                "10:snake/segment", "10:snake/segment"};
     EXPECT_EQ(Sequence(list), expected);
     EXPECT_EQ(list.sprites[2].root, player->GetInstanceId());
@@ -127,11 +127,11 @@ TEST_F(DisplaysTest, WhileCrashedTheKillerGlowsUnderItsPartsAndTheCrashIsRinged)
     EXPECT_EQ(Sequence(Build(d)).size(), 7u);
 }
 
-TEST_F(DisplaysTest, TheDisplaysLieBetweenTheInGamePanelsAndTheMenusAndFollowTheToggles) {
+TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
     const DrawList list = Build(Displays());
     ASSERT_GE(list.widgets.size(), 4u);
-    EXPECT_EQ(list.widgets.front().layer, 5);
-    EXPECT_EQ(list.widgets.back().layer, 20) << "a menu covers the displays";
+    EXPECT_EQ(list.widgets.front().layer, 1);
+    EXPECT_EQ(list.widgets.back().layer, 5) << "the in-game panels and the menus cover them";
     for (size_t i = 1; i + 1 < list.widgets.size(); ++i)
         EXPECT_EQ(list.widgets[i].layer, frontend::kDisplaysLayer);
     EXPECT_TRUE(HasText(list, "Bot1"));
