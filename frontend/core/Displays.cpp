@@ -207,10 +207,17 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     if (!at.Valid()) return;
     std::vector<WidgetDraw> widgets;
     if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid()) {
-        const platform::Vector2 head = list.view.WorldToScreen(d.killerX, d.killerZ);
+        // The name above the killer's head, or above the crash when that head is out of view
+        // (a long snake's body can cross the screen with its head far away).
+        platform::Vector2 above = list.view.WorldToScreen(d.killerX, d.killerZ);
+        float lift = 1.6f;
+        if (!list.view.Touches(d.killerX, d.killerZ, 0)) {
+            above = list.view.WorldToScreen(d.crashX, d.crashZ);
+            lift = 0.5f * kCrashRingUnits;
+        }
         const float width = 300 * at.Scale(), height = 44 * at.Scale();
-        widgets.push_back(Text({head.x - width * 0.5f,
-                                head.y - 1.6f * list.view.pixelsPerUnit - height, width, height},
+        widgets.push_back(Text({above.x - width * 0.5f,
+                                above.y - lift * list.view.pixelsPerUnit - height, width, height},
                                d.killerName, 34 * at.Scale(), kKillerTag,
                                platform::TextAlign::Center, true));
     }

@@ -122,6 +122,17 @@ TEST_F(DisplaysTest, WhileCrashedTheKillerGlowsUnderItsPartsAndTheCrashIsRinged)
     EXPECT_EQ(list.sprites.back().sprite, frontend::kRing) << "the ring is drawn above all";
     EXPECT_NEAR(list.sprites.back().center.x, list.view.WorldToScreen(2, 0).x, 0.01f);
     EXPECT_TRUE(HasText(list, "Kazor"));
+    auto tag = [](const DrawList& l) {
+        for (const auto& w : l.widgets)
+            if (w.text == "Kazor") return w.rect.Center();
+        return Vector2{-1, -1};
+    };
+    EXPECT_NEAR(tag(list).x, list.view.WorldToScreen(0, 0).x, 0.5f) << "above the killer's head";
+    d.killerZ = 500;  // its head far out of view: the name goes above the crash instead
+    const DrawList away = Build(d);
+    EXPECT_NEAR(tag(away).x, away.view.WorldToScreen(2, 0).x, 0.5f);
+    EXPECT_LT(tag(away).y, away.view.WorldToScreen(2, 0).y);
+    d.killerZ = 0;
 
     d.killer = {};  // the killer has gone since: only the ring is left
     EXPECT_EQ(Sequence(Build(d)).size(), 7u);
