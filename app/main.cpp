@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/ArenaDisplays.h"
 #include "app/runner/CommandLine.h"
 #include "app/runner/FileClash.h"
 #include "app/runner/HeadlessRunner.h"
@@ -29,6 +30,7 @@ frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
     window.after = options.after;
     window.primaryAdLoaded = options.ads.primaryLoaded;
     window.fallbackAdReady = options.ads.fallbackReady;
+    window.readDisplays = app::ReadArenaDisplays;
     return window;
 }
 

@@ -10,6 +10,8 @@ using platform::GameObject;
 
 const Color kPanel = Color::FromHex(0x1C2438, 0.94f);
 const Color kDim = Color::FromHex(0x05070C, 0.6f);
+// Behind the death menu the crash stays readable: a light dim, and the card to one side.
+const Color kCrashDim = Color::FromHex(0x05070C, 0.22f);
 const Color kPlay = Color::FromHex(0x2FB344);
 const Color kAccent = Color::FromHex(0xF59F00);
 const Color kMuted = Color::FromHex(0x495057);
@@ -24,6 +26,7 @@ void AddMainMenu(platform::Scene& s, Menus& m) {
               "Eat, grow, and make the others crash into you.", 44, kCaption);
     m.play =
         &MakeButton(s, "PlayButton", canvas, Centered(0.5f, 0.36f, 460, 140), "PLAY", kPlay, {});
+    m.play->keyRole = platform::KeyRole::Main;
     m.mainMenuCanvas = &canvas;
 }
 
@@ -66,29 +69,38 @@ void AddGameOver(platform::Scene& s, Menus& m) {
                                       "Your length: ", 60);
     m.playAgain = &MakeButton(s, "PlayAgainButton", card, Centered(0.5f, 0.2f, 520, 140),
                               "PLAY AGAIN", kPlay, {});
+    m.playAgain->keyRole = platform::KeyRole::Main;
     m.gameOverCanvas = &canvas;
     m.gameOverPanel = &card;
+}
+
+// A card in the bottom left corner, clear of the middle of the screen where the camera holds
+// the crash, in landscape and in portrait alike, and of the sprint control and the leaderboard
+// on the right.
+Box CornerCard(float width, float height) {
+    constexpr float kInset = 30;
+    return {{0, 0}, {0, 0}, {kInset, kInset}, {kInset + width, kInset + height}};
 }
 
 void AddDeathMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "DeathCanvas", 20, true);
     DeathMenu& d = m.death;
-    d.bg = &MakePanel(s, "BG", canvas, Fill(), kDim, false, 0);
-    d.dieRewardMenu =
-        &MakePanel(s, "DieRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 600), kPanel, false);
-    MakeLabel(s, "CrashedTitle", *d.dieRewardMenu, Centered(0.5f, 0.82f, 800, 120), "YOU CRASHED!",
-              96, Color::FromHex(0xFF6B6B), true);
+    d.bg = &MakePanel(s, "BG", canvas, Fill(), kCrashDim, false, 0);
+    d.dieRewardMenu = &MakePanel(s, "DieRewardMenu", canvas, CornerCard(760, 540), kPanel, false);
+    MakeLabel(s, "CrashedTitle", *d.dieRewardMenu, Centered(0.5f, 0.82f, 700, 110), "YOU CRASHED!",
+              88, Color::FromHex(0xFF6B6B), true);
     d.rewardDontDie =
-        &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu, Centered(0.5f, 0.5f, 820, 130),
+        &MakeButton(s, "RewardDontDieButton", *d.dieRewardMenu, Centered(0.5f, 0.5f, 700, 120),
                     "WATCH A VIDEO TO CONTINUE", kAccent, {});
-    d.endGame = &MakeButton(s, "EndGameButton", *d.dieRewardMenu, Centered(0.5f, 0.2f, 520, 120),
+    d.rewardDontDie->keyRole = platform::KeyRole::Main;
+    d.endGame = &MakeButton(s, "EndGameButton", *d.dieRewardMenu, Centered(0.5f, 0.2f, 480, 110),
                             "END GAME", kMuted, {});
-    d.gotRewardMenu =
-        &MakePanel(s, "GotRewardMenu", canvas, Centered(0.5f, 0.5f, 900, 460), kPanel, false);
-    MakeLabel(s, "RewardTitle", *d.gotRewardMenu, Centered(0.5f, 0.75f, 800, 120),
-              "YOU MAY CONTINUE", 80, Color::FromHex(0x8CE99A), true);
+    d.gotRewardMenu = &MakePanel(s, "GotRewardMenu", canvas, CornerCard(760, 420), kPanel, false);
+    MakeLabel(s, "RewardTitle", *d.gotRewardMenu, Centered(0.5f, 0.75f, 700, 110),
+              "YOU MAY CONTINUE", 76, Color::FromHex(0x8CE99A), true);
     d.continueButton = &MakeButton(s, "ContinueButton", *d.gotRewardMenu,
-                                   Centered(0.5f, 0.28f, 520, 130), "CONTINUE", kPlay, {});
+                                   Centered(0.5f, 0.28f, 480, 120), "CONTINUE", kPlay, {});
+    d.continueButton->keyRole = platform::KeyRole::Main;
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ void AddPause(platform::Scene& s, const Menus& menus, Manage& manage) {
     GameObject& card = MakePanel(s, "PauseCard", paused, Centered(0.5f, 0.5f, 760, 640), kCard);
     MakeLabel(s, "PausedTitle", card, Centered(0.5f, 0.85f, 700, 130), "PAUSED", 100, kWhite, true);
     MakeButton(s, "ResumeWideButton", card, Centered(0.5f, 0.6f, 520, 120), "RESUME", kPlay,
-               BIND_OPERATION(manage, Manage, ResumeButton));
+               BIND_OPERATION(manage, Manage, ResumeButton))
+        .keyRole = platform::KeyRole::Main;
     MakeButton(s, "PauseSettingsButton", card, Centered(0.5f, 0.38f, 520, 110), "SETTINGS", kBlue,
                BIND_OPERATION(manage, Manage, SettingsButton));
     MakeButton(s, "HomeButton", card, Centered(0.5f, 0.17f, 520, 110), "HOME", kMuted,

@@ -149,9 +149,11 @@ GameObject& AddCoinOffer(Scene& s, const std::string& name, GameObject& parent,
               "Watch a short video to earn " + std::to_string(SkinManager::kVideoCoins) + " coins.",
               42, kCaption);
     MakeButton(s, name + " Watch", *card, Centered(0.5f, 0.16f, 520, 120), "WATCH VIDEO", kPlay,
-               BIND_OPERATION(manager, SkinManager, RewardCoins));
+               BIND_OPERATION(manager, SkinManager, RewardCoins))
+        .keyRole = platform::KeyRole::Main;
     MakeRoundButton(s, name + " Close", *card, {{1, 1}, {1, 1}, {-110, -110}, {-20, -20}}, "\u2715",
-                    kClose, std::move(close));
+                    kClose, std::move(close))
+        .keyRole = platform::KeyRole::Back;
     return offer;
 }
 
@@ -276,7 +278,8 @@ GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
         &MakeBalance(s, "FaceMenuBalance", card, At(1210, header, 400, 86), 400, 86,
                      "TotalCoinsFaceMenu", BIND_OPERATION(manager, SkinManager, PlusButtonSkins));
     MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, header, 86, 86), "\u2715", kClose,
-                    BIND_OPERATION(manager, SkinManager, SkinMenuClose));
+                    BIND_OPERATION(manager, SkinManager, SkinMenuClose))
+        .keyRole = platform::KeyRole::Back;
 
     AddFaceGrid(s, card, manager);
     AddPreview(s, card, manager);
@@ -291,9 +294,11 @@ GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
     shows.price = &MakeLabel(s, "BuyMenu Price", *confirm, Centered(0.5f, 0.4f, 200, 70, 10), "",
                              56, kGold, true);
     MakeButton(s, "BuyYes", *confirm, Centered(0.5f, 0.14f, 300, 100, -170), "YES", kPlay,
-               BIND_OPERATION(manager, SkinManager, BuyYes));
+               BIND_OPERATION(manager, SkinManager, BuyYes))
+        .keyRole = platform::KeyRole::Main;
     MakeButton(s, "BuyNo", *confirm, Centered(0.5f, 0.14f, 300, 100, 170), "NO", kMuted,
-               BIND_OPERATION(manager, SkinManager, BuyNo));
+               BIND_OPERATION(manager, SkinManager, BuyNo))
+        .keyRole = platform::KeyRole::Back;
     manager.BuyMenu = &buyMenu;
 
     manager.RewardSkin = &AddCoinOffer(s, "RewardSkin", shop, manager,

@@ -87,14 +87,15 @@ void SnakeHead::ContactBegin(platform::TriggerVolume& other) {
         // Both heads get the contact: the one with fewer points survives; equal, both do.
         if (!otherSnake || otherSnake->points >= snake->points) return;
         GetEngine().Log().Info("Here to die...");
-        FatalContact();
+        FatalContact(otherObject);
         return;
     }
     GetEngine().Log().Info("Here else to die...");
-    FatalContact();
+    FatalContact(otherObject);
 }
 
-void SnakeHead::FatalContact() {
+void SnakeHead::FatalContact(const platform::GameObject& other) {
+    killer = &other.transform().Root().gameObject();
     if (auto* volume = gameObject().GetComponent<platform::TriggerVolume>())
         volume->SetEnabled(false);
     if (!IsPlayer) {

@@ -27,6 +27,9 @@ class SnakeHead : public platform::ComponentOf<SnakeHead> {
     platform::Ref<platform::GameObject> BG;
     /// The chain's follow factor, recomputed at every frame tick (0.3 .. 0.95).
     float MOVlerpTime = 0.5f;
+    /// The root of the snake whose head or body this head's fatal contact touched (empty until
+    /// then): the window shows the player who killed them.
+    platform::Ref<platform::GameObject> killer;
 
     void FrameTick() override;
     void ContactBegin(platform::TriggerVolume& other) override;
@@ -57,7 +60,7 @@ class SnakeHead : public platform::ComponentOf<SnakeHead> {
 
   private:
     void TurnTowards(const platform::Vector3& direction, float t);
-    void FatalContact();
+    void FatalContact(const platform::GameObject& other);
     /// Hands an earned continue over: the reward panel replaces the death menu.
     void ContinuePoll();
 };

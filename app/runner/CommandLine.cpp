@@ -164,6 +164,12 @@ constexpr std::array kOptions = {
     OptionSpec{"--ads", "LIST",
                "Rewarded videos on offer: primary=loaded|none,fallback=ready|none (default both).",
                ApplyAds},
+    OptionSpec{"--report-displays", "",
+               "Add the leaderboard and the minimap to every snapshot; needs --report.",
+               [](Options& o, std::string_view) {
+                   o.reportDisplays = true;
+                   return std::string();
+               }},
     OptionSpec{"--screenshot", "FILE", "Window mode: save a screenshot to FILE.",
                [](Options& o, std::string_view v) { return SetPath(o.screenshotPath, v); }},
     OptionSpec{"--after", "SECONDS",
@@ -229,6 +235,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return Fail("--screenshot: needs the window; cannot be combined with --headless");
     if (options.reportFood && options.reportPath.empty())
         return Fail("--report-food: needs --report");
+    if (options.reportDisplays && options.reportPath.empty())
+        return Fail("--report-displays: needs --report");
     return {options, {}};
 }
 

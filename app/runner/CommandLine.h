@@ -35,6 +35,8 @@ struct Options {
     /// Adds the food items to every snapshot; needs a report.
     bool reportFood = false;
     AdAvailability ads;
+    /// Adds what the window's leaderboard and minimap show to every snapshot; needs a report.
+    bool reportDisplays = false;
     /// Window mode: where to save a screenshot.
     std::string screenshotPath;
     /// Window mode: run time in seconds at which the screenshot is taken; needs a screenshot.

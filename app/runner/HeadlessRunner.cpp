@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/report/DisplaysSection.h"
 #include "app/report/GameSections.h"
 #include "app/report/ReportStream.h"
 #include "app/report/Snapshot.h"
@@ -67,6 +68,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     if (!opened.store) return Fail(opened.refusal, 2);
     const platform::IPreferences& store = *opened.store;
     RegisterGameReportSections(options.reportFood);
+    RegisterDisplaysSection(options.reportDisplays);
     GameSession session(options.seed, float(options.arenaScale), std::move(opened.store),
                         options.ads);
     platform::Engine& engine = session.Engine();

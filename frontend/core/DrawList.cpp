@@ -34,6 +34,7 @@ void CollectSprites(const platform::Scene& scene, DrawList& list) {
         draw.color = renderer->color;
         draw.sortingOrder = renderer->sortingOrder;
         draw.worldY = position.y;
+        draw.root = renderer->transform().Root().gameObject().GetInstanceId();
         list.sprites.push_back(std::move(draw));
     }
     std::stable_sort(list.sprites.begin(), list.sprites.end(),
@@ -64,7 +65,8 @@ Control ControlOf(const GameObject& object) {
 
 class CanvasWalker {
   public:
-    CanvasWalker(DrawList& list, const CanvasFit& fit) : list_(list), fit_(fit) {}
+    CanvasWalker(DrawList& list, const CanvasFit& fit, int layer)
+        : list_(list), fit_(fit), layer_(layer) {}
 
     void Walk(const GameObject& object, Control inherited, bool isRoot) {
         if (!object.IsLive()) return;
@@ -111,6 +113,7 @@ class CanvasWalker {
         WidgetDraw draw;
         draw.kind = kind;
         draw.rect = rect;
+        draw.layer = layer_;
         if (control.component) draw.control = control.component->GetInstanceId();
         return draw;
     }
@@ -190,6 +193,7 @@ class CanvasWalker {
     DrawList& list_;
     const CanvasFit& fit_;
     platform::Vector2 shift_;  // pixels: where an anchored widget above has moved its contents
+    int layer_;
 };
 
 void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {
@@ -202,7 +206,7 @@ void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {
         const CanvasFit fit = ExpandCanvas(list.width, list.height, canvas->referenceWidth,
                                            canvas->referenceHeight, match);
         if (!(fit.scale > 0)) continue;
-        CanvasWalker(list, fit).Walk(canvas->gameObject(), {}, true);
+        CanvasWalker(list, fit, canvas->sortOrder).Walk(canvas->gameObject(), {}, true);
     }
 }
 

@@ -23,6 +23,7 @@ struct SpriteDraw {
     platform::Color color;
     int sortingOrder = 0;
     float worldY = 0;  // height: among one sorting order, higher is drawn later
+    platform::InstanceId root;  // the root of the object's hierarchy: which snake it belongs to
 };
 
 enum class WidgetKind {
@@ -52,6 +53,7 @@ struct WidgetDraw {
     float stickRadiusPixels = 0;
     bool disabled = false;  // a Button that is not interactable
     platform::InstanceId control;
+    int layer = 0;  // the sort order of the canvas it belongs to
 };
 
 enum class TargetKind { Blocker, Button, Field, Stick, Hold };

@@ -100,6 +100,20 @@ void SprintIcon(Raster& r) {
     r.Fill([&](Vector2 p) { return sdf::Polygon(p, bolt) - 0.02f; }, Color{1, 1, 1, 1});
 }
 
+// Solid to 0.7 of the radius, then fading out towards the edge.
+void GlowDisc(Raster& r) {
+    r.FillShaded([](Vector2 p) { return sdf::Circle(p, {}, 1.0f); },
+                 [](Vector2 p) {
+                     const float t = platform::Clamp01((p.Length() - 0.7f) / 0.3f);
+                     return Color{1, 1, 1, (1 - t) * (1 - t)};
+                 });
+}
+
+void Ring(Raster& r) {
+    r.Fill([](Vector2 p) { return std::fabs(sdf::Circle(p, {}, 0.9f)) - 0.06f; },
+           Color{1, 1, 1, 1});
+}
+
 }  // namespace
 
 std::vector<std::string> PictureNames() {
@@ -109,6 +123,8 @@ std::vector<std::string> PictureNames() {
                                       std::string(kSprintIcon)};
     names.emplace_back(kCoinIcon);
     names.emplace_back(kCheckMark);
+    names.emplace_back(kGlow);
+    names.emplace_back(kRing);
     for (int k = 1; k <= kFoodKinds; ++k)
         names.push_back("food/" + std::to_string(k));
     for (int k = 1; k <= kFaceKinds; ++k)
@@ -143,6 +159,10 @@ Picture MakePicture(std::string_view name, int size) {
         art::ShadedBall(base, 0.92f);
     } else if (name == kSprintIcon) {
         SprintIcon(base);
+    } else if (name == kGlow) {
+        GlowDisc(base);
+    } else if (name == kRing) {
+        Ring(base);
     } else if (name == kCoinIcon || name == kCheckMark) {
         // Drawn untinted: the whole picture is the overlay over a clear base.
         Raster own(size);

@@ -27,6 +27,10 @@ inline constexpr std::string_view kSprintIcon = "ui/sprint";
 /// Pictures the scene's widgets name (they keep their own colours).
 inline constexpr std::string_view kCoinIcon = "ui/coin";
 inline constexpr std::string_view kCheckMark = "ui/check";
+/// Pictures the window lays under or over the world: a solid disc whose edge fades out (the
+/// outline of the player's snake, the glow of the snake that killed them) and a thin ring.
+inline constexpr std::string_view kGlow = "fx/glow";
+inline constexpr std::string_view kRing = "fx/ring";
 
 /// Every picture that has art of its own, in a fixed order.
 std::vector<std::string> PictureNames();

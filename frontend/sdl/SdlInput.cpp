@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontend/core/EscapeKey.h"
+#include "frontend/core/MenuKeys.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
@@ -69,10 +70,21 @@ void SdlInput::HandleKey(const SDL_Event& e, const DrawList& shown) {
         EditField(*field, e);
         return;
     }
-    // Escape taps the control a player would reach for: close the settings, else resume,
-    // else pause; with none of them on top (a menu is open) it does nothing.
-    if (key == SDLK_ESCAPE && !e.key.repeat)
+    if (e.key.repeat) return;
+    if (key == SDLK_l) toggles_.leaderboard = !toggles_.leaderboard;
+    if (key == SDLK_m) toggles_.minimap = !toggles_.minimap;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        if (platform::Button* main = KeyControl(shown, platform::KeyRole::Main)) main->Press();
+    }
+    if (key == SDLK_ESCAPE) {
+        if (platform::Button* back = KeyControl(shown, platform::KeyRole::Back)) {
+            back->Press();
+            return;
+        }
+        // Else the control a player would reach for: close the settings, else resume, else
+        // pause; with none of them on top (a menu is open) it does nothing.
         if (platform::Button* button = EscapeTarget(shown)) button->Press();
+    }
 }
 
 void SdlInput::EditField(platform::InputField& field, const SDL_Event& e) {

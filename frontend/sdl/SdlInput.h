@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
@@ -11,10 +12,12 @@ namespace frontend {
 
 /// The window's events as the game's controls: mouse and fingers go to the pointer router
 /// (joystick, hold buttons, buttons, text field focus), typed text to the focused field, and
-/// the keyboard steers (arrows or WASD), sprints (Space, holding "Jump"), and Escape closes
-/// the settings, resumes or pauses (see EscapeTarget). While a text field has focus the keys
-/// edit it instead: Backspace, Delete, the arrows, Home and End move and erase at the caret,
-/// Ctrl+V pastes, Enter and Escape let the field go.
+/// the keyboard steers (arrows or WASD), sprints (Space, holding "Jump"), presses the open
+/// panel's main control (Enter) or its way back (Escape; with none, Escape closes the settings,
+/// resumes or pauses, see EscapeTarget), and switches the leaderboard (L) and the minimap (M)
+/// on and off. While a text field has focus the keys edit it instead: Backspace, Delete, the
+/// arrows, Home and End move and erase at the caret, Ctrl+V pastes, Enter and Escape let the
+/// field go.
 class SdlInput {
   public:
     explicit SdlInput(PointerRouter& pointers);
@@ -28,12 +31,16 @@ class SdlInput {
     /// one, beside the field as `shown` placed it) and stops it otherwise.
     void SyncTextInput(const DrawList& shown, float pixelsPerPoint);
 
+    /// The displays the player has switched on.
+    const DisplayToggles& Toggles() const { return toggles_; }
+
   private:
     void HandleKey(const SDL_Event& event, const DrawList& shown);
     void EditField(platform::InputField& field, const SDL_Event& event);
 
     PointerRouter& pointers_;
     bool textInput_ = false;
+    DisplayToggles toggles_;
 };
 
 }  // namespace frontend

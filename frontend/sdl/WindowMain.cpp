@@ -224,6 +224,8 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
             int width = 0, height = 0;
             window->PixelSize(width, height);
             shown = BuildDrawList(engine.GetScene(), float(width), float(height));
+            if (options.readDisplays)
+                AddDisplays(shown, options.readDisplays(engine.GetScene()), input.Toggles());
             if (!houseAd.Draw(painter, pointers, float(width), float(height), now))
                 painter.Draw(shown, pointers, now);
             if (shoot &&

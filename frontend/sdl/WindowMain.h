@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/Script.h"
+#include "frontend/core/Displays.h"
 #include "platform/scene/Engine.h"
 
 namespace frontend {
@@ -30,6 +31,9 @@ struct WindowOptions {
     /// Which of the two simulated advertising services have a video.
     bool primaryAdLoaded = true;
     bool fallbackAdReady = true;
+    /// Reads the leaderboard, the minimap and the marks on the snakes from the scene in every
+    /// frame; without one the window shows none of them.
+    DisplayReader readDisplays;
 };
 
 /// Opens the game's window and plays the first scene until the window is closed or the game

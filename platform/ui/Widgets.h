@@ -77,11 +77,16 @@ class Image final : public ComponentOf<Image> {
 };
 
 /// A control bound to an operation; the window calls it when a press is released over it.
+/// What the keyboard does with a control when nothing covers it: Enter presses a panel's
+/// main control, Escape its way back (a close or cancel control).
+enum class KeyRole { None, Main, Back };
+
 class Button final : public ComponentOf<Button> {
   public:
     const char* TypeName() const override { return "Button"; }
     Binding onClick;
     bool interactable = true;
+    KeyRole keyRole = KeyRole::None;
     /// Calls the bound operation; false when it cannot (not interactable, not live, no target).
     bool Press();
 };

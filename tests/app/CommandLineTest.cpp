@@ -86,6 +86,8 @@ TEST(CommandLine, AcceptsGoodCommandLines) {
          }},
         {{"--report", "r.json", "--report-food"},
          [](const app::Options& o) { EXPECT_TRUE(o.reportFood); }},
+        {{"--report", "r.json", "--report-displays"},
+         [](const app::Options& o) { EXPECT_TRUE(o.reportDisplays); }},
         {{"--after", "2.5", "--screenshot", "s.png"},
          [](const app::Options& o) {
              EXPECT_EQ(o.screenshotPath, "s.png");
@@ -174,6 +176,7 @@ TEST(CommandLine, RejectsBadCommandLinesNamingTheArgument) {
         {{"--seconds", "1", "--frames", "2"}, "cannot be combined with --seconds"},
         {{"--after", "1"}, "--after: needs --screenshot"},
         {{"--report-food"}, "--report-food: needs --report"},
+        {{"--report-displays"}, "--report-displays: needs --report"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -186,9 +189,9 @@ TEST(CommandLine, RejectsBadCommandLinesNamingTheArgument) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheWindowMode) {
     const std::string help = app::HelpText();
-    for (const char* option :
-         {"--headless", "--help", "--seed", "--dt", "--seconds", "--frames", "--script", "--report",
-          "--prefs", "--arena-scale", "--report-food", "--screenshot", "--after"})
+    for (const char* option : {"--headless", "--help", "--seed", "--dt", "--seconds", "--frames",
+                               "--script", "--report", "--prefs", "--arena-scale", "--report-food",
+                               "--report-displays", "--screenshot", "--after"})
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_NE(help.find("Without --headless the game opens a window"), std::string::npos);
     EXPECT_NE(help.find("10 seconds"), std::string::npos) << "the default run length";

@@ -69,6 +69,29 @@ TEST(HeadlessRunner, SameSeedAndInputsGiveTheSameGame) {
     EXPECT_NE(RunGame(other).out, a.out) << "another seed, another game";
 }
 
+TEST(HeadlessRunner, TheDisplaysAreReportedOnlyWhenAskedFor) {
+    const auto script = TempFile("displays.script", "at 0.5 press OnPlayButton\n");
+    std::vector<std::string> args{"--headless", "--seconds", "1", "--script",
+                                  script,       "--report",  "-"};
+    const auto plain = RunGame(args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_FALSE(ParseJson(plain.out)[0].Has("displays"));
+
+    args.push_back("--report-displays");
+    const auto run = RunGame(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto displays = ParseJson(run.out)[0]["displays"];
+    const auto leaders = displays["leaderboard"].Items();
+    ASSERT_EQ(leaders.size(), 10u) << "the ten longest of the 35 bots and the player";
+    EXPECT_EQ(displays["snakes"].Number(), 36);
+    for (size_t i = 1; i < leaders.size(); ++i)
+        EXPECT_GE(leaders[i - 1]["points"].Number(), leaders[i]["points"].Number());
+    EXPECT_EQ(displays["playerRank"].Number(), displays["minimap"]["player"]["rank"].Number());
+    EXPECT_GT(displays["playerRank"].Number(), 10) << "a new snake starts among the small ones";
+    EXPECT_EQ(displays["minimap"]["arenaRadius"].Number(), 1000);
+    EXPECT_TRUE(displays["crash"].IsNull());
+}
+
 TEST(HeadlessRunner, QuitEndsTheRunEarly) {
     const auto script = TempFile("quit.script", "at 0.5 quit\n");
     const auto run = RunGame({"--headless", "--script", script, "--report", "-"});
