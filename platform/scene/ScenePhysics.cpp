@@ -97,7 +97,9 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         def.y = kPlane;
         def.z = p.z;
         def.radius = radius;
-        def.listenMask = ObjectListens(object) ? ~0u : 0u;
+        def.category = volume.kinds;
+        def.listenMask = ObjectListens(object) ? volume.listensTo : 0u;
+        def.reportsStay = (object.Callbacks() & kContactStayBit) != 0;
         def.userData = uint64_t(reinterpret_cast<uintptr_t>(&volume));
         if (volume.ignoresOwnHierarchy)
             def.body = volume.transform().Root().gameObject().GetInstanceId().index;
