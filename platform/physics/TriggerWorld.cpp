@@ -40,7 +40,7 @@ uint32_t TriggerWorld::AddSlot() {
     state_.back().generation = generation_.back();
     userData_.push_back(0);
     replaced_.push_back(0);
-    reportsStay_.push_back(0);
+    reportsStay_.push_back(1);
     return uint32_t(spheres_.size() - 1);
 }
 
@@ -81,6 +81,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     listenMask_[slot] = def.listenMask;
     userData_[slot] = def.userData;
     reportsStay_[slot] = def.reportsStay ? 1 : 0;
+    if (!def.reportsStay) ++quietCount_;
     SlotState& state = state_[slot];
     state.body = def.body;
     state.listener = def.listenMask != 0 ? 1 : 0;
@@ -112,6 +113,8 @@ void TriggerWorld::Destroy(VolumeId id) {
         replaced_[slot] = 1;
         replacedSlots_.push_back(slot);
     }
+    if (!reportsStay_[slot]) --quietCount_;
+    reportsStay_[slot] = 1;
     freeSlots_.push_back(slot);
     --liveCount_;
 }
@@ -218,9 +221,10 @@ void TriggerWorld::Step() {
                    merged_.begin());
         found_.swap(merged_);
     }
-    eventCount_ = DiffContacts(touching_, found_, generation_,
-                               replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_,
-                               reportsStay_, events_);
+    eventCount_ =
+        DiffContacts(touching_, found_, generation_,
+                     replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_,
+                     quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
     for (const uint32_t slot : replacedSlots_)
         replaced_[slot] = 0;
     replacedSlots_.clear();

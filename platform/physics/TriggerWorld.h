@@ -107,6 +107,8 @@ class TriggerWorld {
     LargeVector<uint32_t> generation_;
     /// Per slot, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
     LargeVector<uint8_t> reportsStay_;
+    /// Live volumes that do not report stays; while there are none the diff skips the flags.
+    size_t quietCount_ = 0;
     /// Slots destroyed since the last step; their old pairs must not surface as End.
     LargeVector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
