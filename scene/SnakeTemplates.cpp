@@ -24,7 +24,9 @@ std::unique_ptr<platform::Template> MakeSnakePart(const char* name, int layer) {
     sprite.sprite = "snake/segment";
     sprite.size = {tuning::kSegmentDiameter, tuning::kSegmentDiameter};
     sprite.sortingOrder = layer;
-    root.AddComponent<platform::TriggerVolume>(tuning::kSegmentRadius).ignoresOwnHierarchy = true;
+    auto& volume = root.AddComponent<platform::TriggerVolume>(tuning::kSegmentRadius);
+    volume.ignoresOwnHierarchy = true;
+    volume.kinds = platform::kinds::kSnakePart;
     auto& piece = root.AddComponent<game::Piece>();
     piece.spriteRenderer = &sprite;
     return t;
@@ -41,7 +43,11 @@ std::unique_ptr<platform::Template> MakeBot() {
 
     // The mind rides on the head; its sensor is not tagged, so no head ever dies on it.
     platform::GameObject& mind = t->AddChild(head, "Sensor");
-    mind.AddComponent<platform::TriggerVolume>(tuning::kSensorRadius).ignoresOwnHierarchy = true;
+    auto& sensor = mind.AddComponent<platform::TriggerVolume>(tuning::kSensorRadius);
+    sensor.ignoresOwnHierarchy = true;
+    // It flees from snakes and chases food.
+    sensor.kinds = platform::kinds::kSensor;
+    sensor.listensTo = platform::kinds::kSnakePart | platform::kinds::kFood;
     auto& ai = mind.AddComponent<game::AI>();
     snake.aiModule = &ai;
     snakeHead.aimodule = &ai;
@@ -52,7 +58,10 @@ std::unique_ptr<platform::Template> MakeFood() {
     auto t = std::make_unique<platform::Template>("Food");
     platform::GameObject& root = t->Root();
     root.tag = std::string(platform::tags::kFood);
-    root.AddComponent<platform::TriggerVolume>(tuning::kFoodRadius);
+    // Eaten by a head or a segment; food lying beside food is nothing to it.
+    auto& volume = root.AddComponent<platform::TriggerVolume>(tuning::kFoodRadius);
+    volume.kinds = platform::kinds::kFood;
+    volume.listensTo = platform::kinds::kSnakePart;
     auto& food = root.AddComponent<game::Food>();
     platform::GameObject& picture = t->AddChild(root, "Picture");
     auto& sprite = picture.AddComponent<platform::SpriteRenderer>();
@@ -75,7 +84,11 @@ game::SnakeHead& DressHead(platform::GameObject& head, game::Snake& snake, int l
     sprite.color = tuning::kHeadColor;
     sprite.size = {tuning::kHeadDiameter, tuning::kHeadDiameter};
     sprite.sortingOrder = layer;
-    head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius).ignoresOwnHierarchy = true;
+    // Dies on another snake; the food and sensors it meets find it themselves.
+    auto& volume = head.AddComponent<platform::TriggerVolume>(tuning::kHeadRadius);
+    volume.ignoresOwnHierarchy = true;
+    volume.kinds = platform::kinds::kSnakePart;
+    volume.listensTo = platform::kinds::kSnakePart;
     auto& snakeHead = head.AddComponent<game::SnakeHead>();
     snakeHead.snakeParameters = &snake;
     snake.SnakeHead = &snakeHead;

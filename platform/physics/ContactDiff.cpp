@@ -14,7 +14,7 @@ bool Replaced(uint64_t key, std::span<const uint8_t> replaced) {
 
 size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t> current,
                     std::span<const uint32_t> generation, std::span<const uint8_t> replaced,
-                    std::vector<ContactEvent>& events) {
+                    std::span<const uint8_t> reportsStay, std::vector<ContactEvent>& events) {
     size_t count = 0;
     const auto emit = [&](uint64_t key, ContactPhase phase) {
         if (count == events.size()) events.resize(count + count / 2 + 64);
@@ -25,7 +25,11 @@ size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t
     while (p < previous.size() && c < current.size()) {
         const uint64_t before = previous[p], now = current[c];
         if (before == now) {
-            emit(now, Replaced(now, replaced) ? ContactPhase::Begin : ContactPhase::Stay);
+            if (Replaced(now, replaced))
+                emit(now, ContactPhase::Begin);
+            else if (reportsStay.empty() ||
+                     (reportsStay[PairLower(now)] | reportsStay[PairUpper(now)]))
+                emit(now, ContactPhase::Stay);
             ++p;
             ++c;
         } else if (before < now) {

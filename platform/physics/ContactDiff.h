@@ -16,10 +16,13 @@ namespace platform {
 /// empty, flags slots whose volume was destroyed since the previous step: their old pairs vanish
 /// without an End, and a newcomer in the slot starts with Begin.
 ///
+/// `reportsStay`, when not empty, flags (by slot) the volumes that want their continuing pairs
+/// reported: a pair that neither side flags goes on without a Stay.
+///
 /// Writes the events to the front of `events`, which only ever grows so that steady steps do not
 /// touch the allocator, and returns how many there are.
 size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t> current,
                     std::span<const uint32_t> generation, std::span<const uint8_t> replaced,
-                    std::vector<ContactEvent>& events);
+                    std::span<const uint8_t> reportsStay, std::vector<ContactEvent>& events);
 
 }  // namespace platform

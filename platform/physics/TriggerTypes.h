@@ -28,6 +28,9 @@ struct VolumeDef {
     /// Bits of other volumes this volume wants contacts with. 0 makes it passive: it is only
     /// found by others, which is what keeps thousands of body segments cheap.
     uint32_t listenMask = ~0u;
+    /// Whether a pair that goes on is reported at every step (Stay): a pair reports it when
+    /// either side asks. Begin and End are always reported.
+    bool reportsStay = true;
     /// Owner of the volume; the world hands it back unchanged.
     uint64_t userData = 0;
 };

@@ -40,6 +40,7 @@ uint32_t TriggerWorld::AddSlot() {
     state_.back().generation = generation_.back();
     userData_.push_back(0);
     replaced_.push_back(0);
+    reportsStay_.push_back(1);
     return uint32_t(spheres_.size() - 1);
 }
 
@@ -79,6 +80,8 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     category_[slot] = def.category;
     listenMask_[slot] = def.listenMask;
     userData_[slot] = def.userData;
+    reportsStay_[slot] = def.reportsStay ? 1 : 0;
+    if (!def.reportsStay) ++quietCount_;
     SlotState& state = state_[slot];
     state.body = def.body;
     state.listener = def.listenMask != 0 ? 1 : 0;
@@ -110,6 +113,8 @@ void TriggerWorld::Destroy(VolumeId id) {
         replaced_[slot] = 1;
         replacedSlots_.push_back(slot);
     }
+    if (!reportsStay_[slot]) --quietCount_;
+    reportsStay_[slot] = 1;
     freeSlots_.push_back(slot);
     --liveCount_;
 }
@@ -218,7 +223,8 @@ void TriggerWorld::Step() {
     }
     eventCount_ =
         DiffContacts(touching_, found_, generation_,
-                     replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_, events_);
+                     replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_,
+                     quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
     for (const uint32_t slot : replacedSlots_)
         replaced_[slot] = 0;
     replacedSlots_.clear();
@@ -227,7 +233,7 @@ void TriggerWorld::Step() {
 
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perSlot =
-        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 1;
+        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 2;
     return spheres_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +

@@ -55,7 +55,8 @@ class TriggerWorld {
     void HoldSteps(bool held) { stepsHeld_ = held; }
     bool StepsHeld() const { return stepsHeld_; }
     /// Events of the last `Step`, sorted by (a.index, b.index); each pair appears once, with the
-    /// phase it is in. Valid until the next `Step`.
+    /// phase it is in (a continuing pair only where a side reports stays). Valid until the next
+    /// `Step`.
     std::span<const ContactEvent> Events() const { return {events_.data(), eventCount_}; }
     /// Pairs overlapping after the last `Step`.
     size_t TouchingCount() const { return touching_.size(); }
@@ -104,6 +105,10 @@ class TriggerWorld {
     LargeVector<uint64_t> userData_;
     /// The generations again, in the form the contact diff reads them.
     LargeVector<uint32_t> generation_;
+    /// Per slot, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
+    LargeVector<uint8_t> reportsStay_;
+    /// Live volumes that do not report stays; while there are none the diff skips the flags.
+    size_t quietCount_ = 0;
     /// Slots destroyed since the last step; their old pairs must not surface as End.
     LargeVector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;

@@ -108,8 +108,10 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 }
 
 void Scene::ComponentAttached(Component& component) {
-    byType_[std::type_index(typeid(component))].push_back(&component);
-    if (auto* volume = dynamic_cast<TriggerVolume*>(&component)) {
+    const std::type_index type(typeid(component));
+    if (&component != component.transform_) byType_[type].push_back(&component);
+    if (type == std::type_index(typeid(TriggerVolume))) {
+        auto* volume = static_cast<TriggerVolume*>(&component);
         Transform& t = component.transform();
         TriggerVolume** last = &t.volumes_;
         while (*last)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,13 @@ class Scene {
     template <typename T>
     std::vector<T*> FindAll() const {
         std::vector<T*> found;
+        if constexpr (std::is_same_v<T, Transform>) {
+            // Every object has one: the objects are the list (kept apart from the lists by
+            // type, which the sweep would otherwise walk in full).
+            for (const auto& object : objects_)
+                if (object->IsLive()) found.push_back(&object->transform());
+            return found;
+        }
         auto it = byType_.find(std::type_index(typeid(T)));
         if (it == byType_.end()) return found;
         for (Component* c : it->second)
@@ -166,6 +174,9 @@ class Scene {
         std::function<void()> work;
     };
     std::vector<DeferredWork> afterTicks_, runningAfterTicks_;
+    /// Swept objects whose memory is released a few thousand a frame: a frame in which a
+    /// whole field of food ages out must not also pay for freeing all of it.
+    std::vector<std::unique_ptr<GameObject>> released_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;

@@ -97,7 +97,9 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         def.y = kPlane;
         def.z = p.z;
         def.radius = radius;
-        def.listenMask = ObjectListens(object) ? ~0u : 0u;
+        def.category = volume.kinds;
+        def.listenMask = ObjectListens(object) ? volume.listensTo : 0u;
+        def.reportsStay = (object.Callbacks() & kContactStayBit) != 0;
         def.userData = uint64_t(reinterpret_cast<uintptr_t>(&volume));
         if (volume.ignoresOwnHierarchy)
             def.body = volume.transform().Root().gameObject().GetInstanceId().index;
@@ -139,6 +141,10 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
+    // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
+    constexpr size_t kReleasedPerFrame = 4096;
+    for (size_t n = 0; !released_.empty() && (force || n < kReleasedPerFrame); ++n)
+        released_.pop_back();
     if (destroyedSinceSweep_ == 0) return;
     // Compacting every list costs a pass over the whole scene, so it waits until a good share
     // of it is dead; until then destroyed objects only wait in memory, skipped by every walk.
@@ -155,7 +161,15 @@ void Scene::Sweep(bool force) {
     std::erase_if(everyStep_, gone);
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    size_t kept = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->destroyed_)
+            released_.push_back(std::move(objects_[i]));
+        else if (kept++ != i)
+            objects_[kept - 1] = std::move(objects_[i]);
+    }
+    objects_.resize(kept);
+    if (force) released_.clear();
 }
 
 }  // namespace platform

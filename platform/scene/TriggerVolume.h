@@ -16,7 +16,8 @@ namespace platform {
 /// objects is below the sum of their radii, whatever their heights, which order the drawing.
 ///
 /// Contacts reach the components of the volume's own object: `ContactBegin` at the first
-/// physics step of an overlap, `ContactStay` at every later step that it lasts, `ContactEnd`
+/// physics step of an overlap, `ContactStay` at every later step that it lasts (only where
+/// one of the two objects handles it), `ContactEnd`
 /// at the step after it ended (or after either volume was switched off). Switching a volume
 /// on while it overlaps gives a new `ContactBegin`. A destroyed volume just stops touching.
 class TriggerVolume final : public ComponentOf<TriggerVolume> {
@@ -25,6 +26,8 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     TriggerVolume(const TriggerVolume& other)
         : ComponentOf<TriggerVolume>(other),
           radius(other.radius),
+          kinds(other.kinds),
+          listensTo(other.listensTo),
           ignoresOwnHierarchy(other.ignoresOwnHierarchy),
           enabled_(other.enabled_) {}
 
@@ -32,6 +35,12 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
 
     /// Local radius (world units at scale 1).
     float radius = 0.5f;
+    /// What this volume is (bits of platform::kinds) and the kinds it wants contacts with. Two
+    /// volumes pair when either listens to what the other is; each side then gets the contact.
+    /// A volume whose object handles no contact listens to nothing: it is only ever found.
+    /// Both are read when the volume first becomes live.
+    uint32_t kinds = 1;
+    uint32_t listensTo = ~0u;
     /// Never touches volumes of the same hierarchy that also ignore it (a snake's head, body
     /// and sensor: nothing in the game reacts to its own snake, so those pairs are never
     /// looked at). The hierarchy is the object's root when its volume first becomes live.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Tags.h"
+#include "platform/scene/TriggerVolume.h"
 #include "support/ArenaFixture.h"
 
 using namespace platform;
@@ -71,6 +73,18 @@ TEST_F(FoodTest, PlayerGainsTwiceTheValueRoundedHalfToEvenBotsNothing) {
         EXPECT_TRUE(theirs.beingEat) << "bots eat too";
         EXPECT_EQ(eats() - eatsBefore, 1) << "the player hears its own meal only";
     }
+}
+
+TEST_F(FoodTest, FoodListensToSnakePartsOnlySoFoodBesideFoodMakesNoPair) {
+    Drop(3, {0, 0, 0});
+    Drop(3, {0.1f, 0, 0});
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(engine.Physics().TouchingCount(), 0u);
+    GameObject& part = scene().CreateObject("part");
+    part.tag = std::string(tags::kSnake);
+    part.AddComponent<TriggerVolume>(0.5f).kinds = kinds::kSnakePart;
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(engine.Physics().TouchingCount(), 2u) << "each item meets the part";
 }
 
 TEST_F(FoodTest, WaitingFoodIsNotEatenByAContactThatBeganEarly) {

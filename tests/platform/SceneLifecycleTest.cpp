@@ -131,6 +131,12 @@ TEST_F(LifecycleTest, FindAllSeesOnlyLiveComponentsOfThatType) {
     hidden->SetActive(true);
     EXPECT_EQ(scene().FindAll<Probe>().size(), 2u);
     EXPECT_EQ(scene().FindAll<Spawner>().size(), 1u);
+    // Transforms are found through their objects, in creation order, live ones only.
+    scene().Destroy(*scene().Find("one"));
+    std::vector<std::string> names;
+    for (const Transform* t : scene().FindAll<Transform>())
+        names.push_back(t->gameObject().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"two", "three"}));
 }
 
 }  // namespace

@@ -142,6 +142,30 @@ TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
     }
 }
 
+TEST(TriggerWorldContacts, AContinuingPairIsReportedOnlyWhereASideAsksForStays) {
+    using enum ContactPhase;
+    struct Case {
+        bool staysA, staysB;
+        std::vector<ContactPhase> phases;
+    } cases[] = {{false, false, {Begin, End}},
+                 {true, false, {Begin, Stay, Stay, End}},
+                 {false, true, {Begin, Stay, Stay, End}}};
+    for (const Case& c : cases) {
+        TriggerWorld world;
+        VolumeDef a = At(0, 0), b = At(0.5f, 0);
+        a.reportsStay = c.staysA;
+        b.reportsStay = c.staysB;
+        world.Create(a);
+        const VolumeId moving = world.Create(b);
+        std::vector<ContactPhase> phases = PhasesOver(world, 3);
+        world.SetPosition(moving, 5, 0, 0);
+        const std::vector<ContactPhase> after = PhasesOver(world, 1);
+        phases.insert(phases.end(), after.begin(), after.end());
+        EXPECT_EQ(phases, c.phases) << c.staysA << c.staysB;
+        EXPECT_EQ(world.TouchingCount(), 0u);
+    }
+}
+
 TEST(TriggerWorldFilter, ChangingTheFilterEndsThePair) {
     TriggerWorld world;
     const VolumeId head = world.Create(At(0, 0));
