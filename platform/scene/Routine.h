@@ -70,6 +70,7 @@ class Routine {
 /// `co_await WaitSeconds(s)`: resume once `s` seconds of game time have passed, in the routine
 /// phase of a later frame (never the same frame, even for s <= 0).
 struct WaitSeconds {
+    explicit WaitSeconds(float waitSeconds) : seconds(waitSeconds) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept;
