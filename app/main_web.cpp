@@ -7,7 +7,7 @@
 #include "scene/Scenes.h"
 
 int main() {
-    app::RegisterGameReportSections();
+    app::RegisterGameReportSections(/*foodItems=*/true);
     const frontend::WebOptions options = frontend::PageOptions();
     const scene::SceneOptions sceneOptions{1.0f};
     return frontend::StartWebGame(

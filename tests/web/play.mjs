@@ -1,0 +1,158 @@
+// End to end in a real browser: the built page served locally, played by touch in headless
+// Chromium at a phone's size. Taps play, drags the joystick with one finger while another
+// holds sprint, and reads the game's own snapshot through the page's read-only hook to see
+// that the snake turned, sprinted and grew; checks that stored preferences survive a reload
+// and that unreadable ones are set aside; compares screenshots of the menu and the match.
+//   node play.mjs [SITE] [OUT]   (default ../../build-web/site, ../../build-web/e2e)
+// Exits 77 (skipped) when Chromium is not installed.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { findChromium, launch, phonePage, repository, sleep, startServer, waitRunning } from "./browser.mjs";
+import { decodePng, differingShare, distinctColours } from "./png.mjs";
+
+const site = resolve(process.argv[2] || join(repository, "build-web/site"));
+const out = resolve(process.argv[3] || join(repository, "build-web/e2e"));
+if (!findChromium()) {
+  console.log("SKIPPED: chromium is not installed (apt-get install chromium)");
+  process.exit(77);
+}
+mkdirSync(out, { recursive: true });
+
+const failures = [];
+function check(ok, what, detail = "") {
+  console.log(`${ok ? "ok" : "FAILED"}: ${what}${detail ? ` (${detail})` : ""}`);
+  if (!ok) failures.push(what);
+}
+
+const kItem = "snake-arena.preferences";
+const server = await startServer(site);
+const browser = await launch();
+try {
+  const page = await phonePage(browser, 360, 800);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  // A returning player: progress stored by an earlier visit.
+  await page.evaluateOnNewDocument((item) => {
+    if (!sessionStorage.getItem("seeded")) {
+      sessionStorage.setItem("seeded", "1");
+      localStorage.clear();
+      localStorage.setItem(item, JSON.stringify({ coins: 1234, "face/owned/3": 1 }));
+    }
+  }, kItem);
+  await page.goto(`${server.url}?seed=7`);
+  await waitRunning(page);
+  await sleep(300);
+  const snapshot = () => page.evaluate(() => window.snakeArena.snapshot());
+  const controls = () => page.evaluate(() => window.snakeArena.controls());
+
+  const first = await snapshot();
+  check(first.preferences.coins === 1234 && first.preferences["face/owned/3"] === 1,
+    "the stored preferences are read", JSON.stringify(first.preferences));
+  const menuPng = await page.screenshot({ path: join(out, "menu.png") });
+  const menu = decodePng(menuPng);
+  check(distinctColours(menu) > 20, "the menu is drawn", `${distinctColours(menu)} colours`);
+
+  // Touch, as a phone sends it: the protocol's touch points, one id per finger.
+  const client = await page.createCDPSession();
+  const fingers = new Map();
+  // Start and move list the fingers down; an end lists the finger lifted.
+  const touch = async (type, id, x, y) => {
+    let points;
+    if (type === "touchEnd") {
+      points = [fingers.get(id)];
+      fingers.delete(id);
+    } else {
+      fingers.set(id, { x, y, id });
+      points = [...fingers.values()];
+    }
+    await client.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  };
+  const centre = (c) => [c.x + c.width / 2, c.y + c.height / 2];
+
+  const play = (await controls()).find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
+  check(!!play, "the menu has a play button");
+  await touch("touchStart", 1, ...centre(play));
+  await touch("touchEnd", 1);
+  await page.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
+  await sleep(300);
+  const start = (await snapshot()).player;
+  const inMatch = await controls();
+  const stick = inMatch.find((c) => c.kind === "stick");
+  const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
+  check(!!stick && !!sprint, "the match has the joystick and the sprint button");
+
+  // One finger drags the joystick to the right while a second holds sprint.
+  const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
+  await touch("touchStart", 1, bx, by);
+  for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
+  await touch("touchStart", 2, ...centre(sprint));
+  await sleep(800);
+  const sprinting = (await snapshot()).player;
+  const turn = Math.acos(Math.max(-1, Math.min(1,
+    start.forward[0] * sprinting.forward[0] + start.forward[2] * sprinting.forward[2]))) * 180 / Math.PI;
+  check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
+  check(sprinting.speedMultiplier > start.speedMultiplier, "the snake sprints while the button is held",
+    `speed multiplier ${start.speedMultiplier} -> ${sprinting.speedMultiplier}`);
+  await touch("touchEnd", 2);
+  await sleep(300);
+  const released = (await snapshot()).player;
+  check(released.speedMultiplier <= start.speedMultiplier, "letting go of sprint ends it",
+    `speed multiplier ${released.speedMultiplier}`);
+
+  // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
+  // The camera looks down on the arena: screen right is world +x, screen up world +z.
+  let grown = null;
+  const deadline = Date.now() + 30000;
+  while (!grown && Date.now() < deadline) {
+    const now = await snapshot();
+    if (!now.player || now.player.dieing) break;
+    if (now.player.points > released.points) {
+      grown = now.player;
+      break;
+    }
+    const [hx, , hz] = now.player.position;
+    let best = null, bestDistance = Infinity;
+    for (const item of now.food.items) {
+      const d = Math.hypot(item.position[0] - hx, item.position[2] - hz);
+      if (d < bestDistance) bestDistance = d, best = item;
+    }
+    if (best) {
+      const dx = best.position[0] - hx, dz = best.position[2] - hz, length = Math.hypot(dx, dz) || 1;
+      await touch("touchMove", 1, bx + (60 * dx) / length, by - (60 * dz) / length);
+    }
+    await sleep(150);
+  }
+  check(!!grown, "the snake grew by eating",
+    grown ? `length ${released.points} -> ${grown.points}, chain ${start.chain} -> ${grown.chain}` : "");
+  const matchPng = await page.screenshot({ path: join(out, "match.png") });
+  const match = decodePng(matchPng);
+  check(distinctColours(match) > 20, "the match is drawn", `${distinctColours(match)} colours`);
+  const share = differingShare(menu, match);
+  check(share > 0.05, "the match looks different from the menu", `${(share * 100).toFixed(1)}% of pixels differ`);
+  await touch("touchEnd", 1);
+
+  // A reload keeps what is stored; an unreadable store is set aside and the game starts fresh.
+  await page.reload();
+  await waitRunning(page);
+  const reloaded = await snapshot();
+  check(reloaded.preferences.coins === 1234, "a reload keeps the stored preferences",
+    JSON.stringify(reloaded.preferences));
+  await page.evaluate((item) => localStorage.setItem(item, "{\"coins\": 12"), kItem);
+  await page.reload();
+  await waitRunning(page);
+  const fresh = await snapshot();
+  const aside = await page.evaluate((item) => Object.keys(localStorage).filter((k) => k.startsWith(item + ".broken-")), kItem);
+  const warned = fresh.log.some((l) => l.level === "warning" && l.text.includes("not readable"));
+  check(JSON.stringify(fresh.preferences) === "{}" && aside.length === 1 && warned,
+    "unreadable preferences are set aside with a log line", `aside: ${aside.join(", ")}`);
+  check(errors.length === 0, "no errors in the page", errors.join(" | "));
+} finally {
+  await browser.close();
+  server.stop();
+}
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log("browser test passed");
