@@ -55,6 +55,9 @@ EM_JS(int, JsSeed, (), {
     const ok = seed !== null && seed.length > 0 && seed.length <= 9 && String(Number(seed)) === seed;
     return ok ? Number(seed) : -1;
 });
+EM_JS(int, JsUnpaced, (), {
+    return new URLSearchParams(window.location.search).get("unpaced") === "1" ? 1 : 0;
+});
 EM_JS(double, JsRandomSeed, (), {
     const words = new Uint32Array(2);
     crypto.getRandomValues(words);
@@ -106,6 +109,7 @@ struct WebGame {
     bool hidden = false;
     bool readyTold = false;
     bool stopped = false;
+    bool unpaced = false;
 
     void Resize() {
         double cssWidth = 0, cssHeight = 0;
@@ -127,7 +131,8 @@ struct WebGame {
         if (hidden) return true;
         const double now = nowMs / 1000.0;
         const int fps = application.TargetFrameRate();
-        if (lastFrame >= 0 && fps > 0 && now - lastFrame < 1.0 / fps - kFrameSlackSeconds)
+        if (!unpaced && lastFrame >= 0 && fps > 0 &&
+            now - lastFrame < 1.0 / fps - kFrameSlackSeconds)
             return true;  // a screen faster than the game's frame rate: wait for the next
         Resize();
         pointers.Refresh();
@@ -184,6 +189,7 @@ WebOptions PageOptions() {
     const int seed = JsSeed();
     options.seedGiven = seed >= 0;
     options.seed = options.seedGiven ? uint64_t(seed) : uint64_t(JsRandomSeed());
+    options.unpaced = JsUnpaced() != 0;
     return options;
 }
 
@@ -232,6 +238,7 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
     registerScenes(*page->engine);
     page->engine->LoadScene(firstScene);
     page->snapshot = std::move(snapshot);
+    page->unpaced = options.unpaced;
     page->input = std::make_unique<WebInput>(page->pointers, page->shown, *page->engine,
                                              page->pixelsPerPoint);
     game = page.release();

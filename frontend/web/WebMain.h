@@ -18,10 +18,13 @@ using SceneRegistration = std::function<void(platform::Engine&)>;
 using SnapshotWriter = std::function<std::string(
     platform::Engine& engine, uint64_t frame, double runTime, std::vector<platform::LogLine> log)>;
 
-/// What the page asks of the game (from its address: "?seed=7").
+/// What the page asks of the game (from its address: "?seed=7&unpaced=1").
 struct WebOptions {
     uint64_t seed = 1;
     bool seedGiven = false;  // without one every game differs
+    /// Every animation frame runs a frame, whatever the game's target frame rate (to measure
+    /// how fast the page can go in a browser without a frame-rate limit).
+    bool unpaced = false;
 };
 
 /// The page's options as its address gives them.

@@ -125,6 +125,30 @@ try {
   }
   check(!!grown, "the snake grew by eating",
     grown ? `length ${released.points} -> ${grown.points}, chain ${start.chain} -> ${grown.chain}` : "");
+  // Hidden, the game stands still; shown again, it goes on with an ordinary frame, not a
+  // catch-up step for the time it was away.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await snapshot();
+  await sleep(700);
+  const stillHidden = await snapshot();
+  check(stillHidden.frame === hiddenAt.frame && stillHidden.gameTime === hiddenAt.gameTime,
+    "the game stands still while the page is hidden", `frames ${hiddenAt.frame} -> ${stillHidden.frame}`);
+  await setHidden(false);
+  await page.waitForFunction((f) => window.snakeArena.snapshot().frame > f, {}, stillHidden.frame);
+  const back = await snapshot();
+  const step = (back.gameTime - stillHidden.gameTime) / (back.frame - stillHidden.frame);
+  check(step < 0.05, "shown again, it resumes without a jump", `${(step * 1000).toFixed(1)} ms a frame`);
+
   const matchPng = await page.screenshot({ path: join(out, "match.png") });
   const match = decodePng(matchPng);
   check(distinctColours(match) > 20, "the match is drawn", `${distinctColours(match)} colours`);

@@ -41,77 +41,148 @@ struct Bitmap {
     frontend::Glyph glyph;
 };
 
-// The glyph's coverage as a distance field: for every pixel the distance to the nearest pixel
-// on the other side of the outline, up to kSpread, 128 on the outline.
-Bitmap FieldOf(const std::vector<uint8_t>& alpha, int w, int h, int minX, int minY, int maxX,
-               int maxY) {
-    Bitmap b;
-    b.width = maxX - minX + 1 + 2 * kSpread;
-    b.height = maxY - minY + 1 + 2 * kSpread;
-    b.field.assign(size_t(b.width) * b.height, 0);
-    const auto inside = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h && alpha[size_t(y) * w + x] >= 128;
+constexpr int kDetail = 4;  // glyphs are drawn this many times larger, then the field shrunk
+constexpr double kFar = 1e20;
+
+// The squared distance along one line to the nearest zero of `f` (Felzenszwalb and
+// Huttenlocher's lower envelope of parabolas).
+void Transform1d(const std::vector<double>& f, std::vector<double>& d) {
+    const int n = int(f.size());
+    std::vector<int> v(f.size(), 0);
+    std::vector<double> z(f.size() + 1, 0.0);
+    const auto cross = [&](int q, int p) {
+        return ((f[size_t(q)] + double(q) * q) - (f[size_t(p)] + double(p) * p)) / (2.0 * (q - p));
     };
+    int k = 0;
+    z[0] = -kFar;
+    z[1] = kFar;
+    for (int q = 1; q < n; ++q) {
+        double s = cross(q, v[size_t(k)]);
+        while (s <= z[size_t(k)]) {
+            --k;
+            s = cross(q, v[size_t(k)]);
+        }
+        ++k;
+        v[size_t(k)] = q;
+        z[size_t(k)] = s;
+        z[size_t(k) + 1] = kFar;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[size_t(k) + 1] < q)
+            ++k;
+        const int p = v[size_t(k)];
+        d[size_t(q)] = double(q - p) * (q - p) + f[size_t(p)];
+    }
+}
+
+// For every pixel, the distance to the nearest pixel where `feature` is true.
+std::vector<float> DistanceTo(const std::vector<bool>& feature, int w, int h) {
+    std::vector<double> grid(size_t(w) * h);
+    for (size_t i = 0; i < grid.size(); ++i)
+        grid[i] = feature[i] ? 0.0 : kFar;
+    std::vector<double> line(static_cast<size_t>(h)), out(static_cast<size_t>(h));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            line[size_t(y)] = grid[size_t(y) * w + x];
+        Transform1d(line, out);
+        for (int y = 0; y < h; ++y)
+            grid[size_t(y) * w + x] = out[size_t(y)];
+    }
+    line.resize(size_t(w));
+    out.resize(size_t(w));
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(grid.begin() + ptrdiff_t(y) * w, w, line.begin());
+        Transform1d(line, out);
+        std::copy(out.begin(), out.end(), grid.begin() + ptrdiff_t(y) * w);
+    }
+    std::vector<float> distance(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i)
+        distance[i] = float(std::sqrt(grid[i]));
+    return distance;
+}
+
+// The glyph's outline as a distance field at 1/kDetail of the drawn size: 128 on the outline,
+// kSpread output pixels of falloff either side. `ascent` is the drawn face's, in drawn pixels.
+bool FieldOf(const std::vector<uint8_t>& alpha, int w, int h, int ascent, Bitmap& b) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha[size_t(y) * w + x] >= 128)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
+    if (x1 < 0) return false;
+    const int pad = kSpread * kDetail;
+    const auto floorTo = [](int v) { return (v >= 0 ? v : v - (kDetail - 1)) / kDetail * kDetail; };
+    const int sx = floorTo(x0 - pad), sy = floorTo(y0 - pad);
+    b.width = (x1 + pad - sx) / kDetail + 1;
+    b.height = (y1 + pad - sy) / kDetail + 1;
+    const int hw = b.width * kDetail, hh = b.height * kDetail;
+    std::vector<bool> inside(size_t(hw) * hh), outside(size_t(hw) * hh);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            const int ax = sx + x, ay = sy + y;
+            const bool in =
+                ax >= 0 && ay >= 0 && ax < w && ay < h && alpha[size_t(ay) * w + ax] >= 128;
+            inside[size_t(y) * hw + x] = in;
+            outside[size_t(y) * hw + x] = !in;
+        }
+    const std::vector<float> toInside = DistanceTo(inside, hw, hh);
+    const std::vector<float> toOutside = DistanceTo(outside, hw, hh);
+    b.field.assign(size_t(b.width) * b.height, 0);
     for (int j = 0; j < b.height; ++j)
         for (int i = 0; i < b.width; ++i) {
-            const int x = minX - kSpread + i, y = minY - kSpread + j;
-            const bool in = inside(x, y);
-            float best = float(kSpread);
-            for (int dy = -kSpread; dy <= kSpread; ++dy)
-                for (int dx = -kSpread; dx <= kSpread; ++dx)
-                    if (inside(x + dx, y + dy) != in)
-                        best = std::min(best, std::sqrt(float(dx * dx + dy * dy)) - 0.5f);
-            const float signedDistance = (in ? best : -best) / float(kSpread);
+            // The middle of the output pixel: the mean of the four drawn pixels around it.
+            float sum = 0;
+            for (int dy = kDetail / 2 - 1; dy <= kDetail / 2; ++dy)
+                for (int dx = kDetail / 2 - 1; dx <= kDetail / 2; ++dx) {
+                    const size_t at = size_t(j * kDetail + dy) * hw + size_t(i * kDetail + dx);
+                    sum += toOutside[at] > 0 ? toOutside[at] - 0.5f : 0.5f - toInside[at];
+                }
+            const float inward = sum / 4.0f / float(kDetail) / float(kSpread);  // > 0 inside
             b.field[size_t(j) * b.width + i] =
-                uint8_t(std::clamp(std::lround(128.0f + signedDistance * 127.0f), 0L, 255L));
+                uint8_t(std::clamp(std::lround(128.0f + inward * 127.0f), 0L, 255L));
         }
-    return b;
+    b.glyph.left = int16_t(sx / kDetail);
+    b.glyph.top = int16_t(std::lround(float(ascent - sy) / float(kDetail)));
+    return true;
 }
 
 bool AddFace(const std::string& path, frontend::GlyphFace& face, std::vector<Bitmap>& out) {
     TTF_Font* font = TTF_OpenFont(path.c_str(), kPixelSize);
-    if (!font) return false;
+    TTF_Font* large = TTF_OpenFont(path.c_str(), kPixelSize * kDetail);
+    if (!font || !large) return false;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     face.pixelSize = kPixelSize;
     face.ascent = TTF_FontAscent(font);
     face.lineSkip = TTF_FontLineSkip(font);
+    const int largeAscent = TTF_FontAscent(large);
     for (uint32_t code : Characters()) {
         if (!TTF_GlyphIsProvided32(font, code)) continue;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, code, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
-        frontend::Glyph glyph;
-        glyph.code = code;
-        glyph.advance = int16_t(advance);
         Bitmap bitmap;
         const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, code, white);
+        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(large, code, white);
         SDL_Surface* surface =
             rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (rendered) SDL_FreeSurface(rendered);
         if (surface) {
+            // The surface's top row is the face's ascent line; x 0 is the pen.
             const int w = surface->w, h = surface->h;
             std::vector<uint8_t> alpha(size_t(w) * h);
-            int x0 = w, y0 = h, x1 = -1, y1 = -1;
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t a = static_cast<const uint8_t*>(
+                for (int x = 0; x < w; ++x)
+                    alpha[size_t(y) * w + x] = static_cast<const uint8_t*>(
                         surface->pixels)[size_t(y) * surface->pitch + size_t(x) * 4 + 3];
-                    alpha[size_t(y) * w + x] = a;
-                    if (a >= 128)
-                        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
-                        y1 = std::max(y1, y);
-                }
             SDL_FreeSurface(surface);
-            if (x1 >= 0) {
-                bitmap = FieldOf(alpha, w, h, x0, y0, x1, y1);
-                // The surface's top row is the face's ascent line; x 0 is the pen.
-                glyph.left = int16_t(x0 - kSpread);
-                glyph.top = int16_t(face.ascent - (y0 - kSpread));
-            }
+            if (!FieldOf(alpha, w, h, largeAscent, bitmap)) bitmap = Bitmap{};
         }
-        bitmap.glyph = glyph;
+        bitmap.glyph.code = code;
+        bitmap.glyph.advance = int16_t(advance);
         out.push_back(std::move(bitmap));
     }
+    TTF_CloseFont(large);
     TTF_CloseFont(font);
     return true;
 }
