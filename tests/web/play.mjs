@@ -72,8 +72,13 @@ try {
 
   const play = (await controls()).find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   check(!!play, "the menu has a play button");
+  const audioBefore = await page.evaluate(() => !!window.snakeArenaPage.audio.context);
   await touch("touchStart", 1, ...centre(play));
   await touch("touchEnd", 1);
+  await page.waitForFunction(() => window.snakeArenaPage.audio.context?.state === "running", { timeout: 5000 })
+    .catch(() => {});
+  const audioAfter = await page.evaluate(() => window.snakeArenaPage.audio.context?.state);
+  check(!audioBefore && audioAfter === "running", "sound starts with the first touch", `audio ${audioAfter}`);
   await page.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
   await sleep(300);
   const start = (await snapshot()).player;
@@ -171,6 +176,28 @@ try {
   check(JSON.stringify(fresh.preferences) === "{}" && aside.length === 1 && warned,
     "unreadable preferences are set aside with a log line", `aside: ${aside.join(", ")}`);
   check(errors.length === 0, "no errors in the page", errors.join(" | "));
+
+  // A desktop browser: the mouse presses play, the arrow keys steer, Space sprints.
+  const desktop = await browser.newPage();
+  await desktop.setViewport({ width: 1000, height: 700 });
+  await desktop.goto(`${server.url}?seed=7`);
+  await waitRunning(desktop);
+  const desktopPlay = (await desktop.evaluate(() => window.snakeArena.controls()))
+    .find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
+  await desktop.mouse.click(...centre(desktopPlay));
+  await desktop.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
+  const before = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
+  await desktop.keyboard.down("ArrowLeft");
+  await desktop.keyboard.down("Space");
+  await sleep(800);
+  const after = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
+  await desktop.keyboard.up("Space");
+  await desktop.keyboard.up("ArrowLeft");
+  const keyTurn = Math.acos(Math.max(-1, Math.min(1,
+    before.forward[0] * after.forward[0] + before.forward[2] * after.forward[2]))) * 180 / Math.PI;
+  check(keyTurn > 20 && after.speedMultiplier > before.speedMultiplier,
+    "on a desktop the mouse starts a game, the keys steer and sprint",
+    `${keyTurn.toFixed(0)} degrees, speed multiplier ${after.speedMultiplier}`);
 } finally {
   await browser.close();
   server.stop();

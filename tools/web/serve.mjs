@@ -22,6 +22,7 @@ const types = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 const cache = new Map();
 
