@@ -75,7 +75,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     } else {
         input.KeyUp(e->code);
     }
-    // Arrows and Space would scroll a page; here they steer and sprint.
+    // While a field has focus every key goes on to the hidden text box, which types it.
+    // Otherwise arrows and Space would scroll a page; here they steer and sprint.
+    if (input.Pointers().FocusedField()) return EM_FALSE;
     const std::string code = e->code;
     return code.rfind("Arrow", 0) == 0 || code == "Space";
 }
@@ -98,9 +100,8 @@ WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, platform::Eng
 
 void WebInput::KeyDown(const std::string& code, bool repeat) {
     keys_.insert(code);
-    platform::InputField* field = pointers_.FocusedField();
-    if (field) {
-        if (code == "Backspace") field->Backspace();
+    if (pointers_.FocusedField()) {
+        // Deleting comes from the hidden text box, as typing does (Backspace(), below).
         if (code == "Enter" || code == "NumpadEnter" || code == "Escape") pointers_.Unfocus();
         return;
     }
@@ -142,6 +143,10 @@ void WebInput::SyncTextInput() {
 
 void WebInput::Type(const std::string& text) {
     if (platform::InputField* field = pointers_.FocusedField()) field->Type(text);
+}
+
+void WebInput::Backspace() {
+    if (platform::InputField* field = pointers_.FocusedField()) field->Backspace();
 }
 
 }  // namespace frontend

@@ -28,8 +28,9 @@ class WebInput {
     LiveControls Live() const;
     /// Focuses the hidden text box while a field has focus, and lets it go otherwise.
     void SyncTextInput();
-    /// Text typed into the hidden box.
+    /// Text typed into the hidden box, and a character deleted there.
     void Type(const std::string& text);
+    void Backspace();
     /// Lets every pointer and key go (the page was hidden).
     void Cancel();
 

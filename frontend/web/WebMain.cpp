@@ -316,4 +316,9 @@ EMSCRIPTEN_KEEPALIVE const char* snake_arena_controls() {
 EMSCRIPTEN_KEEPALIVE void snake_arena_type(const char* text) {
     if (frontend::game && text) frontend::game->input->Type(text);
 }
+
+/// A character deleted in the page's hidden text box.
+EMSCRIPTEN_KEEPALIVE void snake_arena_backspace() {
+    if (frontend::game) frontend::game->input->Backspace();
+}
 }

@@ -148,11 +148,25 @@ try {
   const stillHidden = await snapshot();
   check(stillHidden.frame === hiddenAt.frame && stillHidden.gameTime === hiddenAt.gameTime,
     "the game stands still while the page is hidden", `frames ${hiddenAt.frame} -> ${stillHidden.frame}`);
-  await setHidden(false);
-  await page.waitForFunction((f) => window.snakeArena.snapshot().frame > f, {}, stillHidden.frame);
+  // Shown again for exactly one animation frame (the game's frame runs before this page's
+  // callback in it), then hidden: that one frame must be an ordinary step.
+  await page.evaluate(() => new Promise((done) => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event("visibilitychange"));
+    requestAnimationFrame(() => {
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      done();
+    });
+  }));
   const back = await snapshot();
-  const step = (back.gameTime - stillHidden.gameTime) / (back.frame - stillHidden.frame);
-  check(step < 0.05, "shown again, it resumes without a jump", `${(step * 1000).toFixed(1)} ms a frame`);
+  const step = back.gameTime - stillHidden.gameTime;
+  check(back.frame === stillHidden.frame + 1 && Math.abs(step - 1 / 60) < 1e-4,
+    "shown again, it resumes without a jump",
+    `${back.frame - stillHidden.frame} frame(s), ${(step * 1000).toFixed(1)} ms of game time`);
+  await setHidden(false);
 
   const matchPng = await page.screenshot({ path: join(out, "match.png") });
   const match = decodePng(matchPng);

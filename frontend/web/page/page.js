@@ -66,10 +66,20 @@
     document.addEventListener(type, (e) => e.preventDefault());
   document.addEventListener("touchmove", (e) => { if (e.target !== textBox) e.preventDefault(); }, { passive: false });
 
+  // The box always holds one invisible character before the caret, so that a phone
+  // keyboard's delete key, which sends no key code, shows as that character gone.
+  const kKeep = "\u200b";
+  function resetTextBox() {
+    textBox.value = kKeep;
+    textBox.setSelectionRange(1, 1);
+  }
   textBox.addEventListener("input", () => {
-    const text = textBox.value;
-    textBox.value = "";
-    if (text && window.Module && Module.ccall) Module.ccall("snake_arena_type", null, ["string"], [text]);
+    const value = textBox.value;
+    resetTextBox();
+    if (!window.Module || !Module.ccall) return;
+    if (!value.startsWith(kKeep)) Module.ccall("snake_arena_backspace", null, [], []);
+    const text = value.split(kKeep).join("");
+    if (text) Module.ccall("snake_arena_type", null, ["string"], [text]);
   });
 
   const hook = { loadedAt: null, readyAt: null, state: "loading" };
@@ -80,7 +90,7 @@
       if (on) requestWakeLock(); else if (wakeLock) { wakeLock.release().catch(() => {}); wakeLock = null; }
     },
     textInput(on) {
-      if (on) textBox.focus({ preventScroll: true }); else { textBox.blur(); canvas.focus({ preventScroll: true }); }
+      if (on) { resetTextBox(); textBox.focus({ preventScroll: true }); } else { textBox.blur(); canvas.focus({ preventScroll: true }); }
     },
     ready() {
       notice.hidden = true;
