@@ -175,6 +175,17 @@ try {
   check(share > 0.05, "the match looks different from the menu", `${(share * 100).toFixed(1)}% of pixels differ`);
   await touch("touchEnd", 1);
 
+  // Turned to landscape mid-game, the page fills the new shape and the controls follow it.
+  await page.setViewport({ width: 800, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await sleep(400);
+  const turned = await controls();
+  const sprintTurned = turned.find((c) => c.kind === "hold");
+  const landscape = decodePng(await page.screenshot({ path: join(out, "match-landscape.png") }));
+  check(!!sprintTurned && sprintTurned.x > 400 && sprintTurned.x + sprintTurned.width <= 800 &&
+    sprintTurned.y + sprintTurned.height <= 360 && distinctColours(landscape) > 20,
+  "turned to landscape, the match fills the screen with its controls in reach",
+  sprintTurned ? `sprint at ${sprintTurned.x.toFixed(0)},${sprintTurned.y.toFixed(0)}` : "no sprint button");
+
   // A reload keeps what is stored; an unreadable store is set aside and the game starts fresh.
   await page.reload();
   await waitRunning(page);
