@@ -110,6 +110,22 @@ struct WebGame {
     bool readyTold = false;
     bool stopped = false;
     bool unpaced = false;
+    bool contextLost = false;
+
+    // The shader, the pictures and the glyphs in the current WebGL2 context: at start, and
+    // again when the browser gives back a context it took away (a phone does that to pages in
+    // the background), as everything in the old one is gone.
+    bool BuildGraphics(std::string& error) {
+        painter.reset();
+        pictures.reset();
+        batch = GlBatch{};
+        if (!batch.Init(error)) return false;
+        glyphTexture =
+            batch.UploadDistanceField(glyphs.distance.data(), glyphs.width, glyphs.height);
+        pictures = std::make_unique<WebPictureAtlas>(batch);
+        painter = std::make_unique<WebPainter>(batch, *pictures, glyphs, glyphTexture);
+        return true;
+    }
 
     void Resize() {
         double cssWidth = 0, cssHeight = 0;
@@ -145,7 +161,7 @@ struct WebGame {
         emscripten_get_canvas_element_size(kCanvas, &width, &height);
         engine->RunFrame(delta, [&] {
             shown = BuildDrawList(engine->GetScene(), float(width), float(height));
-            painter->Draw(shown, pointers, now);
+            if (!contextLost) painter->Draw(shown, pointers, now);
         });
         ++frames;
         runTime += delta;
@@ -175,6 +191,28 @@ WebGame* game = nullptr;
 
 EM_BOOL OnAnimationFrame(double now, void*) {
     return game && game->Frame(now) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (game) {
+        game->contextLost = true;
+        game->log.Warning(
+            "page: the browser took the WebGL2 context away; the game goes on unseen");
+    }
+    return EM_TRUE;  // asks the browser to give it back
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    if (!game) return EM_FALSE;
+    std::string error;
+    if (!game->BuildGraphics(error)) {
+        game->stopped = true;
+        JsPageFailed(error.c_str());
+        return EM_TRUE;
+    }
+    game->contextLost = false;
+    game->log.Info("page: the WebGL2 context is back");
+    return EM_TRUE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -211,21 +249,16 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
         JsPageFailed("This browser cannot show the game: it has no WebGL2.");
         return 1;
     }
-    if (!page->batch.Init(error)) {
-        JsPageFailed(error.c_str());
-        return 1;
-    }
     std::optional<GlyphAtlas> glyphs = LoadGlyphs(error);
     if (!glyphs) {
         JsPageFailed(error.c_str());
         return 1;
     }
     page->glyphs = std::move(*glyphs);
-    page->glyphTexture = page->batch.UploadDistanceField(page->glyphs.distance.data(),
-                                                         page->glyphs.width, page->glyphs.height);
-    page->pictures = std::make_unique<WebPictureAtlas>(page->batch);
-    page->painter = std::make_unique<WebPainter>(page->batch, *page->pictures, page->glyphs,
-                                                 page->glyphTexture);
+    if (!page->BuildGraphics(error)) {
+        JsPageFailed(error.c_str());
+        return 1;
+    }
 
     page->preferences = std::make_unique<platform::StoragePreferences>(
         page->storage, kPreferencesItem, page->log, UtcStamp());
@@ -243,6 +276,8 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
                                              page->pixelsPerPoint);
     game = page.release();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
     return 0;
 }

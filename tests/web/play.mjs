@@ -175,6 +175,22 @@ try {
   check(share > 0.05, "the match looks different from the menu", `${(share * 100).toFixed(1)}% of pixels differ`);
   await touch("touchEnd", 1);
 
+  // A phone may take the page's WebGL context away and give it back: the game draws again.
+  const lostFrames = await page.evaluate(async () => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    const lose = gl.getExtension("WEBGL_lose_context");
+    lose.loseContext();
+    await new Promise((r) => setTimeout(r, 300));
+    lose.restoreContext();
+    await new Promise((r) => setTimeout(r, 500));
+    return window.snakeArena.snapshot().frame;
+  });
+  await sleep(200);
+  const restored = decodePng(await page.screenshot({ path: join(out, "match-restored.png") }));
+  const afterLoss = await snapshot();
+  check(distinctColours(restored) > 20 && afterLoss.frame > lostFrames,
+    "after a lost WebGL context the game draws again", `${distinctColours(restored)} colours`);
+
   // Turned to landscape mid-game, the page fills the new shape and the controls follow it.
   await page.setViewport({ width: 800, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
   await sleep(400);
