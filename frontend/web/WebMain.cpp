@@ -3,8 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -255,10 +255,12 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
         return 1;
     }
     page->glyphs = std::move(*glyphs);
+    const double graphicsStart = emscripten_get_now();
     if (!page->BuildGraphics(error)) {
         JsPageFailed(error.c_str());
         return 1;
     }
+    const double graphicsMs = emscripten_get_now() - graphicsStart;
 
     page->preferences = std::make_unique<platform::StoragePreferences>(
         page->storage, kPreferencesItem, page->log, UtcStamp());
@@ -267,7 +269,8 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
                                  *page->preferences},
         options.seed);
     page->log.Info(std::string("page: WebGL2, seed ") + std::to_string(options.seed) +
-                   (options.seedGiven ? " (given)" : ""));
+                   (options.seedGiven ? " (given)" : "") + ", pictures made in " +
+                   std::to_string(int(graphicsMs)) + " ms");
     registerScenes(*page->engine);
     page->engine->LoadScene(firstScene);
     page->snapshot = std::move(snapshot);
