@@ -38,9 +38,9 @@ export async function launch(extra = []) {
   });
 }
 
-export async function phonePage(browser, width, height) {
+export async function phonePage(browser, width, height, pixelRatio = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: pixelRatio });
   return page;
 }
 

@@ -28,7 +28,8 @@ const kItem = "snake-arena.preferences";
 const server = await startServer(site);
 const browser = await launch();
 try {
-  const page = await phonePage(browser, 360, 800);
+  // Two pixels a point, as most phones have: touches, layout and the hook in CSS pixels.
+  const page = await phonePage(browser, 360, 800, 2);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
@@ -192,7 +193,7 @@ try {
     "after a lost WebGL context the game draws again", `${distinctColours(restored)} colours`);
 
   // Turned to landscape mid-game, the page fills the new shape and the controls follow it.
-  await page.setViewport({ width: 800, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
+  await page.setViewport({ width: 800, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await sleep(400);
   const turned = await controls();
   const sprintTurned = turned.find((c) => c.kind === "hold");
