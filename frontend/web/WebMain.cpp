@@ -262,6 +262,9 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
     }
     const double graphicsMs = emscripten_get_now() - graphicsStart;
 
+    // The screen stays awake while the game runs, as the window keeps it, until the game says
+    // otherwise.
+    page->application.SetSleepTimeout(page->application.SleepTimeout());
     page->preferences = std::make_unique<platform::StoragePreferences>(
         page->storage, kPreferencesItem, page->log, UtcStamp());
     page->engine = std::make_unique<platform::Engine>(

@@ -82,7 +82,7 @@
     if (text) Module.ccall("snake_arena_type", null, ["string"], [text]);
   });
 
-  const hook = { loadedAt: null, readyAt: null, state: "loading" };
+  const hook = { readyAt: null, state: "loading" };
   window.snakeArenaPage = {
     audio,
     setWakeLock(on) {
@@ -112,7 +112,8 @@
     },
   };
 
-  // Read-only view for tests and tools: the game's snapshot as the headless runner writes it.
+  // Read-only view for tests and tools: the game's snapshot as the headless runner writes it
+  // (with the log lines since the previous one) and where the drawn controls are.
   Object.defineProperty(window, "snakeArena", {
     value: Object.freeze({
       get state() { return hook.state; },
