@@ -111,6 +111,7 @@ struct WebGame {
     bool stopped = false;
     bool unpaced = false;
     bool contextLost = false;
+    bool picturesMade = false;  // every size of every picture
 
     // The shader, the pictures and the glyphs in the current WebGL2 context: at start, and
     // again when the browser gives back a context it took away (a phone does that to pages in
@@ -123,6 +124,7 @@ struct WebGame {
         glyphTexture =
             batch.UploadDistanceField(glyphs.distance.data(), glyphs.width, glyphs.height);
         pictures = std::make_unique<WebPictureAtlas>(batch);
+        picturesMade = false;
         painter = std::make_unique<WebPainter>(batch, *pictures, glyphs, glyphTexture);
         return true;
     }
@@ -165,6 +167,7 @@ struct WebGame {
         });
         ++frames;
         runTime += delta;
+        if (!contextLost && !picturesMade) picturesMade = pictures->MakeMore();
         if (!readyTold) {
             readyTold = true;
             JsPageReady();
@@ -272,7 +275,7 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
                                  *page->preferences},
         options.seed);
     page->log.Info(std::string("page: WebGL2, seed ") + std::to_string(options.seed) +
-                   (options.seedGiven ? " (given)" : "") + ", pictures made in " +
+                   (options.seedGiven ? " (given)" : "") + ", first pictures made in " +
                    std::to_string(int(graphicsMs)) + " ms");
     registerScenes(*page->engine);
     page->engine->LoadScene(firstScene);
