@@ -68,6 +68,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     return EM_FALSE;
 }
 
+// The page lost the keyboard and the mouse (another window, another tab): what was held is
+// let go, as the window does when it loses focus.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    Of(self).Cancel();
+    return EM_FALSE;
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     WebInput& input = Of(self);
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
@@ -92,8 +99,11 @@ WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, platform::Eng
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(kCanvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
+    // A drag that ends outside the page still lets go (the canvas covers the page from its
+    // top-left corner, so the window's coordinates are the canvas's).
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
 }
