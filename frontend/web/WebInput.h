@@ -1,0 +1,54 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "frontend/core/DrawList.h"
+#include "frontend/core/InputFeed.h"
+#include "frontend/core/PointerRouter.h"
+#include "platform/scene/Engine.h"
+
+namespace frontend {
+
+/// The page's events as the game's controls, through emscripten's HTML5 callbacks: every
+/// finger and the mouse go to the pointer router (the joystick under one finger while another
+/// holds sprint), the keyboard steers (arrows or WASD), sprints (Space, holding "Jump") and
+/// pauses (Escape); typed text comes from the page's hidden text box, so a phone shows its
+/// keyboard while a field has focus. Touches are kept from scrolling or zooming the page.
+class WebInput {
+  public:
+    /// `shown` is the list drawn last and `engine` runs the live scene; both are read at each
+    /// event.
+    /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels.
+    WebInput(PointerRouter& pointers, const DrawList& shown, platform::Engine& engine,
+             const float& pixelsPerPoint);
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    LiveControls Live() const;
+    /// Focuses the hidden text box while a field has focus, and lets it go otherwise.
+    void SyncTextInput();
+    /// Text typed into the hidden box, and a character deleted there.
+    void Type(const std::string& text);
+    void Backspace();
+    /// Lets every pointer and key go (the page was hidden).
+    void Cancel();
+
+    void KeyDown(const std::string& code, bool repeat);
+    void KeyUp(const std::string& code) { keys_.erase(code); }
+    PointerRouter& Pointers() { return pointers_; }
+    const DrawList& Shown() const { return shown_; }
+    float PixelsPerPoint() const { return pixelsPerPoint_; }
+
+  private:
+    bool Key(const char* code) const { return keys_.count(code) > 0; }
+
+    PointerRouter& pointers_;
+    const DrawList& shown_;
+    platform::Engine& engine_;
+    const float& pixelsPerPoint_;
+    std::set<std::string> keys_;
+    bool textInput_ = false;
+};
+
+}  // namespace frontend
