@@ -27,6 +27,8 @@ frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
     window.prefsPath = options.prefsPath;
     window.screenshotPath = options.screenshotPath;
     window.after = options.after;
+    window.ads.primaryLoaded = options.ads.primaryLoaded;
+    window.ads.fallbackReady = options.ads.fallbackReady;
     return window;
 }
 
