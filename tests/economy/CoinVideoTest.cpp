@@ -2,6 +2,9 @@
 // headless run, with the game's own scene: what the player is paid and when.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "control/Controls.h"
 #include "economy/PreferenceKeys.h"
 #include "economy/SkinManager.h"
@@ -64,6 +67,10 @@ struct PanelCase {
     Offer offer;
     bool primary;  // the primary has a video; otherwise the fallback serves from the start
 };
+
+void PrintTo(const PanelCase& c, std::ostream* out) {
+    *out << "offer " << int(c.offer) << (c.primary ? ", primary" : ", fallback");
+}
 
 class CoinVideoOffer : public CoinVideo, public testing::WithParamInterface<PanelCase> {
   protected:
