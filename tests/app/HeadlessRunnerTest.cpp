@@ -224,8 +224,8 @@ TEST(HeadlessRunner, NoOutputMayOverwriteAnInput) {
 }
 
 TEST(HeadlessRunner, RunningOutOfMemoryIsAMessageAndExitCodeOne) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a memory limit";
 #endif
     // The largest arena under a limit of 200 MB of address space (it needs about 420 MB).
     const std::string err = TempFile("oom.err", "");
