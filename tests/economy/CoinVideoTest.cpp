@@ -14,6 +14,8 @@
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
 #include "support/EngineFixture.h"
+#include "support/MiniJson.h"
+#include "support/RunBinary.h"
 
 using namespace platform;
 using game::SkinManager;
@@ -178,6 +180,33 @@ TEST_F(CoinVideo, TwoVideosBuyFaceFourTheSecondFromTheFallbackAndUnfinishedOnesP
     const game::Snake* player = game::Snake::LivePlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->SnakeHead->gameObject().GetComponent<SpriteRenderer>()->sprite, "face/4");
+}
+
+}  // namespace
+
+namespace {
+
+// The runner's `ad finish` is the viewer watching to the end: the coins are there in the
+// report's next snapshot, on both balance labels, with nothing pressed in between.
+TEST(CoinVideoRun, AScriptedVideoFinishPaysTheRewardOnce) {
+    const auto script = testing_support::TempFile(
+        "coins.script",
+        "at 1 press PlusButtonMenu\nat 1.5 press RewardCoins\nat 2 report\n"
+        "at 3 ad finish\nat 3.1 report\nat 4 ad finish\nat 4.1 report\n");
+    const auto run = testing_support::RunGame(
+        {"--headless", "--seconds", "5", "--script", script, "--report", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = testing_support::ParseJson(run.out);
+    ASSERT_GE(report.Items().size(), 3u);
+    const auto& before = report[0];
+    EXPECT_EQ(before["rewards"]["broker"]["onShow"].String(), "primary");
+    EXPECT_EQ(before["shop"]["balances"]["mainMenu"].String(), "0");
+    for (const size_t after : {1u, 2u}) {
+        EXPECT_EQ(report[after]["preferences"]["Coins"].Number(), game::kVideoRewardCoins);
+        EXPECT_EQ(report[after]["shop"]["balances"]["mainMenu"].String(), "500");
+        EXPECT_EQ(report[after]["shop"]["balances"]["shop"].String(), "500");
+    }
+    EXPECT_TRUE(report[1]["rewards"]["broker"]["onShow"].IsNull());
 }
 
 }  // namespace
