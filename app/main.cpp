@@ -27,6 +27,7 @@ frontend::WindowOptions WindowOptionsOf(const app::Options& options) {
     window.prefsPath = options.prefsPath;
     window.screenshotPath = options.screenshotPath;
     window.after = options.after;
+    window.ads = {options.ads.primaryLoaded, options.ads.fallbackReady};
     return window;
 }
 

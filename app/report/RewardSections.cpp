@@ -4,7 +4,7 @@
 #include "platform/ads/AdServices.h"
 #include "platform/ads/FallbackAdService.h"
 #include "platform/ads/PrimaryAdService.h"
-#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/TriggerVolume.h"
 #include "rewards/AdsCaller.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"

@@ -27,6 +27,11 @@ struct WindowOptions {
     std::string screenshotPath;
     /// Run time in seconds at which the screenshot is taken.
     std::optional<double> after;
+    /// Whether the simulated advertising services have a video (--ads).
+    struct Ads {
+        bool primaryLoaded = true;
+        bool fallbackReady = true;
+    } ads;
 };
 
 /// Opens the game's window and plays the first scene until the window is closed or the game

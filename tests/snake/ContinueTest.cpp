@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "economy/PreferenceKeys.h"
-#include "platform/physics/TriggerVolume.h"
+#include "platform/scene/TriggerVolume.h"
 #include "platform/scene/Tags.h"
 #include "rewards/AdsCaller.h"
 #include "scene/RewardedVideo.h"
