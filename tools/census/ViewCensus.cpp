@@ -4,8 +4,11 @@
 // landscape and a 9:16 portrait window (the camera's size spans the shorter side, as in the
 // window). Prints, per seed and in total: the mean food and snakes in view, the longest
 // stretch with neither, and the share of frames with the player's head outside the view.
+// The steering is blind, so the player crashes now and then: each crash is continued from the
+// death menu in the same arena, and only frames in play are counted.
 //
-//   view-census [--seeds 1,2,3] [--seconds 120] [--mode 1..4] [--sprint] [--default-tuning]
+//   view-census [--seeds 1,2,3] [--seconds 120] [--mode 1..4] [--turn-rate R] [--sprint]
+//               [--default-tuning]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
