@@ -28,9 +28,18 @@ class Food : public platform::ComponentOf<Food> {
 
     /// The value, and the root's uniform scale value + 1.
     void SetSize(float value);
+    /// Hands the countdowns to the scene's food clock, which keeps them for all items of the
+    /// frame at once; the item sleeps until its removal becomes due.
+    void BeforeFirstFrame() override;
     void FrameTick() override;
     void ContactBegin(platform::TriggerVolume& other) override;
     platform::Routine moveAndDisappear(platform::Ref<platform::Transform> targetTransform);
+
+  private:
+    friend class FoodClock;
+    /// Called by the clock in the frame in which the removal countdown runs out, before the
+    /// ticks: the countdowns as this item's own ticks would have left them, and its ticks back.
+    void WakeWith(float toBeActive, float toDestroy);
 };
 
 /// Gives a food item one of its pictures at random.

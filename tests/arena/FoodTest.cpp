@@ -46,6 +46,68 @@ TEST_F(FoodTest, TimersRunOnGameTimeAndOldFoodGoesOnlyFarFromTheCamera) {
     EXPECT_TRUE(Foods().empty()) << "gone the first frame the camera is far";
 }
 
+// The timers as each item's own countdown would run them, one subtraction per frame while live.
+struct OwnCountdown {
+    float toBeActive = 2.0f, toDestroy = 30.0f;
+    bool destruction = false, removed = false;
+    void Tick(float delta, float cameraDistance) {
+        if (toBeActive >= 0) toBeActive -= delta;
+        if (toDestroy >= 0) {
+            toDestroy -= delta;
+            if (toDestroy <= 0) destruction = true;
+        }
+        if (destruction && cameraDistance > 100) removed = true;
+    }
+};
+
+TEST_F(FoodTest, TimersKeptForAllItemsMatchEachItemsOwnCountdownBitForBit) {
+    // Items dropped in different frames, near and far from the camera, over uneven deltas and
+    // frozen frames: when each becomes edible, its timer values, when it becomes removable and
+    // the frame it goes must be exactly those of a countdown ticked per item.
+    struct Tracked {
+        Ref<Food> food;
+        Vector3 at;
+        OwnCountdown own;
+    };
+    std::vector<Tracked> items;
+    const float deltas[] = {1 / 60.0f, 1 / 30.0f, 0.013f, 1 / 60.0f, 0.05f, 1 / 144.0f};
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        if (frame % 97 == 0 || frame == 1)
+            for (float x : {30.0f, 99.0f, 101.0f, 160.0f}) {
+                const Vector3 at{x, 0, float(frame % 7)};
+                items.push_back({&Drop(3, at), at, {}});
+            }
+        if (frame == 200) camera->transform().SetPosition({80, 10, 0});
+        if (frame == 2000) camera->transform().SetPosition({40, 10, 0});
+        engine.SetTimeScale(frame % 50 < 5 ? 0.0f : 1.0f);
+        engine.RunFrame(deltas[frame % 6]);
+        const float delta = engine.GetTime().deltaTime;
+        const Vector3 eye = camera->transform().Position();
+        for (Tracked& t : items) {
+            if (t.own.removed) continue;
+            t.own.Tick(delta, Distance(eye, t.at));
+            Food* f = t.food.Get();
+            ASSERT_EQ(f == nullptr, t.own.removed) << "frame " << frame;
+            if (!f) continue;
+            ASSERT_EQ(f->timerToBeActive < 0, t.own.toBeActive < 0) << "frame " << frame;
+            if (t.own.toBeActive < 0) {
+                ASSERT_EQ(f->timerToBeActive, t.own.toBeActive);
+            }
+            ASSERT_EQ(f->destruction, t.own.destruction) << "frame " << frame;
+            if (t.own.destruction) {
+                ASSERT_EQ(f->timerToDestroy, t.own.toDestroy);
+            }
+        }
+    }
+    EXPECT_GT(std::count_if(items.begin(), items.end(),
+                            [](const Tracked& t) { return t.own.removed; }),
+              5);
+    EXPECT_GT(std::count_if(items.begin(), items.end(),
+                            [](const Tracked& t) { return t.own.destruction && !t.own.removed; }),
+              2)
+        << "some removable items stayed near the camera";
+}
+
 TEST_F(FoodTest, PlayerGainsTwiceTheValueRoundedHalfToEvenBotsNothing) {
     struct Case {
         float value;
