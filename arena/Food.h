@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/memory/SharedList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -46,7 +49,8 @@ class Food : public platform::ComponentOf<Food> {
 class ManageFoodSprite : public platform::ComponentOf<ManageFoodSprite> {
   public:
     const char* TypeName() const override { return "ManageFoodSprite"; }
-    std::vector<std::string> Foodies;
+    /// Shared by every copy of the template: one list, not fifteen names per item.
+    platform::SharedList<std::string> Foodies;
     void BeforeFirstFrame() override;
 };
 

@@ -30,6 +30,15 @@ TEST_F(FoodTest, ItemTakesItsValueScaleAndExactPlaceUnderTheManager) {
     EXPECT_EQ(f.transform().Position(), (Vector3{3, 0.25f, -4}));
     EXPECT_EQ(f.transform().Parent(), &food->transform());
     EXPECT_EQ(f.gameObject().tag, tags::kFood);
+    // The picture is one of the template's fifteen, whose names every item shares.
+    Food& g = Drop(3, {});
+    engine.RunFrame(Time::kFixedDeltaTime);
+    const auto* names = f.spriteRenderer->gameObject().GetComponent<game::ManageFoodSprite>();
+    const auto* others = g.spriteRenderer->gameObject().GetComponent<game::ManageFoodSprite>();
+    ASSERT_EQ(names->Foodies.size(), 15u);
+    EXPECT_TRUE(names->Foodies.SharesWith(others->Foodies));
+    EXPECT_NE(std::find(names->Foodies.begin(), names->Foodies.end(), f.spriteRenderer->sprite),
+              names->Foodies.end());
 }
 
 TEST_F(FoodTest, TimersRunOnGameTimeAndOldFoodGoesOnlyFarFromTheCamera) {
