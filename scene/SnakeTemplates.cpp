@@ -70,8 +70,10 @@ std::unique_ptr<platform::Template> MakeFood() {
     sprite.size = {2 * tuning::kFoodRadius, 2 * tuning::kFoodRadius};
     sprite.sortingOrder = tuning::kFoodLayer;
     auto& pictures = picture.AddComponent<game::ManageFoodSprite>();
+    std::vector<std::string> names;
     for (int i = 1; i <= 15; ++i)
-        pictures.Foodies.push_back("food/" + std::to_string(i));
+        names.push_back("food/" + std::to_string(i));
+    pictures.Foodies = platform::SharedList<std::string>(std::move(names));
     food.spriteRenderer = &sprite;
     return t;
 }
