@@ -6,6 +6,7 @@
 #include "frontend/core/DrawList.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
+#include "frontend/web/WebHouseAd.h"
 #include "platform/scene/Engine.h"
 
 namespace frontend {
@@ -15,13 +16,14 @@ namespace frontend {
 /// holds sprint), the keyboard steers (arrows or WASD), sprints (Space, holding "Jump") and
 /// pauses (Escape); typed text comes from the page's hidden text box, so a phone shows its
 /// keyboard while a field has focus. Touches are kept from scrolling or zooming the page.
+/// While a rewarded video is on show, it takes every finger, the mouse and the keys.
 class WebInput {
   public:
     /// `shown` is the list drawn last and `engine` runs the live scene; both are read at each
     /// event.
     /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels.
     WebInput(PointerRouter& pointers, const DrawList& shown, platform::Engine& engine,
-             const float& pixelsPerPoint);
+             const float& pixelsPerPoint, WebHouseAd& houseAd);
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -37,6 +39,7 @@ class WebInput {
     void KeyDown(const std::string& code, bool repeat);
     void KeyUp(const std::string& code) { keys_.erase(code); }
     PointerRouter& Pointers() { return pointers_; }
+    WebHouseAd& HouseAd() { return houseAd_; }
     const DrawList& Shown() const { return shown_; }
     float PixelsPerPoint() const { return pixelsPerPoint_; }
 
@@ -47,6 +50,7 @@ class WebInput {
     const DrawList& shown_;
     platform::Engine& engine_;
     const float& pixelsPerPoint_;
+    WebHouseAd& houseAd_;
     std::set<std::string> keys_;
     bool textInput_ = false;
 };

@@ -3,6 +3,8 @@
 // holds sprint, and reads the game's own snapshot through the page's read-only hook to see
 // that the snake turned, sprinted and grew; checks that stored preferences survive a reload
 // and that unreadable ones are set aside; compares screenshots of the menu and the match.
+// Watches a coin video (the house ad for its length, then 500 coins) and closes others early
+// by touch and by mouse, which earns nothing.
 //   node play.mjs [SITE] [OUT]   (default ../../build-web/site, ../../build-web/e2e)
 // Exits 77 (skipped) when Chromium is not installed.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -71,9 +73,82 @@ try {
   };
   const centre = (c) => [c.x + c.width / 2, c.y + c.height / 2];
 
+  // Waits for a control of that name (its operation's, or its end) and taps it by touch.
+  const findControl = async (name, timeout = 10000) => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const found = (await controls()).find((c) => c.name === name || c.name.endsWith("." + name));
+      if (found || Date.now() > until) return found;
+      await sleep(100);
+    }
+  };
+  const tap = async (name) => {
+    const control = await findControl(name);
+    if (!control) throw new Error(`no control ${name} on the screen`);
+    await touch("touchStart", 9, ...centre(control));
+    await touch("touchEnd", 9);
+  };
+  const waitSnapshot = async (test, timeout = 15000) => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const now = await snapshot();
+      if (test(now) || Date.now() > until) return now;
+      await sleep(100);
+    }
+  };
+  const coins = async () => (await snapshot()).preferences.Coins;
+
+  const audioBefore = await page.evaluate(() => !!window.snakeArenaPage.audio.context);
+  // A coin video from the main menu: the plus control, the offer's watch control, the house
+  // ad over the whole page for its length in real time, then exactly 500 coins more.
+  const adsReady = await waitSnapshot((s) => s.rewards.broker?.primaryLoaded && s.rewards.broker?.fallbackReady);
+  check(adsReady.rewards.broker?.primaryLoaded && adsReady.rewards.broker?.fallbackReady,
+    "both rewarded-video services get a video ready", JSON.stringify(adsReady.rewards.broker));
+  const watchVideo = async () => {
+    await tap("PlusButtonMenu");
+    await tap("RewardCoins");
+    return waitSnapshot((s) => s.rewards.broker?.onShow, 5000);
+  };
+  const balance = await coins();
+  const shownAt = Date.now();
+  const onShow = await watchVideo();
+  const close = await findControl("HouseAd.Close", 3000);
+  check(onShow.rewards.broker?.onShow === "primary" && !!close && onShow.preferences.Coins === balance,
+    "the watch control shows the primary's video with its close control, paying nothing yet",
+    `on show: ${onShow.rewards.broker?.onShow}`);
+  await sleep(1200);  // the countdown has moved on by then
+  const adPng = await page.screenshot({ path: join(out, "house-ad.png") });
+  const ad = decodePng(adPng);
+  check(distinctColours(ad) > 20 && differingShare(menu, ad) > 0.3, "the house ad covers the page",
+    `${(differingShare(menu, ad) * 100).toFixed(0)}% of pixels differ from the menu`);
+  const ended = await waitSnapshot((s) => !s.rewards.broker?.onShow && s.preferences.Coins !== balance, 20000);
+  const watched = (Date.now() - shownAt) / 1000;
+  check(ended.preferences.Coins === balance + 500 && watched >= 4.5,
+    "a video watched to its end pays exactly 500 coins once its countdown has run",
+    `${balance} -> ${ended.preferences.Coins} after ${watched.toFixed(1)} s`);
+  await sleep(500);
+  check(await coins() === balance + 500, "the reward is paid once");
+  await tap("CloseRewardMenu").catch(() => {});
+
+  // The primary has one video a run: the next comes from the fallback. Closed early by
+  // touch, it earns nothing.
+  const second = await watchVideo();
+  const closeNow = await findControl("HouseAd.Close", 3000);
+  await sleep(800);
+  if (closeNow) {
+    await touch("touchStart", 9, ...centre(closeNow));
+    await touch("touchEnd", 9);
+  }
+  const closed = await waitSnapshot((s) => !s.rewards.broker?.onShow, 5000);
+  await sleep(600);
+  check(second.rewards.broker?.onShow === "fallback" && !closed.rewards.broker?.onShow &&
+    await coins() === balance + 500, "a video closed early by touch earns nothing",
+  `on show: ${second.rewards.broker?.onShow}, coins ${await coins()}`);
+  await tap("CloseRewardMenu").catch(() => {});
+  await sleep(200);
+
   const play = (await controls()).find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   check(!!play, "the menu has a play button");
-  const audioBefore = await page.evaluate(() => !!window.snakeArenaPage.audio.context);
   await touch("touchStart", 1, ...centre(play));
   await touch("touchEnd", 1);
   await page.waitForFunction(() => window.snakeArenaPage.audio.context?.state === "running", { timeout: 5000 })
@@ -108,12 +183,28 @@ try {
 
   // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
   // The camera looks down on the arena: screen right is world +x, screen up world +z.
-  let grown = null;
-  const deadline = Date.now() + 30000;
+  // A bot may cut the snake off on a busy machine: then the page is reloaded (what is stored
+  // stays) and a new match steers for food instead.
+  let grown = null, restarts = 0, base = released.points;
+  const deadline = Date.now() + 40000;
   while (!grown && Date.now() < deadline) {
-    const now = await snapshot();
-    if (!now.player || now.player.dieing) break;
-    if (now.player.points > released.points) {
+    let now = await snapshot();
+    // The death menu stops the match (its time scale 0) before the snake is gone.
+    const over = ["death menu", "reward ready", "ending"].includes(now.rewards.head);
+    if (!now.player || now.player.dieing || over) {
+      if (restarts++ >= 2) break;
+      console.log(`the snake died before it ate (${now.rewards.head}): a new match`);
+      await touch("touchEnd", 1);
+      await page.reload();
+      await waitRunning(page);
+      await tap("OnPlayButton");
+      now = await waitSnapshot((s) => s.player !== null && !s.player.dieing, 10000);
+      if (!now.player) break;
+      base = now.player.points;
+      await touch("touchStart", 1, bx, by);
+      continue;
+    }
+    if (now.player.points > base) {
       grown = now.player;
       break;
     }
@@ -130,7 +221,7 @@ try {
     await sleep(150);
   }
   check(!!grown, "the snake grew by eating",
-    grown ? `length ${released.points} -> ${grown.points}, chain ${start.chain} -> ${grown.chain}` : "");
+    grown ? `length ${base} -> ${grown.points}, chain ${grown.chain}${restarts ? `, ${restarts} new match(es)` : ""}` : "");
   // Hidden, the game stands still; shown again, it goes on with an ordinary frame, not a
   // catch-up step for the time it was away.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -207,7 +298,7 @@ try {
   await page.reload();
   await waitRunning(page);
   const reloaded = await snapshot();
-  check(reloaded.preferences.Coins === 1234 && reloaded.preferences.Face4 === 1,
+  check(reloaded.preferences.Coins === 1234 + 500 && reloaded.preferences.Face4 === 1,
     "a reload keeps the stored preferences",
     JSON.stringify(reloaded.preferences));
   await page.evaluate((item) => localStorage.setItem(item, "{\"Coins\": 12"), kItem);
@@ -227,6 +318,32 @@ try {
   await desktop.setViewport({ width: 1000, height: 700 });
   await desktop.goto(`${server.url}?seed=7`);
   await waitRunning(desktop);
+  // The mouse closes a video early too, and it earns nothing.
+  const desktopControl = async (name) => {
+    const until = Date.now() + 10000;
+    for (;;) {
+      const found = (await desktop.evaluate(() => window.snakeArena.controls()))
+        .find((c) => c.name === name || c.name.endsWith("." + name));
+      if (found || Date.now() > until) return found;
+      await sleep(100);
+    }
+  };
+  const desktopSnapshot = () => desktop.evaluate(() => window.snakeArena.snapshot());
+  await desktop.waitForFunction(() => window.snakeArena.snapshot().rewards.broker?.primaryLoaded, { timeout: 15000 });
+  const desktopCoins = (await desktopSnapshot()).preferences.Coins ?? 0;
+  for (const name of ["PlusButtonMenu", "RewardCoins", "HouseAd.Close"]) {
+    const control = await desktopControl(name);
+    if (control) await desktop.mouse.click(...centre(control));
+    await sleep(300);
+  }
+  await sleep(800);
+  const afterClick = await desktopSnapshot();
+  check(!afterClick.rewards.broker?.onShow && (afterClick.preferences.Coins ?? 0) === desktopCoins &&
+    !afterClick.rewards.broker?.primaryLoaded, "a click on the close control ends a video early, unpaid",
+  `coins ${desktopCoins} -> ${afterClick.preferences.Coins ?? 0}`);
+  const closeOffer = await desktopControl("CloseRewardMenu");
+  if (closeOffer) await desktop.mouse.click(...centre(closeOffer));
+  await sleep(200);
   const desktopPlay = (await desktop.evaluate(() => window.snakeArena.controls()))
     .find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   await desktop.mouse.click(...centre(desktopPlay));
