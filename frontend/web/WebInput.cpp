@@ -3,14 +3,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "control/Controls.h"
+#include "frontend/core/EscapeKey.h"
+#include "frontend/core/MenuKeys.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view kPauseOperation = "PauseButton";
 constexpr const char* kCanvas = "#canvas";
 
 // clang-format off
@@ -110,13 +110,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 
 }  // namespace
 
-WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, platform::Engine& engine,
-                   const float& pixelsPerPoint, WebHouseAd& houseAd)
-    : pointers_(pointers),
-      shown_(shown),
-      engine_(engine),
-      pixelsPerPoint_(pixelsPerPoint),
-      houseAd_(houseAd) {
+WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
+                   WebHouseAd& houseAd)
+    : pointers_(pointers), shown_(shown), pixelsPerPoint_(pixelsPerPoint), houseAd_(houseAd) {
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
@@ -142,8 +138,21 @@ void WebInput::KeyDown(const std::string& code, bool repeat) {
         if (code == "Enter" || code == "NumpadEnter" || code == "Escape") pointers_.Unfocus();
         return;
     }
-    // No live pause control (a menu is open, or the game has none): Escape does nothing.
-    if (code == "Escape" && !repeat) app::PressControl(engine_.GetScene(), kPauseOperation);
+    if (repeat) return;
+    if (code == "KeyL") toggles_.leaderboard = !toggles_.leaderboard;
+    if (code == "KeyM") toggles_.minimap = !toggles_.minimap;
+    if (code == "Enter" || code == "NumpadEnter") {
+        if (platform::Button* main = KeyControl(shown_, platform::KeyRole::Main)) main->Press();
+    }
+    if (code == "Escape") {
+        if (platform::Button* back = KeyControl(shown_, platform::KeyRole::Back)) {
+            back->Press();
+            return;
+        }
+        // Else the control a player would reach for: close the settings, else resume, else
+        // pause; with none of them on top (a menu is open) it does nothing.
+        if (platform::Button* button = EscapeTarget(shown_)) button->Press();
+    }
 }
 
 void WebInput::Cancel() {

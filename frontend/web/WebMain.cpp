@@ -107,6 +107,8 @@ struct WebGame {
     std::unique_ptr<WebInput> input;
     InputFeed feed;
     SnapshotWriter snapshot;
+    DisplayReader readDisplays;
+    std::string lastDrawn;
     std::string lastSnapshot;
     std::string lastControls;
 
@@ -179,6 +181,8 @@ struct WebGame {
         emscripten_get_canvas_element_size(kCanvas, &width, &height);
         engine->RunFrame(delta, [&] {
             shown = BuildDrawList(engine->GetScene(), float(width), float(height));
+            if (readDisplays)
+                AddDisplays(shown, readDisplays(engine->GetScene()), input->Toggles());
             if (!contextLost && !houseAd.Draw(*painter, pointers, float(width), float(height), now))
                 painter->Draw(shown, pointers, now);
         });
@@ -255,7 +259,7 @@ WebOptions PageOptions() {
 }
 
 int StartWebGame(const WebOptions& options, const SceneRegistration& registerScenes, int firstScene,
-                 SnapshotWriter snapshot) {
+                 SnapshotWriter snapshot, DisplayReader readDisplays) {
     auto page = std::make_unique<WebGame>();
     std::string error;
     EmscriptenWebGLContextAttributes attributes;
@@ -300,9 +304,10 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
     registerScenes(*page->engine);
     page->engine->LoadScene(firstScene);
     page->snapshot = std::move(snapshot);
+    page->readDisplays = std::move(readDisplays);
     page->unpaced = options.unpaced;
-    page->input = std::make_unique<WebInput>(page->pointers, page->shown, *page->engine,
-                                             page->pixelsPerPoint, page->houseAd);
+    page->input = std::make_unique<WebInput>(page->pointers, page->shown, page->pixelsPerPoint,
+                                             page->houseAd);
     game = page.release();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
@@ -392,6 +397,44 @@ EMSCRIPTEN_KEEPALIVE const char* snake_arena_controls() {
     json.EndArray();
     game->lastControls = json.Str();
     return game->lastControls.c_str();
+}
+
+/// What the list drawn last shows, for tests and tools, as JSON text valid until the next
+/// call: {"texts": [{"text", "layer", "x", "y", "width", "height"}], "displays": the number of
+/// widgets of the displays over the match (leaderboard, minimap)}, in the page's CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* snake_arena_drawn() {
+    using frontend::game;
+    if (!game) return "null";
+    const float k = game->pixelsPerPoint > 0 ? game->pixelsPerPoint : 1.0f;
+    platform::JsonWriter json;
+    json.BeginObject();
+    json.Key("texts");
+    json.BeginArray();
+    int displays = 0;
+    for (const frontend::WidgetDraw& w : game->shown.widgets) {
+        if (w.layer == frontend::kDisplaysLayer) ++displays;
+        if (w.kind != frontend::WidgetKind::Text || w.text.empty()) continue;
+        json.BeginObject();
+        json.Key("text");
+        json.Value(w.text);
+        json.Key("layer");
+        json.Value(int64_t(w.layer));
+        json.Key("x");
+        json.Value(w.rect.x / k);
+        json.Key("y");
+        json.Value(w.rect.y / k);
+        json.Key("width");
+        json.Value(w.rect.width / k);
+        json.Key("height");
+        json.Value(w.rect.height / k);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("displays");
+    json.Value(int64_t(displays));
+    json.EndObject();
+    game->lastDrawn = json.Str();
+    return game->lastDrawn.c_str();
 }
 
 /// Text typed into the page's hidden text box.

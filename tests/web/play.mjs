@@ -4,7 +4,8 @@
 // that the snake turned, sprinted and grew; checks that stored preferences survive a reload
 // and that unreadable ones are set aside; compares screenshots of the menu and the match.
 // Watches a coin video (the house ad for its length, then 500 coins) and closes others early
-// by touch and by mouse, which earns nothing.
+// by touch and by mouse, which earns nothing. Switches the leaderboard and the minimap with
+// their keys, pauses and resumes with Escape and Enter.
 //   node play.mjs [SITE] [OUT]   (default ../../build-web/site, ../../build-web/e2e)
 // Exits 77 (skipped) when Chromium is not installed.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -162,6 +163,13 @@ try {
   const stick = inMatch.find((c) => c.kind === "stick");
   const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
   check(!!stick && !!sprint, "the match has the joystick and the sprint button");
+  // The pause control lies inside the joystick's half of the screen: a tap still reaches it.
+  await tap("PauseButton");
+  const tappedPause = await waitSnapshot((s) => s.timeScale === 0, 3000);
+  await tap("ResumeButton");
+  const tappedResume = await waitSnapshot((s) => s.timeScale === 1, 3000);
+  check(tappedPause.timeScale === 0 && tappedResume.timeScale === 1, "a tap pauses the match and another resumes it",
+    `time scale ${tappedPause.timeScale} -> ${tappedResume.timeScale}`);
 
   // One finger drags the joystick to the right while a second holds sprint.
   const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
@@ -193,7 +201,7 @@ try {
     const over = ["death menu", "reward ready", "ending"].includes(now.rewards.head);
     if (!now.player || now.player.dieing || over) {
       if (restarts++ >= 2) break;
-      console.log(`the snake died before it ate (${now.rewards.head}): a new match`);
+      console.log(`the snake died before it ate (${now.rewards.head}, ${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
       await touch("touchEnd", 1);
       await page.reload();
       await waitRunning(page);
@@ -348,6 +356,33 @@ try {
     .find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   await desktop.mouse.click(...centre(desktopPlay));
   await desktop.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
+  // Over the match, the leaderboard and the minimap, switched off and on by L and M; Escape
+  // pauses and Enter, the paused panel's main control, resumes.
+  // Each key is pressed once and what is drawn or played is waited for, not slept on.
+  const drawn = () => desktop.evaluate(() => window.snakeArena.drawn());
+  const until = async (read, test, timeout = 3000) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const now = await read();
+      if (test(now) || Date.now() > end) return now;
+      await sleep(50);
+    }
+  };
+  const press = async (key, read, test) => { await desktop.keyboard.press(key); return until(read, test); };
+  const board = (d) => d.texts.some((t) => t.text === "LEADERBOARD");
+  const shownDisplays = await until(drawn, (d) => board(d) && d.displays > 0);
+  const noBoard = await press("l", drawn, (d) => !board(d));
+  const none = await press("m", drawn, (d) => d.displays === 0);
+  await press("l", drawn, board);
+  const again = await press("m", drawn, (d) => board(d) && d.displays > noBoard.displays);
+  check(board(shownDisplays) && !board(noBoard) && noBoard.displays > 0 && none.displays === 0 &&
+    board(again) && again.displays > noBoard.displays,
+  "the leaderboard and the minimap show over the match, L and M switch them",
+  `display widgets ${shownDisplays.displays}, without the board ${noBoard.displays}, without both ${none.displays}`);
+  const paused = await press("Escape", desktopSnapshot, (s) => s.timeScale === 0);
+  const resumed = await press("Enter", desktopSnapshot, (s) => s.timeScale === 1);
+  check(paused.timeScale === 0 && resumed.timeScale === 1 && board(await drawn()),
+    "Escape pauses the match and Enter resumes it", `time scale ${paused.timeScale} -> ${resumed.timeScale}`);
   const before = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
   await desktop.keyboard.down("ArrowLeft");
   await desktop.keyboard.down("Space");
