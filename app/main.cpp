@@ -73,7 +73,7 @@ int Run(int argc, char** argv) {
         script = std::move(loaded.actions);
     }
     if (!options.headless) {
-        const scene::SceneOptions sceneOptions{float(options.arenaScale)};
+        const scene::SceneOptions sceneOptions{float(options.arenaScale), options.defaultTuning};
         return frontend::RunWindow(
             WindowOptionsOf(options), script,
             [&](platform::Engine& engine) { scene::RegisterScenes(engine, sceneOptions); },

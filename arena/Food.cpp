@@ -1,5 +1,6 @@
 #include "arena/Food.h"
 
+#include "arena/FoodClock.h"
 #include "platform/math/MathUtil.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -13,6 +14,16 @@ using platform::Vector3;
 void Food::SetSize(float value) {
     foodValue = value;
     transform().SetLocalScale({value + 1, value + 1, value + 1});
+}
+
+void Food::BeforeFirstFrame() {
+    if (FoodClock::Of(GetScene()).Join(*this)) SleepFrameTicks();
+}
+
+void Food::WakeWith(float toBeActive, float toDestroy) {
+    timerToBeActive = toBeActive;
+    timerToDestroy = toDestroy;
+    WakeFrameTicks();
 }
 
 void Food::FrameTick() {

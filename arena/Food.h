@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/memory/SharedList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -28,16 +31,26 @@ class Food : public platform::ComponentOf<Food> {
 
     /// The value, and the root's uniform scale value + 1.
     void SetSize(float value);
+    /// Hands the countdowns to the scene's food clock, which keeps them for all items of the
+    /// frame at once; the item sleeps until its removal becomes due.
+    void BeforeFirstFrame() override;
     void FrameTick() override;
     void ContactBegin(platform::TriggerVolume& other) override;
     platform::Routine moveAndDisappear(platform::Ref<platform::Transform> targetTransform);
+
+  private:
+    friend class FoodClock;
+    /// Called by the clock in the frame in which the removal countdown runs out, before the
+    /// ticks: the countdowns as this item's own ticks would have left them, and its ticks back.
+    void WakeWith(float toBeActive, float toDestroy);
 };
 
 /// Gives a food item one of its pictures at random.
 class ManageFoodSprite : public platform::ComponentOf<ManageFoodSprite> {
   public:
     const char* TypeName() const override { return "ManageFoodSprite"; }
-    std::vector<std::string> Foodies;
+    /// Shared by every copy of the template: one list, not fifteen names per item.
+    platform::SharedList<std::string> Foodies;
     void BeforeFirstFrame() override;
 };
 

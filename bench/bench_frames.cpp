@@ -58,11 +58,14 @@ void ResetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Arena sizes are measured with the components' own tuning (radius 1000 × √K, 35 × K bots), the
+// arena the speed goals are set for; `shipped` 1 measures the denser arena the game ships.
 void BM_Frames(benchmark::State& state) {
     const float scale = float(state.range(0));
+    const bool shipped = state.range(1) != 0;
     for (auto _ : state) {
         ResetPeakRss();
-        app::GameSession session(/*seed=*/1, scale, nullptr);
+        app::GameSession session(/*seed=*/1, scale, nullptr, {}, /*defaultTuning=*/!shipped);
         platform::Engine& engine = session.Engine();
         std::vector<double> ms;
         ms.reserve(kLastTimedFrame - kFirstTimedFrame + 1);
@@ -105,10 +108,12 @@ void BM_Frames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Frames)
-    ->ArgName("arena")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
+    ->ArgNames({"arena", "shipped"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

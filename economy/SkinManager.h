@@ -53,8 +53,6 @@ class SkinManager : public platform::ComponentOf<SkinManager> {
     /// Alpha the notice loses in every frame tick (frame ticks, not game time: it fades while
     /// the game is paused too). From 1 it is gone on the 125th tick.
     static constexpr float kNoticeFadePerTick = 0.008f;
-    /// Coins a rewarded video asked for here pays (handed out by the broker).
-    static constexpr int32_t kVideoCoins = 500;
 
     void Created() override;
     void BeforeFirstFrame() override;

@@ -5,6 +5,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Log.h"
+#include "rewards/VideoReward.h"
 
 namespace game {
 
@@ -106,7 +107,7 @@ void AdsCaller::DispatchReward() {
     }
     if (store.GetInt(keys::kCoinsReward) == 1) {
         // One step with the read, and capped at the int32 limit: a full balance never wraps.
-        store.AddInt(keys::kCoins, kRewardCoins);
+        store.AddInt(keys::kCoins, kVideoRewardCoins);
         store.SetInt(keys::kCoinsReward, 0);
     }
 }

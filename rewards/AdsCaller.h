@@ -29,7 +29,6 @@ namespace game {
 class AdsCaller : public platform::ComponentOf<AdsCaller>, public platform::ads::IFallbackListener {
   public:
     static constexpr std::string_view kPlacement = "rewardedVideo";
-    static constexpr int32_t kRewardCoins = 500;
     static constexpr std::string_view kFailedLine = "The ad did not finish due to an error.";
 
     AdsCaller() = default;

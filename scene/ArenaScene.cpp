@@ -67,7 +67,6 @@ GameObject& AddPlayerSnake(Scene& s, const DeathMenu& deathMenu) {
 
 void BuildArena(Scene& s, const SceneOptions& options) {
     const float k = options.arenaScale > 0 ? options.arenaScale : 1.0f;
-    const float radius = tuning::kArenaRadius * std::sqrt(k);
     GameObject& camera = s.CreateObject("Main Camera");
     camera.transform().SetPosition({0, tuning::kCameraHeight, 0});
     camera.AddComponent<platform::Camera>().orthographicSize = tuning::kCameraStartSize;
@@ -76,7 +75,6 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     GameObject& floor = s.CreateObject("Arena");
     auto& floorSprite = floor.AddComponent<platform::SpriteRenderer>();
     floorSprite.sprite = "arena/floor";
-    floorSprite.size = {2 * radius, 2 * radius};
     floorSprite.sortingOrder = tuning::kFloorLayer;
     floor.transform().SetPosition({0, -1, 0});
 
@@ -84,8 +82,14 @@ void BuildArena(Scene& s, const SceneOptions& options) {
     AddAdsCaller(s);
 
     auto& population = s.CreateObject("Population").AddComponent<game::Population>();
+    // The default tuning keeps the population's own radius; the shipped arena is the bots' range.
+    const float radius =
+        (options.defaultTuning ? population.spawnCircleLenght : tuning::kArenaRadius) *
+        std::sqrt(k);
     population.spawnCircleLenght = radius;
-    population.snakePrefab = &BotTemplate();
+    floorSprite.size = {2 * radius, 2 * radius};
+    population.snakePrefab = options.defaultTuning ? &DefaultTuningBotTemplate() : &BotTemplate();
+    if (!options.defaultTuning) population.small = tuning::kSmallBots;
     population.small = int(std::lround(population.small * k));
     population.medium = int(std::lround(population.medium * k));
     population.big = int(std::lround(population.big * k));

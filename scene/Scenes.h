@@ -11,6 +11,10 @@ inline constexpr int kArenaScene = 0;
 struct SceneOptions {
     /// K: K times the bots of every group and the food, an arena √K times as wide.
     float arenaScale = 1;
+    /// The components' own defaults where the shipped scene sets tuning values of its own
+    /// (listed in the README), so that the game can still be played and checked as the
+    /// components describe it by default.
+    bool defaultTuning = false;
 };
 
 /// Makes the game's scenes known to the engine (they are loaded by index).

@@ -9,6 +9,7 @@
 #include "economy/FaceCatalogue.h"
 #include "economy/FaceTile.h"
 #include "economy/NoticeText.h"
+#include "rewards/VideoReward.h"
 #include "scene/UiBuilder.h"
 
 namespace scene {
@@ -146,7 +147,7 @@ GameObject& AddCoinOffer(Scene& s, const std::string& name, GameObject& parent,
               true);
     MakeImage(s, name + " Coin", *card, Centered(0.5f, 0.6f, 170, 170), kCoinSprite);
     MakeLabel(s, name + " Text", *card, Centered(0.5f, 0.38f, 820, 70),
-              "Watch a short video to earn " + std::to_string(SkinManager::kVideoCoins) + " coins.",
+              "Watch a short video to earn " + std::to_string(game::kVideoRewardCoins) + " coins.",
               42, kCaption);
     MakeButton(s, name + " Watch", *card, Centered(0.5f, 0.16f, 520, 120), "WATCH VIDEO", kPlay,
                BIND_OPERATION(manager, SkinManager, RewardCoins))

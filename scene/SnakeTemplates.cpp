@@ -31,11 +31,12 @@ std::unique_ptr<platform::Template> MakeSnakePart(const char* name, int layer) {
     piece.spriteRenderer = &sprite;
     return t;
 }
-std::unique_ptr<platform::Template> MakeBot() {
+// `shippedSpeed` false leaves the snake's speed at the component's own default.
+std::unique_ptr<platform::Template> MakeBot(bool shippedSpeed) {
     auto t = std::make_unique<platform::Template>("Bot");
     platform::GameObject& root = t->Root();
     auto& snake = root.AddComponent<game::Snake>();
-    snake.speed = tuning::kBotSpeed;
+    if (shippedSpeed) snake.speed = tuning::kBotSpeed;
     snake.snakePartPrefab = &SnakePartTemplate();
 
     platform::GameObject& head = t->AddChild(root, "Head");
@@ -69,8 +70,10 @@ std::unique_ptr<platform::Template> MakeFood() {
     sprite.size = {2 * tuning::kFoodRadius, 2 * tuning::kFoodRadius};
     sprite.sortingOrder = tuning::kFoodLayer;
     auto& pictures = picture.AddComponent<game::ManageFoodSprite>();
+    std::vector<std::string> names;
     for (int i = 1; i <= 15; ++i)
-        pictures.Foodies.push_back("food/" + std::to_string(i));
+        names.push_back("food/" + std::to_string(i));
+    pictures.Foodies = platform::SharedList<std::string>(std::move(names));
     food.spriteRenderer = &sprite;
     return t;
 }
@@ -101,7 +104,12 @@ const platform::Template& FoodTemplate() {
 }
 
 const platform::Template& BotTemplate() {
-    static const std::unique_ptr<platform::Template> bot = MakeBot();
+    static const std::unique_ptr<platform::Template> bot = MakeBot(true);
+    return *bot;
+}
+
+const platform::Template& DefaultTuningBotTemplate() {
+    static const std::unique_ptr<platform::Template> bot = MakeBot(false);
     return *bot;
 }
 

@@ -13,6 +13,8 @@ const platform::Template& PlayerSnakePartTemplate();
 /// A bot: the snake root, its head with its volume, and the bot's mind on an object that
 /// rides on the head with a sensor volume reaching well beyond it.
 const platform::Template& BotTemplate();
+/// The same bot at the snake component's own speed (the arena's default tuning).
+const platform::Template& DefaultTuningBotTemplate();
 /// Makes `head` the head of `snake`: its tag, picture, volume and head component, linked both
 /// ways; drawn in draw layer `layer`.
 game::SnakeHead& DressHead(platform::GameObject& head, game::Snake& snake, int layer);

@@ -49,14 +49,27 @@ inline constexpr int kFoodLayer = -10;
 inline constexpr int kBotLayer = 0;
 inline constexpr int kPlayerLayer = 10;
 
-// The arena: its radius is the population's spawn circle.
-inline constexpr float kArenaRadius = 1000.0f;
+// The arena: its radius is the population's spawn circle (the component's default is 1000).
+// Bots pick their roaming targets within 250 units of the centre whatever the arena's size, and
+// 30 s after the start food lasts only near the camera (new food comes from sprinting and dying
+// snakes), so outside that range an arena of 1000 was deserted: a player crossing it saw
+// nothing for a minute and more. At 275 the whole arena is the bots' range.
+inline constexpr float kArenaRadius = 275.0f;
+// Small bots at the start (the component's default is 20; 10 medium and 5 big as by default):
+// with 35 bots the view still stood empty for 5 to 9 s now and then once the first food had
+// aged out; with 55 the longest such stretch in two minutes of play was under 3 s.
+inline constexpr int kSmallBots = 40;
 
 // The camera looks straight down from this height (an orthographic view does not depend on
 // it, but the food that ages out measures its distance to the camera in 3D, so it stays low);
-// its view size is half the visible height.
+// its view size is half the window's shorter side. The view adds 10 × the snake's scale to the
+// starting size: 24 gives 34.9 at the start (a view of 70 × 124 units), so the screen holds a
+// bot or two and their food, and the camera's lag behind a sprinting head (0.18 s of travel, 20
+// units at Insane) stays well inside the view; at 3 the head left the screen while sprinting.
+// The view's half diagonal stays under the 100 units within which old food is kept until the
+// snake is past 5000 points, so food never ages out on screen before that.
 inline constexpr float kCameraHeight = 10.0f;
-inline constexpr float kCameraStartSize = 3.0f;
+inline constexpr float kCameraStartSize = 24.0f;
 
 // UI: laid out on a 1920 × 1080 reference canvas that the window scales to fit.
 inline constexpr float kCanvasWidth = 1920;

@@ -156,6 +156,13 @@ constexpr std::array kOptions = {
     OptionSpec{"--arena-scale", "K",
                "Scale the arena's area, bots and food by K, from 0.01 to 100 (default 1).",
                ApplyArenaScale},
+    OptionSpec{"--default-tuning", "",
+               "Build the arena with the components' own defaults where the shipped scene sets "
+               "its own values (the README lists them).",
+               [](Options& o, std::string_view) {
+                   o.defaultTuning = true;
+                   return std::string();
+               }},
     OptionSpec{"--report-food", "", "Add the food items to every snapshot; needs --report.",
                [](Options& o, std::string_view) {
                    o.reportFood = true;

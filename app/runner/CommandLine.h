@@ -32,6 +32,8 @@ struct Options {
     /// Multiplies the arena's area and its numbers of bots and food: kMinArenaScale to
     /// kMaxArenaScale (below 1 shrinks it).
     double arenaScale = 1.0;
+    /// The components' own defaults instead of the shipped scene's tuning values.
+    bool defaultTuning = false;
     /// Adds the food items to every snapshot; needs a report.
     bool reportFood = false;
     AdAvailability ads;

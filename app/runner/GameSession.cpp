@@ -15,7 +15,8 @@ platform::ads::SimulatedAdsConfig HeadlessAdsConfig(AdAvailability ads) {
 }
 
 GameSession::GameSession(uint64_t seed, float arenaScale,
-                         std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads)
+                         std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads,
+                         bool defaultTuning)
     : preferences_(preferences ? std::move(preferences)
                                : std::make_unique<platform::MemoryPreferences>()),
       ads_(HeadlessAdsConfig(ads)),
@@ -24,7 +25,7 @@ GameSession::GameSession(uint64_t seed, float arenaScale,
         platform::EngineServices{log_, application_, urlOpener_, audio_, *preferences_,
                                  &adServices_},
         seed);
-    scene::RegisterScenes(*engine_, {arenaScale});
+    scene::RegisterScenes(*engine_, {arenaScale, defaultTuning});
     engine_->LoadScene(scene::kArenaScene);
 }
 

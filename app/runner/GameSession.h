@@ -17,8 +17,11 @@ class GameSession {
   public:
     /// `preferences` may be null: then a store in memory that nothing else sees.
     /// The advertising services run on the session's own clock: `SettleAds` moves it.
+    /// `defaultTuning` builds the scene with the components' own defaults where the shipped
+    /// scene sets values of its own (see scene::SceneOptions).
     GameSession(uint64_t seed, float arenaScale,
-                std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads = {});
+                std::unique_ptr<platform::IPreferences> preferences, AdAvailability ads = {},
+                bool defaultTuning = false);
 
     platform::Engine& Engine() { return *engine_; }
     platform::MemoryLog& Log() { return log_; }

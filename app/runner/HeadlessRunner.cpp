@@ -70,7 +70,7 @@ int RunHeadless(const Options& options, const std::vector<ScriptAction>& script)
     RegisterGameReportSections(options.reportFood);
     RegisterDisplaysSection(options.reportDisplays);
     GameSession session(options.seed, float(options.arenaScale), std::move(opened.store),
-                        options.ads);
+                        options.ads, options.defaultTuning);
     platform::Engine& engine = session.Engine();
     platform::MemoryLog& log = session.Log();
     platform::RecordingApplication& application = session.Application();

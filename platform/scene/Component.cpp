@@ -24,6 +24,16 @@ Random& Component::GetRandom() const {
     return GetEngine().GetRandom();
 }
 
+void Component::SleepFrameTicks() {
+    ticksAsleep_ = true;
+    if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, false);
+}
+
+void Component::WakeFrameTicks() {
+    ticksAsleep_ = false;
+    if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, true);
+}
+
 RoutineId Component::StartRoutine(Routine routine) {
     if (!owner_ || !owner_->IsLive()) {
         if (owner_ && owner_->GetScene())

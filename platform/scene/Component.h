@@ -77,6 +77,14 @@ class Component : public Object {
     uint8_t Callbacks() const { return callbacks_; }
 
   protected:
+    /// Stops this component's frame ticks (it keeps its place in the tick order) until
+    /// `WakeFrameTicks`. For a component whose ticks would only count time that something
+    /// else keeps for it: thousands of sleepers cost the frame a byte each, not a call.
+    void SleepFrameTicks();
+    /// Ticks again from its own place in the order: in this frame if that place is still to
+    /// come (woken before the ticks or by an earlier ticker), else from the next frame.
+    void WakeFrameTicks();
+
     // Engine services for the game code; valid while the component is in a scene.
     Scene& GetScene() const;
     Engine& GetEngine() const;
@@ -95,6 +103,9 @@ class Component : public Object {
     bool created_ = false;
     bool started_ = false;
     bool queuedForStart_ = false;
+    bool ticksAsleep_ = false;
+    /// Place in the scene's list of frame tickers, once it has one.
+    uint32_t tickSlot_ = UINT32_MAX;
     std::vector<RoutineId> routines_;
 };
 

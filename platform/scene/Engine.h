@@ -62,7 +62,9 @@ class Engine {
     ///  2. start point: BeforeFirstFrame() of everything that became live since the last one;
     ///  3. physics: while a fixed step of game time is due (at most kMaxPhysicsStepsPerFrame):
     ///     place the volumes, step, deliver the contacts (Begin, Stay, End), then a start point;
-    ///  4. frame ticks, then the work they handed over (`Scene::AfterFrameTicks`);
+    ///  4. work handed over for the start of the ticks (`Scene::BeforeFrameTicks`), frame
+    ///     ticks of every awake ticker, then the work they handed over
+    ///     (`Scene::AfterFrameTicks`);
     ///  5. routines whose game-time wait has run out;
     ///  6. late ticks;
     ///  7. `afterLateTicks` (the window draws here);

@@ -222,7 +222,11 @@ void Scene::RunStartPoint() {
         }
         component->queuedForStart_ = false;
         component->started_ = true;
-        if (component->callbacks_ & kFrameTickBit) frameTickers_.push_back(component);
+        if (component->callbacks_ & kFrameTickBit) {
+            component->tickSlot_ = uint32_t(frameTickers_.size());
+            frameTickers_.push_back(component);
+            tickAwake_.push_back(component->ticksAsleep_ ? 0 : 1);
+        }
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
     }
@@ -231,10 +235,15 @@ void Scene::RunStartPoint() {
 void Scene::RunFrameTicks() {
     if (Refused("frame ticks")) return;
     const WalkGuard walk(*this);
+    runningBeforeTicks_.swap(beforeTicks_);
+    for (DeferredWork& deferred : runningBeforeTicks_)
+        deferred.work();
+    runningBeforeTicks_.clear();
     const size_t count = frameTickers_.size();
     for (size_t i = 0; i < count; ++i) {
-        // Thousands of food items tick; load the next ones and their objects early.
-        if (i + 8 < count) __builtin_prefetch(frameTickers_[i + 8]);
+        if (!tickAwake_[i]) continue;
+        // Thousands of tickers may be awake; load the next ones and their objects early.
+        if (i + 8 < count && tickAwake_[i + 8]) __builtin_prefetch(frameTickers_[i + 8]);
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
@@ -242,6 +251,18 @@ void Scene::RunFrameTicks() {
     for (DeferredWork& deferred : runningAfterTicks_)
         deferred.work();
     runningAfterTicks_.clear();
+}
+
+void Scene::BeforeFrameTicks(const void* key, std::function<void()> work) {
+    for (const DeferredWork& deferred : beforeTicks_)
+        if (deferred.key == key) return;
+    beforeTicks_.push_back({key, std::move(work)});
+}
+
+void Scene::SetTickAwake(Component& component, bool awake) {
+    if (component.tickSlot_ < tickAwake_.size() &&
+        frameTickers_[component.tickSlot_] == &component)
+        tickAwake_[component.tickSlot_] = awake ? 1 : 0;
 }
 
 void Scene::AfterFrameTicks(const void* key, std::function<void()> work) {

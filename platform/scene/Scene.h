@@ -81,6 +81,11 @@ class Scene {
     /// together (the snakes' bodies are stepped side by side). Work registered while the
     /// deferred work runs waits for the next frame's end of ticks.
     void AfterFrameTicks(const void* key, std::function<void()> work);
+    /// Runs `work` once when the frame-tick phase of this frame begins, before the first tick
+    /// (after every start point of the frame); the same rules of keys and of work registered
+    /// while it runs as `AfterFrameTicks`. For a clock that keeps time for sleeping tickers
+    /// and wakes those whose ticks matter again this frame.
+    void BeforeFrameTicks(const void* key, std::function<void()> work);
     /// One instance of T per scene, made on first use and destroyed with the scene: state
     /// shared by all components of a kind that must not outlive the scene (a batch of work).
     template <typename T>
@@ -110,6 +115,7 @@ class Scene {
 
   private:
     friend class Camera;
+    friend class Component;
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -151,6 +157,7 @@ class Scene {
     void LivenessChanged(GameObject& object, bool live);
     void CreateAndQueue();
     void MarkDestroyed(GameObject& object);
+    void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     void SyncSubtree(TriggerWorld& world, Transform& transform);
     void SyncVolume(TriggerWorld& world, TriggerVolume& volume);
@@ -161,6 +168,9 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Component*> frameTickers_;
+    /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
+    /// tick phase skips sleepers without loading them.
+    std::vector<uint8_t> tickAwake_;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;
     /// Transforms that moved (or whose volumes changed state) since the last physics step;
@@ -174,6 +184,7 @@ class Scene {
         std::function<void()> work;
     };
     std::vector<DeferredWork> afterTicks_, runningAfterTicks_;
+    std::vector<DeferredWork> beforeTicks_, runningBeforeTicks_;
     /// Swept objects whose memory is released a few thousand a frame: a frame in which a
     /// whole field of food ages out must not also pay for freeing all of it.
     std::vector<std::unique_ptr<GameObject>> released_;

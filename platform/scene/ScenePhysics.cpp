@@ -151,7 +151,16 @@ void Scene::Sweep(bool force) {
     if (!force && destroyedSinceSweep_ * 16 < objects_.size()) return;
     destroyedSinceSweep_ = 0;
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
-    std::erase_if(frameTickers_, dead);
+    size_t ticker = 0;
+    for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        Component* c = frameTickers_[i];
+        if (dead(c)) continue;
+        c->tickSlot_ = uint32_t(ticker);
+        tickAwake_[ticker] = tickAwake_[i];
+        frameTickers_[ticker++] = c;
+    }
+    frameTickers_.resize(ticker);
+    tickAwake_.resize(ticker);
     std::erase_if(lateTickers_, dead);
     std::erase_if(pendingStart_, dead);
     for (auto& [type, list] : byType_)

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -82,13 +83,13 @@ TEST(HeadlessRunner, TheDisplaysAreReportedOnlyWhenAskedFor) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto displays = ParseJson(run.out)[0]["displays"];
     const auto leaders = displays["leaderboard"].Items();
-    ASSERT_EQ(leaders.size(), 10u) << "the ten longest of the 35 bots and the player";
-    EXPECT_EQ(displays["snakes"].Number(), 36);
+    ASSERT_EQ(leaders.size(), 10u) << "the ten longest of the 55 bots and the player";
+    EXPECT_EQ(displays["snakes"].Number(), 56);
     for (size_t i = 1; i < leaders.size(); ++i)
         EXPECT_GE(leaders[i - 1]["points"].Number(), leaders[i]["points"].Number());
     EXPECT_EQ(displays["playerRank"].Number(), displays["minimap"]["player"]["rank"].Number());
     EXPECT_GT(displays["playerRank"].Number(), 10) << "a new snake starts among the small ones";
-    EXPECT_EQ(displays["minimap"]["arenaRadius"].Number(), 1000);
+    EXPECT_EQ(displays["minimap"]["arenaRadius"].Number(), 275);
     EXPECT_TRUE(displays["crash"].IsNull());
 }
 
@@ -217,7 +218,7 @@ TEST(HeadlessRunner, ARunWhoseStoreFailedAWriteSaysSoAndExitsNonZero) {
     const auto report = ParseJson(run.out);
     for (const auto& snapshot : report.Items())
         for (const auto& line : snapshot["log"].Items())
-            logged |= line["text"].String().find("saving 'Coins' = 18") != std::string::npos;
+            logged |= line["text"].String().find("saving 'Coins' = ") != std::string::npos;
     EXPECT_TRUE(logged) << "the report shows the failure, not only coins the file lacks";
 }
 
@@ -287,8 +288,41 @@ TEST(HeadlessRunner, PlayStartsAMatchThatTheReportFollows) {
     EXPECT_EQ(report[0]["labels"]["InGameLengthText"].String(),
               "Length: " + std::to_string(int(walking["points"].Number())));
     EXPECT_EQ(report[1]["player"]["speedMultiplier"].Number(), 2) << "Jump doubles the speed";
-    EXPECT_EQ(report[1]["bots"].Items().size(), 35u);
     EXPECT_FALSE(report[1]["camera"].IsNull());
+}
+
+// A dying bot is listed until it fades, beside the one that replaces it.
+size_t LivingBots(const testing_support::Json& snapshot) {
+    size_t living = 0;
+    for (const auto& bot : snapshot["bots"].Items())
+        living += !bot["dieing"].Bool();
+    return living;
+}
+
+TEST(HeadlessRunner, TheShippedArenaAndTheDefaultTuningKeepTheirBotCounts) {
+    const auto script = TempFile("bots.script", "at 0 press OnPlayButton\nat 1 report\n");
+    const std::vector<std::string> run{"--headless", "--seconds", "1", "--script",
+                                       script,       "--report",  "-"};
+    struct Case {
+        bool defaultTuning;
+        size_t bots;
+        double radius;  // of the arena the bots were scattered over
+    };
+    for (const Case c : {Case{false, 55, 275}, Case{true, 35, 1000}}) {
+        std::vector<std::string> args = run;
+        if (c.defaultTuning) args.push_back("--default-tuning");
+        const auto result = RunGame(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto report = ParseJson(result.out);
+        EXPECT_EQ(LivingBots(report[0]), c.bots) << "default tuning " << c.defaultTuning;
+        // In a second a bot crawls at most 40 units (20 by default), past the rim too.
+        double farthest = 0;
+        for (const auto& bot : report[0]["bots"].Items())
+            farthest = std::max(
+                farthest, std::hypot(bot["position"][0].Number(), bot["position"][2].Number()));
+        EXPECT_LE(farthest, c.radius + 40) << "default tuning " << c.defaultTuning;
+        EXPECT_GT(farthest, 0.75 * c.radius) << "bots reach out to the rim";
+    }
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ TEST_F(FoodTest, ItemTakesItsValueScaleAndExactPlaceUnderTheManager) {
     EXPECT_EQ(f.transform().Position(), (Vector3{3, 0.25f, -4}));
     EXPECT_EQ(f.transform().Parent(), &food->transform());
     EXPECT_EQ(f.gameObject().tag, tags::kFood);
+    // The picture is one of the template's fifteen, whose names every item shares.
+    Food& g = Drop(3, {});
+    engine.RunFrame(Time::kFixedDeltaTime);
+    const auto* names = f.spriteRenderer->gameObject().GetComponent<game::ManageFoodSprite>();
+    const auto* others = g.spriteRenderer->gameObject().GetComponent<game::ManageFoodSprite>();
+    ASSERT_EQ(names->Foodies.size(), 15u);
+    EXPECT_TRUE(names->Foodies.SharesWith(others->Foodies));
+    EXPECT_NE(std::find(names->Foodies.begin(), names->Foodies.end(), f.spriteRenderer->sprite),
+              names->Foodies.end());
 }
 
 TEST_F(FoodTest, TimersRunOnGameTimeAndOldFoodGoesOnlyFarFromTheCamera) {
@@ -44,6 +53,68 @@ TEST_F(FoodTest, TimersRunOnGameTimeAndOldFoodGoesOnlyFarFromTheCamera) {
     camera->transform().SetPosition({-60, 10, 0});
     Frames(1);
     EXPECT_TRUE(Foods().empty()) << "gone the first frame the camera is far";
+}
+
+// The timers as each item's own countdown would run them, one subtraction per frame while live.
+struct OwnCountdown {
+    float toBeActive = 2.0f, toDestroy = 30.0f;
+    bool destruction = false, removed = false;
+    void Tick(float delta, float cameraDistance) {
+        if (toBeActive >= 0) toBeActive -= delta;
+        if (toDestroy >= 0) {
+            toDestroy -= delta;
+            if (toDestroy <= 0) destruction = true;
+        }
+        if (destruction && cameraDistance > 100) removed = true;
+    }
+};
+
+TEST_F(FoodTest, TimersKeptForAllItemsMatchEachItemsOwnCountdownBitForBit) {
+    // Items dropped in different frames, near and far from the camera, over uneven deltas and
+    // frozen frames: when each becomes edible, its timer values, when it becomes removable and
+    // the frame it goes must be exactly those of a countdown ticked per item.
+    struct Tracked {
+        Ref<Food> food;
+        Vector3 at;
+        OwnCountdown own;
+    };
+    std::vector<Tracked> items;
+    const float deltas[] = {1 / 60.0f, 1 / 30.0f, 0.013f, 1 / 60.0f, 0.05f, 1 / 144.0f};
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        if (frame % 97 == 0 || frame == 1)
+            for (float x : {30.0f, 99.0f, 101.0f, 160.0f}) {
+                const Vector3 at{x, 0, float(frame % 7)};
+                items.push_back({&Drop(3, at), at, {}});
+            }
+        if (frame == 200) camera->transform().SetPosition({80, 10, 0});
+        if (frame == 2000) camera->transform().SetPosition({40, 10, 0});
+        engine.SetTimeScale(frame % 50 < 5 ? 0.0f : 1.0f);
+        engine.RunFrame(deltas[frame % 6]);
+        const float delta = engine.GetTime().deltaTime;
+        const Vector3 eye = camera->transform().Position();
+        for (Tracked& t : items) {
+            if (t.own.removed) continue;
+            t.own.Tick(delta, Distance(eye, t.at));
+            Food* f = t.food.Get();
+            ASSERT_EQ(f == nullptr, t.own.removed) << "frame " << frame;
+            if (!f) continue;
+            ASSERT_EQ(f->timerToBeActive < 0, t.own.toBeActive < 0) << "frame " << frame;
+            if (t.own.toBeActive < 0) {
+                ASSERT_EQ(f->timerToBeActive, t.own.toBeActive);
+            }
+            ASSERT_EQ(f->destruction, t.own.destruction) << "frame " << frame;
+            if (t.own.destruction) {
+                ASSERT_EQ(f->timerToDestroy, t.own.toDestroy);
+            }
+        }
+    }
+    EXPECT_GT(std::count_if(items.begin(), items.end(),
+                            [](const Tracked& t) { return t.own.removed; }),
+              5);
+    EXPECT_GT(std::count_if(items.begin(), items.end(),
+                            [](const Tracked& t) { return t.own.destruction && !t.own.removed; }),
+              2)
+        << "some removable items stayed near the camera";
 }
 
 TEST_F(FoodTest, PlayerGainsTwiceTheValueRoundedHalfToEvenBotsNothing) {

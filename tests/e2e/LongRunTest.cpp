@@ -34,6 +34,8 @@ std::string PlayerScript(int seconds) {
     return s.str();
 }
 
+constexpr int kBots = 55;
+
 int Seconds() {
     const char* env = std::getenv("SNAKE_LONG_RUN_SECONDS");
     return env ? std::atoi(env) : 0;
@@ -55,11 +57,12 @@ TEST(LongRun, HalfAnHourOfPlayKeepsThePopulationAndTheObjectCountInBounds) {
         int living = 0;
         for (const auto& bot : snap["bots"].Items())
             living += !bot["dieing"].Bool();
-        // The player's death brings a bot too; the scene reload of play again resets to 35.
+        // The player's death brings a bot too; the scene reload of play again resets to the
+        // shipped arena's 55 (the population's defaults make 35).
         bool playerDied = snap["player"].IsNull() ? false : snap["player"]["dieing"].Bool();
         for (const auto& panel : snap["panels"].Items())
             playerDied |= panel.String() == "GameOverCanvas";
-        EXPECT_EQ(living, playerDied ? 36 : 35) << "at " << snap["time"].Number() << " s";
+        EXPECT_EQ(living, playerDied ? kBots + 1 : kBots) << "at " << snap["time"].Number() << " s";
         maxObjects = std::max(maxObjects, snap["liveObjects"].Number());
         for (const auto& line : snap["log"].Items()) {
             const std::string& text = line["text"].String();

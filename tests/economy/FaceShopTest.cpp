@@ -8,6 +8,7 @@
 #include "economy/FaceTile.h"
 #include "economy/PreferenceKeys.h"
 #include "economy/SkinManager.h"
+#include "rewards/VideoReward.h"
 #include "platform/render/SpriteRenderer.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
@@ -268,7 +269,7 @@ TEST_F(FaceShopTest, AskingForACoinVideoWritesBothFlagsAndClosesNothing) {
     EXPECT_TRUE(Shown(Shop().RewardMenu));
 
     // A reward handed out later shows without another press, the offer open or closed.
-    preferences.AddInt(game::keys::kCoins, SkinManager::kVideoCoins);
+    preferences.AddInt(game::keys::kCoins, game::kVideoRewardCoins);
     Frames(1);
     EXPECT_EQ(Text(Shop().TotalCoins), "620");
     Press("CloseRewardMenu");

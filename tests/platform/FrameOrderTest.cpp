@@ -94,6 +94,48 @@ TEST_F(FrameOrderTest, WorkHandedOverInTicksRunsOnceAfterAllTicksBeforeRoutines)
                                                    "resume", "late", "end of frame"}));
 }
 
+/// Ticks into the journal; sleeps from its start when asked to, and can be woken.
+class Sleeper : public ComponentOf<Sleeper> {
+  public:
+    const char* TypeName() const override { return "Sleeper"; }
+    bool sleeps = false;
+    void BeforeFirstFrame() override {
+        if (sleeps) SleepFrameTicks();
+    }
+    void FrameTick() override { Journal().push_back("tick " + gameObject().name); }
+    void Wake() { WakeFrameTicks(); }
+};
+
+TEST_F(FrameOrderTest, SleepersAreSkippedAndWakeAtTheirOwnPlaceInTheOrder) {
+    std::vector<Sleeper*> all;
+    Load([&all](Scene& s) {
+        for (const char* name : {"a", "b", "c", "d"}) {
+            Sleeper& z = s.CreateObject(name).AddComponent<Sleeper>();
+            z.sleeps = name[0] == 'b' || name[0] == 'd';
+            all.push_back(&z);
+        }
+    });
+    engine.RunFrame(Time::kFixedDeltaTime);
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick a", "tick c"}));
+    // Woken before the ticks: in this frame, in its place.
+    Scene& s = scene();
+    Sleeper* d = all[3];
+    s.BeforeFrameTicks(&s, [d] { d->Wake(); });
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick a", "tick c", "tick d"}));
+    // Its neighbours gone and swept, the list closes up and the sleeper still wakes in place.
+    s.Destroy(all[0]->gameObject());
+    s.Destroy(all[2]->gameObject());
+    engine.RunFrame(Time::kFixedDeltaTime);
+    all[1]->Wake();
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick b", "tick d"}));
+}
+
 /// Counts its ticks and contacts.
 class Counter : public ComponentOf<Counter> {
   public:

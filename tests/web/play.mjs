@@ -191,28 +191,42 @@ try {
 
   // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
   // The camera looks down on the arena: screen right is world +x, screen up world +z.
-  // A bot may cut the snake off on a busy machine: then the page is reloaded (what is stored
-  // stays) and a new match steers for food instead.
-  let grown = null, restarts = 0, base = released.points;
-  const deadline = Date.now() + 40000;
+  // A crash into a bot on the way (the death menu freezes the game) ends that match from
+  // its menu and starts another, as a player would.
+  const tapControl = async (suffix) => {
+    const c = (await controls()).find((k) => k.kind === "button" && k.name.endsWith(suffix));
+    if (!c) return false;
+    await touch("touchStart", 3, ...centre(c));
+    await touch("touchEnd", 3);
+    return true;
+  };
+  const waitForControl = async (suffix) => {
+    const until = Date.now() + 10000;
+    while (Date.now() < until) {
+      if ((await controls()).some((k) => k.kind === "button" && k.name.endsWith(suffix))) return true;
+      await sleep(100);
+    }
+    return false;
+  };
+  let grown = null;
+  let baseline = released.points;
+  let restarts = 0;
+  const deadline = Date.now() + 90000;
   while (!grown && Date.now() < deadline) {
-    let now = await snapshot();
-    // The death menu stops the match (its time scale 0) before the snake is gone.
-    const over = ["death menu", "reward ready", "ending"].includes(now.rewards.head);
-    if (!now.player || now.player.dieing || over) {
-      if (restarts++ >= 2) break;
-      console.log(`the snake died before it ate (${now.rewards.head}, ${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
+    const now = await snapshot();
+    if (now.timeScale === 0 && restarts < 8 && await tapControl("EndGameButton")) {
+      console.log(`the snake crashed before it ate (${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
       await touch("touchEnd", 1);
-      await page.reload();
-      await waitRunning(page);
-      await tap("OnPlayButton");
-      now = await waitSnapshot((s) => s.player !== null && !s.player.dieing, 10000);
-      if (!now.player) break;
-      base = now.player.points;
+      ++restarts;
+      if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
+      if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
+      await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
       await touch("touchStart", 1, bx, by);
+      baseline = (await snapshot()).player.points;
       continue;
     }
-    if (now.player.points > base) {
+    if (!now.player || now.player.dieing) break;
+    if (now.player.points > baseline) {
       grown = now.player;
       break;
     }
@@ -229,7 +243,8 @@ try {
     await sleep(150);
   }
   check(!!grown, "the snake grew by eating",
-    grown ? `length ${base} -> ${grown.points}, chain ${grown.chain}${restarts ? `, ${restarts} new match(es)` : ""}` : "");
+    grown ? `length ${baseline} -> ${grown.points}, chain ${start.chain} -> ${grown.chain}` +
+      (restarts ? `, after ${restarts} crash(es)` : "") : "");
   // Hidden, the game stands still; shown again, it goes on with an ordinary frame, not a
   // catch-up step for the time it was away.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -303,10 +318,12 @@ try {
   sprintTurned ? `sprint at ${sprintTurned.x.toFixed(0)},${sprintTurned.y.toFixed(0)}` : "no sprint button");
 
   // A reload keeps what is stored; an unreadable store is set aside and the game starts fresh.
+  // (A crash on the way above may have paid coins, so what was stored just before counts.)
+  const beforeReload = JSON.stringify((await snapshot()).preferences);
   await page.reload();
   await waitRunning(page);
   const reloaded = await snapshot();
-  check(reloaded.preferences.Coins === 1234 + 500 && reloaded.preferences.Face4 === 1,
+  check(JSON.stringify(reloaded.preferences) === beforeReload && reloaded.preferences.Face4 === 1,
     "a reload keeps the stored preferences",
     JSON.stringify(reloaded.preferences));
   await page.evaluate((item) => localStorage.setItem(item, "{\"Coins\": 12"), kItem);
