@@ -158,7 +158,7 @@ try {
   check(!audioBefore && audioAfter === "running", "sound starts with the first touch", `audio ${audioAfter}`);
   await page.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
   await sleep(300);
-  const start = (await snapshot()).player;
+  const matchStart = (await snapshot()).player;
   const inMatch = await controls();
   const stick = inMatch.find((c) => c.kind === "stick");
   const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
@@ -171,28 +171,8 @@ try {
   check(tappedPause.timeScale === 0 && tappedResume.timeScale === 1, "a tap pauses the match and another resumes it",
     `time scale ${tappedPause.timeScale} -> ${tappedResume.timeScale}`);
 
-  // One finger drags the joystick to the right while a second holds sprint.
-  const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
-  await touch("touchStart", 1, bx, by);
-  for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
-  await touch("touchStart", 2, ...centre(sprint));
-  await sleep(800);
-  const sprinting = (await snapshot()).player;
-  const turn = Math.acos(Math.max(-1, Math.min(1,
-    start.forward[0] * sprinting.forward[0] + start.forward[2] * sprinting.forward[2]))) * 180 / Math.PI;
-  check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
-  check(sprinting.speedMultiplier > start.speedMultiplier, "the snake sprints while the button is held",
-    `speed multiplier ${start.speedMultiplier} -> ${sprinting.speedMultiplier}`);
-  await touch("touchEnd", 2);
-  await sleep(300);
-  const released = (await snapshot()).player;
-  check(released.speedMultiplier <= start.speedMultiplier, "letting go of sprint ends it",
-    `speed multiplier ${released.speedMultiplier}`);
-
-  // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
-  // The camera looks down on the arena: screen right is world +x, screen up world +z.
-  // A crash into a bot on the way (the death menu freezes the game) ends that match from
-  // its menu and starts another, as a player would.
+  // A crash into a bot (the death menu freezes the game) ends that match from its menu and
+  // starts another, as a player would.
   const tapControl = async (suffix) => {
     const c = (await controls()).find((k) => k.kind === "button" && k.name.endsWith(suffix));
     if (!c) return false;
@@ -208,19 +188,54 @@ try {
     }
     return false;
   };
-  let grown = null;
-  let baseline = released.points;
   let restarts = 0;
+  const crashed = (s) => s.timeScale === 0 || !s.player || s.player.dieing;
+  // Ends a crashed match from the death menu and plays again; false when there is no way to.
+  const newMatch = async (now, when) => {
+    if (restarts >= 8 || !await tapControl("EndGameButton")) return false;
+    console.log(`the snake crashed ${when} (${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
+    for (const id of [...fingers.keys()]) await touch("touchEnd", id);
+    ++restarts;
+    if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
+    if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
+    await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
+    return true;
+  };
+
+  // One finger drags the joystick to the right while a second holds sprint.
+  const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
+  let start = matchStart, sprinting, released;
+  for (;;) {
+    await touch("touchStart", 1, bx, by);
+    for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
+    await touch("touchStart", 2, ...centre(sprint));
+    await sleep(800);
+    sprinting = await snapshot();
+    await touch("touchEnd", 2);
+    await sleep(300);
+    released = await snapshot();
+    if (!crashed(sprinting) && !crashed(released)) break;
+    if (!await newMatch(released, "while it turned and sprinted")) break;
+    start = (await snapshot()).player;
+  }
+  // With no match left to play, the last one's snake as it stood (the checks below fail).
+  const held = sprinting.player ?? start, letGo = released.player ?? start;
+  const turn = Math.acos(Math.max(-1, Math.min(1,
+    start.forward[0] * held.forward[0] + start.forward[2] * held.forward[2]))) * 180 / Math.PI;
+  check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
+  check(held.speedMultiplier > start.speedMultiplier && !crashed(sprinting), "the snake sprints while the button is held",
+    `speed multiplier ${start.speedMultiplier} -> ${held.speedMultiplier}`);
+  check(letGo.speedMultiplier <= start.speedMultiplier && !crashed(released), "letting go of sprint ends it",
+    `speed multiplier ${letGo.speedMultiplier}`);
+
+  // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
+  // The camera looks down on the arena: screen right is world +x, screen up world +z.
+  let grown = null;
+  let baseline = letGo.points;
   const deadline = Date.now() + 90000;
   while (!grown && Date.now() < deadline) {
     const now = await snapshot();
-    if (now.timeScale === 0 && restarts < 8 && await tapControl("EndGameButton")) {
-      console.log(`the snake crashed before it ate (${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
-      await touch("touchEnd", 1);
-      ++restarts;
-      if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
-      if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
-      await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
+    if (now.timeScale === 0 && await newMatch(now, "before it ate")) {
       await touch("touchStart", 1, bx, by);
       baseline = (await snapshot()).player.points;
       continue;
@@ -396,7 +411,10 @@ try {
     board(again) && again.displays > noBoard.displays,
   "the leaderboard and the minimap show over the match, L and M switch them",
   `display widgets ${shownDisplays.displays}, without the board ${noBoard.displays}, without both ${none.displays}`);
+  // Enter presses a control of the list drawn last: the paused panel must be on screen first.
+  const pausedCard = (d) => d.texts.some((t) => t.text === "PAUSED");
   const paused = await press("Escape", desktopSnapshot, (s) => s.timeScale === 0);
+  await until(drawn, pausedCard);
   const resumed = await press("Enter", desktopSnapshot, (s) => s.timeScale === 1);
   check(paused.timeScale === 0 && resumed.timeScale === 1 && board(await drawn()),
     "Escape pauses the match and Enter resumes it", `time scale ${paused.timeScale} -> ${resumed.timeScale}`);
