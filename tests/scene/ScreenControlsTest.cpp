@@ -15,16 +15,20 @@ using testing_support::EngineFixture;
 
 namespace {
 
-/// The shipped arena's match controls as a window or a page reads them from its drawing list.
-class InGameControlsTest : public EngineFixture {
+bool InShop(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->Parent())
+        if (t->gameObject().name == "SkinMenu") return true;
+    return false;
+}
+
+/// The shipped arena's controls as a window or a page reads them from its drawing list.
+class ScreenControlsTest : public EngineFixture {
   protected:
     void SetUp() override {
         game::Snake::player = nullptr;
         scene::RegisterScenes(engine);
         engine.LoadScene(scene::kArenaScene);
         Frames(1);
-        ASSERT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
-        Frames(2);
     }
     const Component* Of(const char* object) {
         GameObject* o = scene().Find(object);
@@ -47,7 +51,9 @@ class InGameControlsTest : public EngineFixture {
 
 // The pause control lies in the joystick's half of the screen, at every window shape: a
 // press or Escape reaches it, while the rest of that half still drives the stick.
-TEST_F(InGameControlsTest, PauseAnswersOverTheJoysticksHalfWhichStillSteersAroundIt) {
+TEST_F(ScreenControlsTest, PauseAnswersOverTheJoysticksHalfWhichStillSteersAroundIt) {
+    ASSERT_EQ(app::PressControl(scene(), "OnPlayButton"), "");
+    Frames(2);
     for (auto [width, height] : {std::pair{1280.0f, 720.0f}, {720.0f, 1280.0f}, {800.0f, 600.0f}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         const frontend::DrawList list = frontend::BuildDrawList(scene(), width, height);
@@ -73,6 +79,32 @@ TEST_F(InGameControlsTest, PauseAnswersOverTheJoysticksHalfWhichStillSteersAroun
     const Component* resume = Of("ResumeButton");
     ASSERT_NE(resume, nullptr);
     EXPECT_EQ(frontend::EscapeTarget(paused), resume);
+}
+
+// The face shop's card is wider than a portrait phone shows at the menus' scale: it is drawn
+// smaller there, so its close control and every other lies inside the window.
+TEST_F(ScreenControlsTest, EveryControlOfTheFaceShopLiesInsideTheWindowAtEveryShape) {
+    ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
+    Frames(1);
+    for (auto [width, height] :
+         {std::pair{720.0f, 1600.0f}, {1600.0f, 720.0f}, {800.0f, 600.0f}, {1280.0f, 720.0f}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const frontend::DrawList list = frontend::BuildDrawList(scene(), width, height);
+        int buttons = 0;
+        for (const HitTarget& t : list.targets) {
+            if (t.kind != TargetKind::Button) continue;
+            const auto* button = static_cast<const Button*>(t.control.Get());
+            if (!button || !InShop(button->gameObject())) continue;
+            ++buttons;
+            EXPECT_TRUE(t.rect.x >= 0 && t.rect.y >= 0 && t.rect.x + t.rect.width <= width &&
+                        t.rect.y + t.rect.height <= height)
+                << button->gameObject().name << " at " << t.rect.x << ", " << t.rect.y;
+        }
+        EXPECT_GE(buttons, 23) << "the twenty faces, select, the plus and the close control";
+        const HitTarget* close = AtCentreOf(list, Of("SkinMenuClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->control.Id(), Of("SkinMenuClose")->GetInstanceId());
+    }
 }
 
 }  // namespace
