@@ -158,19 +158,10 @@ try {
   check(!audioBefore && audioAfter === "running", "sound starts with the first touch", `audio ${audioAfter}`);
   await page.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
   await sleep(300);
-  const matchStart = (await snapshot()).player;
   const inMatch = await controls();
   const stick = inMatch.find((c) => c.kind === "stick");
   const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
   check(!!stick && !!sprint, "the match has the joystick and the sprint button");
-  // The pause control lies inside the joystick's half of the screen: a tap still reaches it.
-  await tap("PauseButton");
-  const tappedPause = await waitSnapshot((s) => s.timeScale === 0, 3000);
-  await tap("ResumeButton");
-  const tappedResume = await waitSnapshot((s) => s.timeScale === 1, 3000);
-  check(tappedPause.timeScale === 0 && tappedResume.timeScale === 1, "a tap pauses the match and another resumes it",
-    `time scale ${tappedPause.timeScale} -> ${tappedResume.timeScale}`);
-
   // A crash into a bot (the death menu freezes the game) ends that match from its menu and
   // starts another, as a player would.
   const tapControl = async (suffix) => {
@@ -192,7 +183,7 @@ try {
   const crashed = (s) => s.timeScale === 0 || !s.player || s.player.dieing;
   // Ends a crashed match from the death menu and plays again; false when there is no way to.
   const newMatch = async (now, when) => {
-    if (restarts >= 8 || !await tapControl("EndGameButton")) return false;
+    if (restarts >= 8 || !await waitForControl("EndGameButton") || !await tapControl("EndGameButton")) return false;
     console.log(`the snake crashed ${when} (${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
     for (const id of [...fingers.keys()]) await touch("touchEnd", id);
     ++restarts;
@@ -202,10 +193,33 @@ try {
     return true;
   };
 
+  // The pause control lies inside the joystick's half of the screen: a tap still reaches it.
+  let tappedPause, tappedResume, resume;
+  for (;;) {
+    const live = await snapshot();
+    if (crashed(live)) {
+      if (!await newMatch(live, "before it paused")) break;
+      continue;
+    }
+    await tap("PauseButton");
+    tappedPause = await waitSnapshot((s) => s.timeScale === 0, 3000);
+    resume = await findControl("ResumeButton", 3000);
+    if (resume) {
+      await tap("ResumeButton");
+      tappedResume = await waitSnapshot((s) => s.timeScale === 1, 3000);
+      break;
+    }
+    if (!await newMatch(tappedPause, "as it paused")) break;
+  }
+  check(!!resume && tappedPause?.timeScale === 0 && tappedResume?.timeScale === 1,
+    "a tap pauses the match and another resumes it",
+    `time scale ${tappedPause?.timeScale} -> ${tappedResume?.timeScale}`);
+
   // One finger drags the joystick to the right while a second holds sprint.
   const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
-  let start = matchStart, sprinting, released;
+  let start, sprinting, released;
   for (;;) {
+    start = (await snapshot()).player;
     await touch("touchStart", 1, bx, by);
     for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
     await touch("touchStart", 2, ...centre(sprint));
@@ -216,7 +230,6 @@ try {
     released = await snapshot();
     if (!crashed(sprinting) && !crashed(released)) break;
     if (!await newMatch(released, "while it turned and sprinted")) break;
-    start = (await snapshot()).player;
   }
   // With no match left to play, the last one's snake as it stood (the checks below fail).
   const held = sprinting.player ?? start, letGo = released.player ?? start;
@@ -411,25 +424,54 @@ try {
     board(again) && again.displays > noBoard.displays,
   "the leaderboard and the minimap show over the match, L and M switch them",
   `display widgets ${shownDisplays.displays}, without the board ${noBoard.displays}, without both ${none.displays}`);
+  // A crash into a bot ends that match from its menu by mouse and plays again.
+  let desktopRestarts = 0;
+  const desktopLive = async (when) => {
+    for (;;) {
+      const now = await desktopSnapshot();
+      if (!crashed(now)) return true;
+      const end = desktopRestarts < 8 && await desktopControl("EndGameButton");
+      if (!end) return false;
+      console.log(`on the desktop the snake crashed ${when} (${now.gameTime.toFixed(1)} s of game time): a new match`);
+      ++desktopRestarts;
+      await desktop.mouse.click(...centre(end));
+      for (const name of ["OnGameOverPlayButton", "OnPlayButton"]) {
+        const c = await desktopControl(name);
+        if (c) await desktop.mouse.click(...centre(c));
+      }
+      await desktop.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
+    }
+  };
   // Enter presses a control of the list drawn last: the paused panel must be on screen first.
   const pausedCard = (d) => d.texts.some((t) => t.text === "PAUSED");
-  const paused = await press("Escape", desktopSnapshot, (s) => s.timeScale === 0);
-  await until(drawn, pausedCard);
-  const resumed = await press("Enter", desktopSnapshot, (s) => s.timeScale === 1);
-  check(paused.timeScale === 0 && resumed.timeScale === 1 && board(await drawn()),
-    "Escape pauses the match and Enter resumes it", `time scale ${paused.timeScale} -> ${resumed.timeScale}`);
-  const before = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
-  await desktop.keyboard.down("ArrowLeft");
-  await desktop.keyboard.down("Space");
-  await sleep(800);
-  const after = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
-  await desktop.keyboard.up("Space");
-  await desktop.keyboard.up("ArrowLeft");
-  const keyTurn = Math.acos(Math.max(-1, Math.min(1,
-    before.forward[0] * after.forward[0] + before.forward[2] * after.forward[2]))) * 180 / Math.PI;
-  check(keyTurn > 20 && after.speedMultiplier > before.speedMultiplier,
+  let paused, resumed;
+  for (let tries = 0; tries < 3; ++tries) {
+    if (!await desktopLive("before it paused")) break;
+    paused = await press("Escape", desktopSnapshot, (s) => s.timeScale === 0);
+    if (!pausedCard(await until(drawn, pausedCard))) continue;  // the death menu, not the pause
+    resumed = await press("Enter", desktopSnapshot, (s) => s.timeScale === 1);
+    break;
+  }
+  check(paused?.timeScale === 0 && resumed?.timeScale === 1 && board(await drawn()),
+    "Escape pauses the match and Enter resumes it", `time scale ${paused?.timeScale} -> ${resumed?.timeScale}`);
+  let before, after;
+  for (let tries = 0; tries < 3; ++tries) {
+    if (!await desktopLive("before the keys steered")) break;
+    before = (await desktopSnapshot()).player;
+    await desktop.keyboard.down("ArrowLeft");
+    await desktop.keyboard.down("Space");
+    await sleep(800);
+    const now = await desktopSnapshot();
+    await desktop.keyboard.up("Space");
+    await desktop.keyboard.up("ArrowLeft");
+    after = now.player;
+    if (!crashed(now)) break;
+  }
+  const keyTurn = before && after ? Math.acos(Math.max(-1, Math.min(1,
+    before.forward[0] * after.forward[0] + before.forward[2] * after.forward[2]))) * 180 / Math.PI : 0;
+  check(keyTurn > 20 && after?.speedMultiplier > before?.speedMultiplier,
     "on a desktop the mouse starts a game, the keys steer and sprint",
-    `${keyTurn.toFixed(0)} degrees, speed multiplier ${after.speedMultiplier}`);
+    `${keyTurn.toFixed(0)} degrees, speed multiplier ${after?.speedMultiplier}`);
 } finally {
   await browser.close();
   server.stop();
