@@ -4,14 +4,12 @@
 #include "frontend/core/DrawList.h"
 #include "frontend/core/EscapeKey.h"
 #include "platform/ui/Widgets.h"
-#include "scene/Scenes.h"
-#include "snake/Snake.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
 using frontend::HitTarget;
 using frontend::TargetKind;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
@@ -22,13 +20,11 @@ bool InShop(const GameObject& o) {
 }
 
 /// The shipped arena's controls as a window or a page reads them from its drawing list.
-class ScreenControlsTest : public EngineFixture {
+class ScreenControlsTest : public ShippedSceneFixture {
   protected:
     void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
+        ShippedSceneFixture::SetUp();
+        LoadArena();
     }
     const Component* Of(const char* object) {
         GameObject* o = scene().Find(object);
