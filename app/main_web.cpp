@@ -1,5 +1,6 @@
 // snake-arena in a web page: the same scenes as the window, drawn by the browser back end.
 // The page reads the runner's snapshot of the live game through its hook (page.js).
+#include "app/ArenaDisplays.h"
 #include "app/report/GameSections.h"
 #include "app/report/Snapshot.h"
 #include "frontend/web/WebMain.h"
@@ -18,5 +19,6 @@ int main() {
             platform::JsonWriter json;
             app::WriteSnapshot({engine, frame, runTime, std::move(log)}, json);
             return json.Str();
-        });
+        },
+        app::ReadArenaDisplays);
 }

@@ -31,14 +31,16 @@ void AddMainMenu(platform::Scene& s, Menus& m) {
 }
 
 void AddInGame(platform::Scene& s, Menus& m) {
-    GameObject& canvas = MakeCanvas(s, "InGameCanvas", 5, false);
+    // Above the joystick's canvas, whose area is the whole left half: the pause control and
+    // the length display there answer presses before the stick does.
+    GameObject& canvas = MakeCanvas(s, "InGameCanvas", 6, false);
     GameObject& pill = MakePanel(s, "LengthPanel", canvas, {{0, 1}, {0, 1}, {30, -110}, {470, -30}},
                                  kPanel, true, 40);
     m.inGameLengthText =
         &MakeLabel(s, "InGameLengthText", pill, Fill(), "Length: ", 46, {1, 1, 1, 1}, true);
     m.inGameCanvas = &canvas;
 
-    GameObject& controls = MakeCanvas(s, "InGameJoystickCanvas", 6, false);
+    GameObject& controls = MakeCanvas(s, "InGameJoystickCanvas", 5, false);
     GameObject& stick = s.CreateObject("Joystick", &controls.transform());
     auto& stickArea = stick.AddComponent<platform::RectLayout>();
     stickArea.anchorMin = {0, 0};

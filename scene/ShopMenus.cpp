@@ -42,6 +42,7 @@ constexpr const char* kCheckSprite = "ui/check";
 // The shop's card, in reference units; boxes inside it are placed from its bottom-left corner.
 constexpr float kCardWidth = 1640;
 constexpr float kCardHeight = 920;
+constexpr float kCardMargin = 10;  // kept clear around the card where the window is small
 constexpr float kTileSize = 165;
 constexpr float kTileGap = 18;
 constexpr int kTileColumns = 5;
@@ -89,6 +90,9 @@ GameObject& MakeLayer(Scene& s, const std::string& name, GameObject& parent, int
     const auto* outer = parent.GetComponent<platform::Canvas>();
     canvas.referenceWidth = outer ? outer->referenceWidth : 1920;
     canvas.referenceHeight = outer ? outer->referenceHeight : 1080;
+    // Drawn at the scale of the layer it belongs to, so a notice placed over the card meets it.
+    canvas.keepWidth = outer ? outer->keepWidth : 0;
+    canvas.keepHeight = outer ? outer->keepHeight : 0;
     canvas.sortOrder = sortOrder;
     if (panel) o.AddComponent<platform::Panel>();
     return o;
@@ -268,6 +272,11 @@ void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
 
 GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
     GameObject& shop = MakeCanvas(s, "SkinMenu", 12, false);
+    // The card is wider than a portrait phone shows at the menus' scale: there it is drawn
+    // smaller, whole, with its close control and the preview's in reach.
+    auto& layer = *shop.GetComponent<platform::Canvas>();
+    layer.keepWidth = kCardWidth + 2 * kCardMargin;
+    layer.keepHeight = kCardHeight + 2 * kCardMargin;
     shop.AddComponent<game::DefaultSkin>();
     MakeBox(s, "SkinMenu Dim", shop, Fill(), kDim, 0);
     GameObject& card =

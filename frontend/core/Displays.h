@@ -56,7 +56,8 @@ struct DisplayToggles {
 };
 
 /// The canvas sort order the displays are drawn at: just under the scene's in-game panels
-/// (sort order 5) and every menu, so the pause's dim and any panel that opens cover them.
+/// and the joystick (sort orders 6 and 5) and every menu, so the pause's dim and any panel that
+/// opens cover them.
 inline constexpr int kDisplaysLayer = 4;
 
 /// Adds the displays to a list built by BuildDrawList: an outline under every sprite of the

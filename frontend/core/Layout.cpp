@@ -52,6 +52,18 @@ CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWid
     return fit;
 }
 
+CanvasFit KeepInView(const CanvasFit& fit, float keepWidth, float keepHeight) {
+    if (!(fit.scale > 0)) return fit;
+    float scale = fit.scale;
+    if (PositiveFinite(keepWidth)) scale = std::min(scale, fit.width / keepWidth);
+    if (PositiveFinite(keepHeight)) scale = std::min(scale, fit.height / keepHeight);
+    CanvasFit kept = fit;
+    kept.scale = scale;
+    kept.rootWidth = fit.width / scale;
+    kept.rootHeight = fit.height / scale;
+    return kept;
+}
+
 platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth,
                              float rootHeight) {
     // Walk up to the canvas, then lay out downwards, as platform::ResolveRect does.

@@ -47,6 +47,11 @@ CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
 CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
                        float referenceHeight, float match);
 
+/// An expanded fit drawn smaller where needed, so that at least `keepWidth` × `keepHeight`
+/// reference units fit in the window (a size that is not positive and finite asks for
+/// nothing); the layout's area is still the whole window.
+CanvasFit KeepInView(const CanvasFit& fit, float keepWidth, float keepHeight);
+
 /// How the window scales canvases: expand, halfway between matching width and height.
 inline constexpr float kWindowCanvasMatch = 0.5f;
 

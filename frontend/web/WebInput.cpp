@@ -3,14 +3,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "control/Controls.h"
+#include "frontend/core/EscapeKey.h"
+#include "frontend/core/MenuKeys.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view kPauseOperation = "PauseButton";
 constexpr const char* kCanvas = "#canvas";
 
 // clang-format off
@@ -32,6 +32,16 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         if (!t.isChanged) continue;
         const PointerId id = PointerId(t.identifier) & 0x7FFFFFFF;  // never the mouse's id
         const float x = float(t.targetX) * k, y = float(t.targetY) * k;
+        if (input.HouseAd().Showing()) {
+            // The video takes the finger; one the game held from before is let go unclicked.
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                input.HouseAd().Down(id, x, y);
+            } else if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) input.HouseAd().Up(id, x, y);
+                input.Pointers().Up(id, -1e9f, -1e9f, input.Shown());
+            }
+            continue;
+        }
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART:
                 input.Pointers().Down(id, x, y, input.Shown());
@@ -54,6 +64,15 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     WebInput& input = Of(self);
     const float k = input.PixelsPerPoint();
     const float x = float(e->targetX) * k, y = float(e->targetY) * k;
+    if (input.HouseAd().Showing()) {
+        if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            input.HouseAd().Down(kMousePointer, x, y);
+        } else if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEUP) {
+            input.HouseAd().Up(kMousePointer, x, y);
+            input.Pointers().Up(kMousePointer, -1e9f, -1e9f, input.Shown());
+        }
+        return EM_FALSE;
+    }
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             if (e->button == 0) input.Pointers().Down(kMousePointer, x, y, input.Shown());
@@ -91,9 +110,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 
 }  // namespace
 
-WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, platform::Engine& engine,
-                   const float& pixelsPerPoint)
-    : pointers_(pointers), shown_(shown), engine_(engine), pixelsPerPoint_(pixelsPerPoint) {
+WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
+                   WebHouseAd& houseAd)
+    : pointers_(pointers), shown_(shown), pixelsPerPoint_(pixelsPerPoint), houseAd_(houseAd) {
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
@@ -110,13 +129,30 @@ WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, platform::Eng
 
 void WebInput::KeyDown(const std::string& code, bool repeat) {
     keys_.insert(code);
+    if (houseAd_.Showing()) {
+        if (!repeat) houseAd_.Key(code);
+        return;
+    }
     if (pointers_.FocusedField()) {
         // Deleting comes from the hidden text box, as typing does (Backspace(), below).
         if (code == "Enter" || code == "NumpadEnter" || code == "Escape") pointers_.Unfocus();
         return;
     }
-    // No live pause control (a menu is open, or the game has none): Escape does nothing.
-    if (code == "Escape" && !repeat) app::PressControl(engine_.GetScene(), kPauseOperation);
+    if (repeat) return;
+    if (code == "KeyL") toggles_.leaderboard = !toggles_.leaderboard;
+    if (code == "KeyM") toggles_.minimap = !toggles_.minimap;
+    if (code == "Enter" || code == "NumpadEnter") {
+        if (platform::Button* main = KeyControl(shown_, platform::KeyRole::Main)) main->Press();
+    }
+    if (code == "Escape") {
+        if (platform::Button* back = KeyControl(shown_, platform::KeyRole::Back)) {
+            back->Press();
+            return;
+        }
+        // Else the control a player would reach for: close the settings, else resume, else
+        // pause; with none of them on top (a menu is open) it does nothing.
+        if (platform::Button* button = EscapeTarget(shown_)) button->Press();
+    }
 }
 
 void WebInput::Cancel() {

@@ -3,25 +3,28 @@
 #include <set>
 #include <string>
 
+#include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
-#include "platform/scene/Engine.h"
+#include "frontend/web/WebHouseAd.h"
 
 namespace frontend {
 
 /// The page's events as the game's controls, through emscripten's HTML5 callbacks: every
 /// finger and the mouse go to the pointer router (the joystick under one finger while another
-/// holds sprint), the keyboard steers (arrows or WASD), sprints (Space, holding "Jump") and
-/// pauses (Escape); typed text comes from the page's hidden text box, so a phone shows its
+/// holds sprint), the keyboard steers (arrows or WASD), sprints (Space, holding "Jump"), presses
+/// the open panel's main control (Enter) or its way back (Escape; with none, Escape closes the
+/// settings, resumes or pauses), and switches the leaderboard (L) and the minimap (M) on and
+/// off, as in the window; typed text comes from the page's hidden text box, so a phone shows its
 /// keyboard while a field has focus. Touches are kept from scrolling or zooming the page.
+/// While a rewarded video is on show, it takes every finger, the mouse and the keys.
 class WebInput {
   public:
-    /// `shown` is the list drawn last and `engine` runs the live scene; both are read at each
-    /// event.
+    /// `shown` is the list drawn last, read at each event.
     /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels.
-    WebInput(PointerRouter& pointers, const DrawList& shown, platform::Engine& engine,
-             const float& pixelsPerPoint);
+    WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
+             WebHouseAd& houseAd);
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -37,6 +40,9 @@ class WebInput {
     void KeyDown(const std::string& code, bool repeat);
     void KeyUp(const std::string& code) { keys_.erase(code); }
     PointerRouter& Pointers() { return pointers_; }
+    WebHouseAd& HouseAd() { return houseAd_; }
+    /// The displays the player has switched on.
+    const DisplayToggles& Toggles() const { return toggles_; }
     const DrawList& Shown() const { return shown_; }
     float PixelsPerPoint() const { return pixelsPerPoint_; }
 
@@ -45,10 +51,11 @@ class WebInput {
 
     PointerRouter& pointers_;
     const DrawList& shown_;
-    platform::Engine& engine_;
     const float& pixelsPerPoint_;
+    WebHouseAd& houseAd_;
     std::set<std::string> keys_;
     bool textInput_ = false;
+    DisplayToggles toggles_;
 };
 
 }  // namespace frontend

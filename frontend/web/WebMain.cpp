@@ -17,10 +17,12 @@
 #include "frontend/core/PointerRouter.h"
 #include "frontend/web/GlBatch.h"
 #include "frontend/web/WebAudio.h"
+#include "frontend/web/WebHouseAd.h"
 #include "frontend/web/WebInput.h"
 #include "frontend/web/WebPainter.h"
 #include "frontend/web/WebPictureAtlas.h"
 #include "frontend/web/WebServices.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/prefs/StoragePreferences.h"
 #include "platform/ui/Widgets.h"
@@ -86,6 +88,11 @@ struct WebGame {
     WebAudio audio;
     BrowserStorage storage;
     std::unique_ptr<platform::StoragePreferences> preferences;
+    // Both rewarded-video services, simulated as in the window: on the real clock, each
+    // video playing its length. Their notifications are delivered between frames.
+    platform::ads::SimulatedAds ads{AdsConfig()};
+    const platform::ads::AdServices adServices = ads.Services();
+    WebHouseAd houseAd{ads};
     std::unique_ptr<platform::Engine> engine;
 
     GlBatch batch;
@@ -100,6 +107,8 @@ struct WebGame {
     std::unique_ptr<WebInput> input;
     InputFeed feed;
     SnapshotWriter snapshot;
+    DisplayReader readDisplays;
+    std::string lastDrawn;
     std::string lastSnapshot;
     std::string lastControls;
 
@@ -112,6 +121,13 @@ struct WebGame {
     bool unpaced = false;
     bool contextLost = false;
     bool picturesMade = false;  // every size of every picture
+
+    static platform::ads::SimulatedAdsConfig AdsConfig() {
+        platform::ads::SimulatedAdsConfig config;
+        config.videoSeconds = kWebHouseAdSeconds;
+        config.clock = platform::ads::ServiceThread::Clock::Real;
+        return config;
+    }
 
     // The shader, the pictures and the glyphs in the current WebGL2 context: at start, and
     // again when the browser gives back a context it took away (a phone does that to pages in
@@ -153,8 +169,10 @@ struct WebGame {
             now - lastFrame < 1.0 / fps - kFrameSlackSeconds)
             return true;  // a screen faster than the game's frame rate: wait for the next
         Resize();
+        houseAd.Update();
         pointers.Refresh();
-        feed.Apply(input->Live(), engine->GetInput());
+        // The game hears nothing of the player while a video covers it.
+        feed.Apply(houseAd.Showing() ? LiveControls{} : input->Live(), engine->GetInput());
         input->SyncTextInput();
         const float delta = lastFrame < 0 ? float(1.0 / WebApplication::kDefaultFrameRate)
                                           : FrameDelta(now - lastFrame);
@@ -163,8 +181,14 @@ struct WebGame {
         emscripten_get_canvas_element_size(kCanvas, &width, &height);
         engine->RunFrame(delta, [&] {
             shown = BuildDrawList(engine->GetScene(), float(width), float(height));
-            if (!contextLost) painter->Draw(shown, pointers, now);
+            if (readDisplays)
+                AddDisplays(shown, readDisplays(engine->GetScene()), input->Toggles());
+            if (!contextLost && !houseAd.Draw(*painter, pointers, float(width), float(height), now))
+                painter->Draw(shown, pointers, now);
         });
+        // What the services have to say comes after the frame, never inside the call to
+        // them that caused it (a show, a load), as from a service's own thread.
+        ads.RunDue();
         ++frames;
         runTime += delta;
         if (!contextLost && !picturesMade) picturesMade = pictures->MakeMore();
@@ -235,7 +259,7 @@ WebOptions PageOptions() {
 }
 
 int StartWebGame(const WebOptions& options, const SceneRegistration& registerScenes, int firstScene,
-                 SnapshotWriter snapshot) {
+                 SnapshotWriter snapshot, DisplayReader readDisplays) {
     auto page = std::make_unique<WebGame>();
     std::string error;
     EmscriptenWebGLContextAttributes attributes;
@@ -272,7 +296,7 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
         page->storage, kPreferencesItem, page->log, UtcStamp());
     page->engine = std::make_unique<platform::Engine>(
         platform::EngineServices{page->log, page->application, page->urlOpener, page->audio,
-                                 *page->preferences},
+                                 *page->preferences, &page->adServices},
         options.seed);
     page->log.Info(std::string("page: WebGL2, seed ") + std::to_string(options.seed) +
                    (options.seedGiven ? " (given)" : "") + ", first pictures made in " +
@@ -280,9 +304,10 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
     registerScenes(*page->engine);
     page->engine->LoadScene(firstScene);
     page->snapshot = std::move(snapshot);
+    page->readDisplays = std::move(readDisplays);
     page->unpaced = options.unpaced;
-    page->input = std::make_unique<WebInput>(page->pointers, page->shown, *page->engine,
-                                             page->pixelsPerPoint);
+    page->input = std::make_unique<WebInput>(page->pointers, page->shown, page->pixelsPerPoint,
+                                             page->houseAd);
     game = page.release();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
@@ -315,6 +340,31 @@ EMSCRIPTEN_KEEPALIVE const char* snake_arena_controls() {
     platform::JsonWriter json;
     json.BeginArray();
     const float k = game->pixelsPerPoint > 0 ? game->pixelsPerPoint : 1.0f;
+    const auto rect = [&](const frontend::ScreenRect& r) {
+        json.Key("x");
+        json.Value(r.x / k);
+        json.Key("y");
+        json.Value(r.y / k);
+        json.Key("width");
+        json.Value(r.width / k);
+        json.Key("height");
+        json.Value(r.height / k);
+    };
+    // A video on show covers the game: its close control is the one control there is.
+    if (game->houseAd.Showing()) {
+        if (const std::optional<frontend::ScreenRect> close = game->houseAd.CloseControl()) {
+            json.BeginObject();
+            json.Key("kind");
+            json.Value("button");
+            json.Key("name");
+            json.Value("HouseAd.Close");
+            rect(*close);
+            json.EndObject();
+        }
+        json.EndArray();
+        game->lastControls = json.Str();
+        return game->lastControls.c_str();
+    }
     for (const frontend::HitTarget& target : game->shown.targets) {
         std::string kind, name;
         switch (target.kind) {
@@ -341,19 +391,50 @@ EMSCRIPTEN_KEEPALIVE const char* snake_arena_controls() {
         json.Value(kind);
         json.Key("name");
         json.Value(name);
-        json.Key("x");
-        json.Value(target.rect.x / k);
-        json.Key("y");
-        json.Value(target.rect.y / k);
-        json.Key("width");
-        json.Value(target.rect.width / k);
-        json.Key("height");
-        json.Value(target.rect.height / k);
+        rect(target.rect);
         json.EndObject();
     }
     json.EndArray();
     game->lastControls = json.Str();
     return game->lastControls.c_str();
+}
+
+/// What the list drawn last shows, for tests and tools, as JSON text valid until the next
+/// call: {"texts": [{"text", "layer", "x", "y", "width", "height"}], "displays": the number of
+/// widgets of the displays over the match (leaderboard, minimap)}, in the page's CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* snake_arena_drawn() {
+    using frontend::game;
+    if (!game) return "null";
+    const float k = game->pixelsPerPoint > 0 ? game->pixelsPerPoint : 1.0f;
+    platform::JsonWriter json;
+    json.BeginObject();
+    json.Key("texts");
+    json.BeginArray();
+    int displays = 0;
+    for (const frontend::WidgetDraw& w : game->shown.widgets) {
+        if (w.layer == frontend::kDisplaysLayer) ++displays;
+        if (w.kind != frontend::WidgetKind::Text || w.text.empty()) continue;
+        json.BeginObject();
+        json.Key("text");
+        json.Value(w.text);
+        json.Key("layer");
+        json.Value(int64_t(w.layer));
+        json.Key("x");
+        json.Value(w.rect.x / k);
+        json.Key("y");
+        json.Value(w.rect.y / k);
+        json.Key("width");
+        json.Value(w.rect.width / k);
+        json.Key("height");
+        json.Value(w.rect.height / k);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("displays");
+    json.Value(int64_t(displays));
+    json.EndObject();
+    game->lastDrawn = json.Str();
+    return game->lastDrawn.c_str();
 }
 
 /// Text typed into the page's hidden text box.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/core/Displays.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Log.h"
 
@@ -33,7 +34,9 @@ WebOptions PageOptions();
 /// Starts the game in the page's canvas and returns; the browser's animation frames run it
 /// from then on. The page's preferences live in its origin's storage. Returns 0, or 1 (with a
 /// message in the console and on the page) when there is no WebGL2 or the glyphs are missing.
+/// `readDisplays` reads the leaderboard, the minimap and the crash from the live scene, drawn
+/// over it as in the window.
 int StartWebGame(const WebOptions& options, const SceneRegistration& registerScenes, int firstScene,
-                 SnapshotWriter snapshot);
+                 SnapshotWriter snapshot, DisplayReader readDisplays);
 
 }  // namespace frontend

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#ifndef SNAKE_ADS_THREADLESS  // ServiceThreadless.cpp runs the tasks without a thread
+
 namespace platform::ads {
 
 ServiceThread::ServiceThread(Clock clock) : clock_(clock), thread_([this] { Run(); }) {}
@@ -91,3 +93,5 @@ void ServiceThread::Run() {
 }
 
 }  // namespace platform::ads
+
+#endif  // SNAKE_ADS_THREADLESS

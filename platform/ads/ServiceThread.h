@@ -9,6 +9,11 @@
 #include <thread>
 #include <utility>
 
+// A browser build without threads runs the tasks from the page's frame loop instead.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SNAKE_ADS_THREADLESS 1
+#endif
+
 namespace platform::ads {
 
 /// The thread an advertising service does its work and delivers its notifications on, with
@@ -17,6 +22,10 @@ namespace platform::ads {
 /// With the real clock a task runs once its delay has passed in real time. With the manual
 /// clock time stands still until `AdvanceTo` moves it (a headless run moves it with its own
 /// run time, frame by frame), so the same run always sees its notifications at the same frame.
+///
+/// Without threads (SNAKE_ADS_THREADLESS) nothing runs by itself: due tasks wait until the
+/// owner's loop calls `RunDue` between its frames, so a task still never runs inside the call
+/// that posted it.
 class ServiceThread {
   public:
     enum class Clock { Real, Manual };
@@ -39,26 +48,35 @@ class ServiceThread {
     void AdvanceTo(double seconds);
     /// Returns once no task that is due is waiting or running.
     void WaitIdle();
+#ifdef SNAKE_ADS_THREADLESS
+    /// Runs every task that is due, including those they post for the same time; nothing
+    /// while a task is running (a task that waits for the queue runs no other).
+    void RunDue();
+#endif
 
   private:
     using Key = std::pair<double, uint64_t>;  // due time, then posting order
 
+#ifndef SNAKE_ADS_THREADLESS
     void Run();
+#endif
     bool DueTaskLocked() const;
     double NowLocked() const;
 
     const Clock clock_;
     const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
     mutable std::mutex mutex_;
-    std::condition_variable wake_;  // the thread: a task, the clock or the end
-    std::condition_variable idle_;  // the waiters: a task has run
     std::map<Key, std::function<void()>> tasks_;
     std::map<uint64_t, Key> keyOf_;
     double manualNow_ = 0;
     uint64_t nextTicket_ = 1;
     bool running_ = false;
+#ifndef SNAKE_ADS_THREADLESS
+    std::condition_variable wake_;  // the thread: a task, the clock or the end
+    std::condition_variable idle_;  // the waiters: a task has run
     bool stop_ = false;
     std::thread thread_;  // last: it starts once everything above is in place
+#endif
 };
 
 }  // namespace platform::ads

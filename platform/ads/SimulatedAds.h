@@ -65,6 +65,12 @@ class SimulatedAds final : public IAdScreen {
     /// delivered and handled.
     void Settle(double seconds) { thread_.AdvanceTo(seconds); }
     void WaitIdle() { thread_.WaitIdle(); }
+#ifdef SNAKE_ADS_THREADLESS
+    /// Delivers what is due; the owner's loop calls it between its frames.
+    void RunDue() {
+        thread_.RunDue();
+    }
+#endif
 
   private:
     class PrimaryService final : public IPrimaryAdService {

@@ -18,6 +18,11 @@ class Canvas final : public ComponentOf<Canvas> {
     float referenceWidth = 1920;
     float referenceHeight = 1080;
     int sortOrder = 0;  // higher draws later (on top)
+    /// Reference units across and down that the window keeps in view (0: no such need): a
+    /// window narrower or shorter than that at its usual scale draws the canvas smaller, so a
+    /// wide panel stays whole, every control in reach, on a portrait phone.
+    float keepWidth = 0;
+    float keepHeight = 0;
 };
 
 /// Marks an object as a panel: a screen or overlay shown and hidden by making it active or

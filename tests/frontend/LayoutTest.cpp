@@ -52,6 +52,33 @@ TEST(CanvasFitTest, ExpandLaysOutTheWholeWindowAtTheBlendedScale) {
     EXPECT_EQ(ExpandCanvas(0, 800, 1920, 1080, 0.5f).scale, 0);
 }
 
+TEST(CanvasFitTest, KeepInViewDrawsSmallerOnlyWhereTheAreaWouldNotFit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CanvasFit phone = ExpandCanvas(720, 1600, 1920, 1080, 0.5f);  // about 966 units across
+    struct Case {
+        const char* what;
+        float keepWidth, keepHeight;
+        float scale;
+    } cases[] = {
+        {"nothing asked", 0, 0, phone.scale},
+        {"fits already", 900, 2000, phone.scale},
+        {"too wide: the width decides", 1660, 0, 720.0f / 1660},
+        {"too tall: the height decides", 0, 4000, 1600.0f / 4000},
+        {"both: the tighter one", 1660, 4000, 1600.0f / 4000},
+        {"broken sizes ask for nothing", nan, -5, phone.scale},
+    };
+    for (const Case& c : cases) {
+        const CanvasFit kept = KeepInView(phone, c.keepWidth, c.keepHeight);
+        EXPECT_NEAR(kept.scale, c.scale, 1e-6f) << c.what;
+        // Still the whole window, in reference units at the new scale.
+        EXPECT_EQ(kept.width, 720) << c.what;
+        EXPECT_EQ(kept.height, 1600) << c.what;
+        EXPECT_NEAR(kept.rootWidth, 720 / c.scale, 1e-2f) << c.what;
+        EXPECT_NEAR(kept.rootHeight, 1600 / c.scale, 1e-2f) << c.what;
+    }
+    EXPECT_EQ(KeepInView(ExpandCanvas(0, 800, 1920, 1080, 0.5f), 1660, 0).scale, 0);
+}
+
 TEST(CanvasFitTest, SizesThatAreNotPositiveAndFiniteFitNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -3,6 +3,9 @@
 // holds sprint, and reads the game's own snapshot through the page's read-only hook to see
 // that the snake turned, sprinted and grew; checks that stored preferences survive a reload
 // and that unreadable ones are set aside; compares screenshots of the menu and the match.
+// Watches a coin video (the house ad for its length, then 500 coins) and closes others early
+// by touch and by mouse, which earns nothing. Switches the leaderboard and the minimap with
+// their keys, pauses and resumes with Escape and Enter.
 //   node play.mjs [SITE] [OUT]   (default ../../build-web/site, ../../build-web/e2e)
 // Exits 77 (skipped) when Chromium is not installed.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -71,9 +74,82 @@ try {
   };
   const centre = (c) => [c.x + c.width / 2, c.y + c.height / 2];
 
+  // Waits for a control of that name (its operation's, or its end) and taps it by touch.
+  const findControl = async (name, timeout = 10000) => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const found = (await controls()).find((c) => c.name === name || c.name.endsWith("." + name));
+      if (found || Date.now() > until) return found;
+      await sleep(100);
+    }
+  };
+  const tap = async (name) => {
+    const control = await findControl(name);
+    if (!control) throw new Error(`no control ${name} on the screen`);
+    await touch("touchStart", 9, ...centre(control));
+    await touch("touchEnd", 9);
+  };
+  const waitSnapshot = async (test, timeout = 15000) => {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const now = await snapshot();
+      if (test(now) || Date.now() > until) return now;
+      await sleep(100);
+    }
+  };
+  const coins = async () => (await snapshot()).preferences.Coins;
+
+  const audioBefore = await page.evaluate(() => !!window.snakeArenaPage.audio.context);
+  // A coin video from the main menu: the plus control, the offer's watch control, the house
+  // ad over the whole page for its length in real time, then exactly 500 coins more.
+  const adsReady = await waitSnapshot((s) => s.rewards.broker?.primaryLoaded && s.rewards.broker?.fallbackReady);
+  check(adsReady.rewards.broker?.primaryLoaded && adsReady.rewards.broker?.fallbackReady,
+    "both rewarded-video services get a video ready", JSON.stringify(adsReady.rewards.broker));
+  const watchVideo = async () => {
+    await tap("PlusButtonMenu");
+    await tap("RewardCoins");
+    return waitSnapshot((s) => s.rewards.broker?.onShow, 5000);
+  };
+  const balance = await coins();
+  const shownAt = Date.now();
+  const onShow = await watchVideo();
+  const close = await findControl("HouseAd.Close", 3000);
+  check(onShow.rewards.broker?.onShow === "primary" && !!close && onShow.preferences.Coins === balance,
+    "the watch control shows the primary's video with its close control, paying nothing yet",
+    `on show: ${onShow.rewards.broker?.onShow}`);
+  await sleep(1200);  // the countdown has moved on by then
+  const adPng = await page.screenshot({ path: join(out, "house-ad.png") });
+  const ad = decodePng(adPng);
+  check(distinctColours(ad) > 20 && differingShare(menu, ad) > 0.3, "the house ad covers the page",
+    `${(differingShare(menu, ad) * 100).toFixed(0)}% of pixels differ from the menu`);
+  const ended = await waitSnapshot((s) => !s.rewards.broker?.onShow && s.preferences.Coins !== balance, 20000);
+  const watched = (Date.now() - shownAt) / 1000;
+  check(ended.preferences.Coins === balance + 500 && watched >= 4.5,
+    "a video watched to its end pays exactly 500 coins once its countdown has run",
+    `${balance} -> ${ended.preferences.Coins} after ${watched.toFixed(1)} s`);
+  await sleep(500);
+  check(await coins() === balance + 500, "the reward is paid once");
+  await tap("CloseRewardMenu").catch(() => {});
+
+  // The primary has one video a run: the next comes from the fallback. Closed early by
+  // touch, it earns nothing.
+  const second = await watchVideo();
+  const closeNow = await findControl("HouseAd.Close", 3000);
+  await sleep(800);
+  if (closeNow) {
+    await touch("touchStart", 9, ...centre(closeNow));
+    await touch("touchEnd", 9);
+  }
+  const closed = await waitSnapshot((s) => !s.rewards.broker?.onShow, 5000);
+  await sleep(600);
+  check(second.rewards.broker?.onShow === "fallback" && !closed.rewards.broker?.onShow &&
+    await coins() === balance + 500, "a video closed early by touch earns nothing",
+  `on show: ${second.rewards.broker?.onShow}, coins ${await coins()}`);
+  await tap("CloseRewardMenu").catch(() => {});
+  await sleep(200);
+
   const play = (await controls()).find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   check(!!play, "the menu has a play button");
-  const audioBefore = await page.evaluate(() => !!window.snakeArenaPage.audio.context);
   await touch("touchStart", 1, ...centre(play));
   await touch("touchEnd", 1);
   await page.waitForFunction(() => window.snakeArenaPage.audio.context?.state === "running", { timeout: 5000 })
@@ -86,7 +162,6 @@ try {
   const stick = inMatch.find((c) => c.kind === "stick");
   const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
   check(!!stick && !!sprint, "the match has the joystick and the sprint button");
-
   // A crash into a bot (the death menu freezes the game) ends that match from its menu and
   // starts another, as a player would.
   const tapControl = async (suffix) => {
@@ -104,62 +179,76 @@ try {
     }
     return false;
   };
+  let restarts = 0;
   const crashed = (s) => s.timeScale === 0 || !s.player || s.player.dieing;
-  const newMatch = async () => {
+  // Ends a crashed match from the death menu and plays again; false when there is no way to.
+  const newMatch = async (now, when) => {
+    if (restarts >= 8 || !await waitForControl("EndGameButton") || !await tapControl("EndGameButton")) return false;
+    console.log(`the snake crashed ${when} (${now.gameTime.toFixed(1)} s of game time, length ${now.player?.points}): a new match`);
     for (const id of [...fingers.keys()]) await touch("touchEnd", id);
-    if (await waitForControl("EndGameButton")) await tapControl("EndGameButton");
+    ++restarts;
     if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
     if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
     await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
-    await sleep(300);
+    return true;
   };
 
-  // One finger drags the joystick to the right while a second holds sprint. The busy arena
-  // can end a match within the second this takes: then it is tried again in a new one.
+  // The pause control lies inside the joystick's half of the screen: a tap still reaches it.
+  let tappedPause, tappedResume, resume;
+  for (;;) {
+    const live = await snapshot();
+    if (crashed(live)) {
+      if (!await newMatch(live, "before it paused")) break;
+      continue;
+    }
+    await tap("PauseButton");
+    tappedPause = await waitSnapshot((s) => s.timeScale === 0, 3000);
+    resume = await findControl("ResumeButton", 3000);
+    if (resume) {
+      await tap("ResumeButton");
+      tappedResume = await waitSnapshot((s) => s.timeScale === 1, 3000);
+      break;
+    }
+    if (!await newMatch(tappedPause, "as it paused")) break;
+  }
+  check(!!resume && tappedPause?.timeScale === 0 && tappedResume?.timeScale === 1,
+    "a tap pauses the match and another resumes it",
+    `time scale ${tappedPause?.timeScale} -> ${tappedResume?.timeScale}`);
+
+  // One finger drags the joystick to the right while a second holds sprint.
   const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
-  let start = (await snapshot()).player;
-  let sprinting = null, released = null, sprintCrashes = 0;
+  let start, sprinting, released;
   for (;;) {
     start = (await snapshot()).player;
     await touch("touchStart", 1, bx, by);
     for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
     await touch("touchStart", 2, ...centre(sprint));
     await sleep(800);
-    const held = await snapshot();
+    sprinting = await snapshot();
     await touch("touchEnd", 2);
     await sleep(300);
-    const after = await snapshot();
-    if ((crashed(held) || crashed(after)) && sprintCrashes++ < 3) {
-      console.log(`the snake crashed while sprinting (${held.rewards.head}): a new match`);
-      await newMatch();
-      continue;
-    }
-    sprinting = held.player;
-    released = after.player;
-    break;
+    released = await snapshot();
+    if (!crashed(sprinting) && !crashed(released)) break;
+    if (!await newMatch(released, "while it turned and sprinted")) break;
   }
+  // With no match left to play, the last one's snake as it stood (the checks below fail).
+  const held = sprinting.player ?? start, letGo = released.player ?? start;
   const turn = Math.acos(Math.max(-1, Math.min(1,
-    start.forward[0] * sprinting.forward[0] + start.forward[2] * sprinting.forward[2]))) * 180 / Math.PI;
+    start.forward[0] * held.forward[0] + start.forward[2] * held.forward[2]))) * 180 / Math.PI;
   check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
-  check(sprinting.speedMultiplier > start.speedMultiplier, "the snake sprints while the button is held",
-    `speed multiplier ${start.speedMultiplier} -> ${sprinting.speedMultiplier}`);
-  check(released.speedMultiplier <= start.speedMultiplier, "letting go of sprint ends it",
-    `speed multiplier ${released.speedMultiplier}`);
+  check(held.speedMultiplier > start.speedMultiplier && !crashed(sprinting), "the snake sprints while the button is held",
+    `speed multiplier ${start.speedMultiplier} -> ${held.speedMultiplier}`);
+  check(letGo.speedMultiplier <= start.speedMultiplier && !crashed(released), "letting go of sprint ends it",
+    `speed multiplier ${letGo.speedMultiplier}`);
 
   // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
   // The camera looks down on the arena: screen right is world +x, screen up world +z.
   let grown = null;
-  let baseline = released.points;
-  let restarts = 0;
+  let baseline = letGo.points;
   const deadline = Date.now() + 90000;
   while (!grown && Date.now() < deadline) {
     const now = await snapshot();
-    if (now.timeScale === 0 && restarts < 8 && await tapControl("EndGameButton")) {
-      await touch("touchEnd", 1);
-      ++restarts;
-      if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
-      if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
-      await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
+    if (now.timeScale === 0 && await newMatch(now, "before it ate")) {
       await touch("touchStart", 1, bx, by);
       baseline = (await snapshot()).player.points;
       continue;
@@ -282,22 +371,107 @@ try {
   await desktop.setViewport({ width: 1000, height: 700 });
   await desktop.goto(`${server.url}?seed=7`);
   await waitRunning(desktop);
+  // The mouse closes a video early too, and it earns nothing.
+  const desktopControl = async (name) => {
+    const until = Date.now() + 10000;
+    for (;;) {
+      const found = (await desktop.evaluate(() => window.snakeArena.controls()))
+        .find((c) => c.name === name || c.name.endsWith("." + name));
+      if (found || Date.now() > until) return found;
+      await sleep(100);
+    }
+  };
+  const desktopSnapshot = () => desktop.evaluate(() => window.snakeArena.snapshot());
+  await desktop.waitForFunction(() => window.snakeArena.snapshot().rewards.broker?.primaryLoaded, { timeout: 15000 });
+  const desktopCoins = (await desktopSnapshot()).preferences.Coins ?? 0;
+  for (const name of ["PlusButtonMenu", "RewardCoins", "HouseAd.Close"]) {
+    const control = await desktopControl(name);
+    if (control) await desktop.mouse.click(...centre(control));
+    await sleep(300);
+  }
+  await sleep(800);
+  const afterClick = await desktopSnapshot();
+  check(!afterClick.rewards.broker?.onShow && (afterClick.preferences.Coins ?? 0) === desktopCoins &&
+    !afterClick.rewards.broker?.primaryLoaded, "a click on the close control ends a video early, unpaid",
+  `coins ${desktopCoins} -> ${afterClick.preferences.Coins ?? 0}`);
+  const closeOffer = await desktopControl("CloseRewardMenu");
+  if (closeOffer) await desktop.mouse.click(...centre(closeOffer));
+  await sleep(200);
   const desktopPlay = (await desktop.evaluate(() => window.snakeArena.controls()))
     .find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   await desktop.mouse.click(...centre(desktopPlay));
   await desktop.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
-  const before = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
-  await desktop.keyboard.down("ArrowLeft");
-  await desktop.keyboard.down("Space");
-  await sleep(800);
-  const after = (await desktop.evaluate(() => window.snakeArena.snapshot())).player;
-  await desktop.keyboard.up("Space");
-  await desktop.keyboard.up("ArrowLeft");
-  const keyTurn = Math.acos(Math.max(-1, Math.min(1,
-    before.forward[0] * after.forward[0] + before.forward[2] * after.forward[2]))) * 180 / Math.PI;
-  check(keyTurn > 20 && after.speedMultiplier > before.speedMultiplier,
+  // Over the match, the leaderboard and the minimap, switched off and on by L and M; Escape
+  // pauses and Enter, the paused panel's main control, resumes.
+  // Each key is pressed once and what is drawn or played is waited for, not slept on.
+  const drawn = () => desktop.evaluate(() => window.snakeArena.drawn());
+  const until = async (read, test, timeout = 3000) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const now = await read();
+      if (test(now) || Date.now() > end) return now;
+      await sleep(50);
+    }
+  };
+  const press = async (key, read, test) => { await desktop.keyboard.press(key); return until(read, test); };
+  const board = (d) => d.texts.some((t) => t.text === "LEADERBOARD");
+  const shownDisplays = await until(drawn, (d) => board(d) && d.displays > 0);
+  const noBoard = await press("l", drawn, (d) => !board(d));
+  const none = await press("m", drawn, (d) => d.displays === 0);
+  await press("l", drawn, board);
+  const again = await press("m", drawn, (d) => board(d) && d.displays > noBoard.displays);
+  check(board(shownDisplays) && !board(noBoard) && noBoard.displays > 0 && none.displays === 0 &&
+    board(again) && again.displays > noBoard.displays,
+  "the leaderboard and the minimap show over the match, L and M switch them",
+  `display widgets ${shownDisplays.displays}, without the board ${noBoard.displays}, without both ${none.displays}`);
+  // A crash into a bot ends that match from its menu by mouse and plays again.
+  let desktopRestarts = 0;
+  const desktopLive = async (when) => {
+    for (;;) {
+      const now = await desktopSnapshot();
+      if (!crashed(now)) return true;
+      const end = desktopRestarts < 8 && await desktopControl("EndGameButton");
+      if (!end) return false;
+      console.log(`on the desktop the snake crashed ${when} (${now.gameTime.toFixed(1)} s of game time): a new match`);
+      ++desktopRestarts;
+      await desktop.mouse.click(...centre(end));
+      for (const name of ["OnGameOverPlayButton", "OnPlayButton"]) {
+        const c = await desktopControl(name);
+        if (c) await desktop.mouse.click(...centre(c));
+      }
+      await desktop.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
+    }
+  };
+  // Enter presses a control of the list drawn last: the paused panel must be on screen first.
+  const pausedCard = (d) => d.texts.some((t) => t.text === "PAUSED");
+  let paused, resumed;
+  for (let tries = 0; tries < 3; ++tries) {
+    if (!await desktopLive("before it paused")) break;
+    paused = await press("Escape", desktopSnapshot, (s) => s.timeScale === 0);
+    if (!pausedCard(await until(drawn, pausedCard))) continue;  // the death menu, not the pause
+    resumed = await press("Enter", desktopSnapshot, (s) => s.timeScale === 1);
+    break;
+  }
+  check(paused?.timeScale === 0 && resumed?.timeScale === 1 && board(await drawn()),
+    "Escape pauses the match and Enter resumes it", `time scale ${paused?.timeScale} -> ${resumed?.timeScale}`);
+  let before, after;
+  for (let tries = 0; tries < 3; ++tries) {
+    if (!await desktopLive("before the keys steered")) break;
+    before = (await desktopSnapshot()).player;
+    await desktop.keyboard.down("ArrowLeft");
+    await desktop.keyboard.down("Space");
+    await sleep(800);
+    const now = await desktopSnapshot();
+    await desktop.keyboard.up("Space");
+    await desktop.keyboard.up("ArrowLeft");
+    after = now.player;
+    if (!crashed(now)) break;
+  }
+  const keyTurn = before && after ? Math.acos(Math.max(-1, Math.min(1,
+    before.forward[0] * after.forward[0] + before.forward[2] * after.forward[2]))) * 180 / Math.PI : 0;
+  check(keyTurn > 20 && after?.speedMultiplier > before?.speedMultiplier,
     "on a desktop the mouse starts a game, the keys steer and sprint",
-    `${keyTurn.toFixed(0)} degrees, speed multiplier ${after.speedMultiplier}`);
+    `${keyTurn.toFixed(0)} degrees, speed multiplier ${after?.speedMultiplier}`);
 } finally {
   await browser.close();
   server.stop();

@@ -126,6 +126,10 @@
         if (!window.Module || !Module.calledRun) return [];
         return JSON.parse(Module.UTF8ToString(Module._snake_arena_controls()));
       },
+      drawn() {
+        if (!window.Module || !Module.calledRun) return null;
+        return JSON.parse(Module.UTF8ToString(Module._snake_arena_drawn()));
+      },
     }),
     writable: false,
   });

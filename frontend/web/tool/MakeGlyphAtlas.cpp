@@ -26,9 +26,9 @@ std::vector<uint32_t> Characters() {
         codes.push_back(c);
     for (uint32_t c = 160; c < 384; ++c)  // Latin-1 and Latin Extended-A: players' names
         codes.push_back(c);
-    for (uint32_t c :
-         {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u,
-          0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2212u, 0x2605u, 0x2665u, 0x2713u, 0x25B6u, 0xFFFDu})
+    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u,
+                       0x2026u, 0x20ACu, 0x2122u, 0x2190u, 0x2191u, 0x2192u, 0x2193u,
+                       0x2212u, 0x2605u, 0x2665u, 0x2713u, 0x2715u, 0x25B6u, 0xFFFDu})
         codes.push_back(c);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
