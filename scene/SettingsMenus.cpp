@@ -86,7 +86,7 @@ void IconPill(platform::Scene& s, const std::string& name, GameObject& parent, c
     image.cornerRadius = (box.offsetMax.y - box.offsetMin.y) / 2;
     o.AddComponent<platform::Button>().onClick = std::move(onClick);
     Picture(s, name + " Icon", o, {{0, 0.5f}, {0, 0.5f}, {22, -28}, {78, 28}}, icon, kWhite);
-    MakeLabel(s, name + " Caption", o, {{0, 0}, {1, 1}, {84, 0}, {-18, 0}}, caption, 40, kWhite,
+    MakeLabel(s, name + " Caption", o, {{0, 0}, {1, 1}, {84, 0}, {-24, 0}}, caption, 40, kWhite,
               true);
 }
 

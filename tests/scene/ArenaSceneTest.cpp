@@ -7,6 +7,7 @@
 #include "control/Controls.h"
 #include "economy/PreferenceKeys.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -104,6 +105,30 @@ TEST_F(ArenaSceneTest, EveryBodyReadsAsOneAtEverySpeedFromTheBotsToInsaneSprinti
     }
     EXPECT_LE(botsWidest, 1.0f) << "in segment widths";
     EXPECT_LE(playerWidest, 1.0f) << "in segment widths, at 55 and 110";
+}
+
+TEST_F(ArenaSceneTest, EveryPillCaptionKeepsClearOfItsRoundedEnds) {
+    // A caption as wide as its pill ("WATCH A VIDEO TO CONTINUE") ran into the curves at
+    // both ends; the caption's box now leaves them out, and the text is fitted to that box.
+    int pills = 0;
+    for (const auto& object : scene().Objects()) {
+        const auto* button = object->GetComponent<Button>();
+        const auto* image = object->GetComponent<Image>();
+        if (!button || !image) continue;
+        const Rect pill = ResolveRect(*object);
+        if (pill.width <= pill.height) continue;  // a round control: its glyph fills it
+        for (const Transform* child : object->transform().Children()) {
+            const auto* label = child->gameObject().GetComponent<Label>();
+            if (!label || label->align != TextAlign::Center) continue;
+            const Rect caption = ResolveRect(child->gameObject());
+            const float room = std::min(image->cornerRadius * 0.5f, (pill.width - pill.height) / 2);
+            EXPECT_GE(caption.x - pill.x, room - 0.01f) << object->name;
+            EXPECT_GE(pill.x + pill.width - (caption.x + caption.width), room - 0.01f)
+                << object->name;
+            ++pills;
+        }
+    }
+    EXPECT_GT(pills, 10) << "the menus' buttons were found";
 }
 
 }  // namespace
