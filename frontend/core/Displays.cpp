@@ -198,6 +198,45 @@ void AddWorldMarks(DrawList& list, const ArenaDisplays& d) {
     list.sprites.push_back(std::move(ring));
 }
 
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The name of the snake the player ran into: above its head, or above the crash when that
+// head is out of view (a long snake's body can cross the screen with its head far away). The
+// player's own nickname rides just above the crash, so where the name would meet a text or a
+// panel already on screen it takes the next place, the last one below the ring.
+WidgetDraw KillerTag(const DrawList& list, const Placer& at, const ArenaDisplays& d) {
+    const float width = 300 * at.Scale(), height = 44 * at.Scale();
+    const float ppu = list.view.pixelsPerUnit;
+    const platform::Vector2 crash = list.view.WorldToScreen(d.crashX, d.crashZ);
+    const float ring = 0.5f * kCrashRingUnits * ppu;
+    auto box = [&](platform::Vector2 c, float top) {
+        return ScreenRect{c.x - width * 0.5f, top, width, height};
+    };
+    std::vector<ScreenRect> places;
+    if (list.view.Touches(d.killerX, d.killerZ, 0)) {
+        const platform::Vector2 head = list.view.WorldToScreen(d.killerX, d.killerZ);
+        places.push_back(box(head, head.y - 1.6f * ppu - height));
+    }
+    places.push_back(box(crash, crash.y - ring - height));
+    places.push_back(box(crash, crash.y + ring));
+    // A text, or a solid panel drawn over the displays (the death menu's card, the in-game
+    // pills), would hide the name or be crossed by it.
+    auto covers = [&](const ScreenRect& r) {
+        return std::any_of(list.widgets.begin(), list.widgets.end(), [&](const WidgetDraw& w) {
+            const bool text = w.kind == WidgetKind::Text && !w.text.empty();
+            const bool panel =
+                w.kind == WidgetKind::Box && w.layer > kDisplaysLayer && w.color.a >= 0.5f;
+            return (text || panel) && Overlap(r, w.rect);
+        });
+    };
+    const auto clear = std::find_if_not(places.begin(), places.end(), covers);
+    return Text(clear != places.end() ? *clear : places.front(), d.killerName, 34 * at.Scale(),
+                kKillerTag, platform::TextAlign::Center, true);
+}
+
 }  // namespace
 
 void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& toggles) {
@@ -206,21 +245,8 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     const Placer at(list);
     if (!at.Valid()) return;
     std::vector<WidgetDraw> widgets;
-    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid()) {
-        // The name above the killer's head, or above the crash when that head is out of view
-        // (a long snake's body can cross the screen with its head far away).
-        platform::Vector2 above = list.view.WorldToScreen(d.killerX, d.killerZ);
-        float lift = 1.6f;
-        if (!list.view.Touches(d.killerX, d.killerZ, 0)) {
-            above = list.view.WorldToScreen(d.crashX, d.crashZ);
-            lift = 0.5f * kCrashRingUnits;
-        }
-        const float width = 300 * at.Scale(), height = 44 * at.Scale();
-        widgets.push_back(Text({above.x - width * 0.5f,
-                                above.y - lift * list.view.pixelsPerUnit - height, width, height},
-                               d.killerName, 34 * at.Scale(), kKillerTag,
-                               platform::TextAlign::Center, true));
-    }
+    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid())
+        widgets.push_back(KillerTag(list, at, d));
     if (toggles.minimap) AddMinimap(widgets, at, d);
     if (toggles.leaderboard) AddLeaderboard(widgets, at, d);
     // Among the canvases: after every widget of a layer at or below the displays' own.

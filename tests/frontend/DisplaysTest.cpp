@@ -138,6 +138,33 @@ TEST_F(DisplaysTest, WhileCrashedTheKillerGlowsUnderItsPartsAndTheCrashIsRinged)
     EXPECT_EQ(Sequence(Build(d)).size(), 7u);
 }
 
+TEST_F(DisplaysTest, TheKillersNameMakesWayForTheNicknameAboveTheCrash) {
+    ArenaDisplays d = Displays();
+    d.crashed = true;
+    d.killer = bot->GetInstanceId();
+    d.killerName = "Kazor";
+    d.killerZ = 500;  // its head out of view: the name would go just above the crash
+    auto tagBuiltOver = [&](const std::string& nickname) {
+        DrawList list = frontend::BuildDrawList(scene(), 800, 600);
+        const Vector2 crash = list.view.WorldToScreen(0, 0);
+        frontend::WidgetDraw tag;  // the player's nickname, as the scene lifts it over the head
+        tag.kind = WidgetKind::Text;
+        tag.text = nickname;
+        tag.rect = {crash.x - 150, crash.y - 70, 300, 40};
+        tag.layer = 5;
+        list.widgets.push_back(tag);
+        AddDisplays(list, d, {});
+        for (const auto& w : list.widgets)
+            if (w.text == "Kazor") return std::pair{w.rect, crash};
+        return std::pair{frontend::ScreenRect{}, crash};
+    };
+    const auto [above, crash] = tagBuiltOver("");
+    EXPECT_LT(above.y + above.height, crash.y) << "no nickname: above the ring";
+    const auto [below, crashAgain] = tagBuiltOver("Nick");
+    EXPECT_GT(below.y, crashAgain.y) << "below the ring, clear of the nickname";
+    EXPECT_NEAR(below.Center().x, crashAgain.x, 0.5f);
+}
+
 TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
     const DrawList list = Build(Displays());
     ASSERT_GE(list.widgets.size(), 4u);
