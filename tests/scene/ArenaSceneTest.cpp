@@ -131,4 +131,28 @@ TEST_F(ArenaSceneTest, EveryPillCaptionKeepsClearOfItsRoundedEnds) {
     EXPECT_GT(pills, 10) << "the menus' buttons were found";
 }
 
+TEST_F(ArenaSceneTest, TheShopsNoticeFadesOverNoOtherText) {
+    // While "Not enough coins!" fades, whatever lies under it shows through: it sat on the
+    // statistics, and the two texts ran into each other.
+    ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
+    Frames(1);
+    const GameObject* notice = scene().Find("NotEnoughCoins");
+    const GameObject* shop = scene().Find("SkinMenu");
+    ASSERT_TRUE(notice && shop);
+    const Rect n = ResolveRect(*notice);
+    int texts = 0;
+    for (const auto& object : scene().Objects()) {
+        const auto* label = object->GetComponent<Label>();
+        if (!label || label->text.empty() || !object->IsLive()) continue;
+        if (&object->transform().Root() != &shop->transform()) continue;
+        if (object->transform().Parent() == &notice->transform()) continue;  // its own text
+        const Rect r = ResolveRect(*object);
+        const bool overlap = r.x < n.x + n.width && n.x < r.x + r.width && r.y < n.y + n.height &&
+                             n.y < r.y + r.height;
+        EXPECT_FALSE(overlap) << object->name << " \"" << label->text << "\"";
+        ++texts;
+    }
+    EXPECT_GT(texts, 20) << "the shop's texts were found";
+}
+
 }  // namespace
