@@ -42,6 +42,7 @@ constexpr const char* kCheckSprite = "ui/check";
 // The shop's card, in reference units; boxes inside it are placed from its bottom-left corner.
 constexpr float kCardWidth = 1640;
 constexpr float kCardHeight = 920;
+constexpr float kShopMargin = 30;  // between the card and the window's edges, at the least
 constexpr float kTileSize = 165;
 constexpr float kTileGap = 18;
 constexpr int kTileColumns = 5;
@@ -90,6 +91,9 @@ GameObject& MakeLayer(Scene& s, const std::string& name, GameObject& parent, int
     const auto* outer = parent.GetComponent<platform::Canvas>();
     canvas.referenceWidth = outer ? outer->referenceWidth : 1920;
     canvas.referenceHeight = outer ? outer->referenceHeight : 1080;
+    // Laid out at the outer canvas's scale, so its panels stay where they are drawn over it.
+    canvas.minimumWidth = outer ? outer->minimumWidth : 0;
+    canvas.minimumHeight = outer ? outer->minimumHeight : 0;
     canvas.sortOrder = sortOrder;
     if (panel) o.AddComponent<platform::Panel>();
     return o;
@@ -272,6 +276,10 @@ void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
 
 GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
     GameObject& shop = MakeCanvas(s, "SkinMenu", 12, false);
+    // The card and a margin round it, whole in a portrait or a very wide window.
+    auto& area = *shop.GetComponent<platform::Canvas>();
+    area.minimumWidth = kCardWidth + 2 * kShopMargin;
+    area.minimumHeight = kCardHeight + 2 * kShopMargin;
     shop.AddComponent<game::DefaultSkin>();
     MakeBox(s, "SkinMenu Dim", shop, Fill(), kDim, 0);
     GameObject& card =

@@ -203,8 +203,9 @@ void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {
                          return a->sortOrder < b->sortOrder;
                      });
     for (const platform::Canvas* canvas : canvases) {
-        const CanvasFit fit = ExpandCanvas(list.width, list.height, canvas->referenceWidth,
-                                           canvas->referenceHeight, match);
+        const CanvasFit fit =
+            ExpandCanvas(list.width, list.height, canvas->referenceWidth, canvas->referenceHeight,
+                         match, canvas->minimumWidth, canvas->minimumHeight);
         if (!(fit.scale > 0)) continue;
         CanvasWalker(list, fit, canvas->sortOrder).Walk(canvas->gameObject(), {}, true);
     }

@@ -41,9 +41,13 @@ CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
 }
 
 CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
-                       float referenceHeight, float match) {
+                       float referenceHeight, float match, float minimumWidth,
+                       float minimumHeight) {
     CanvasFit fit = FitCanvas(windowWidth, windowHeight, referenceWidth, referenceHeight, match);
     if (!(fit.scale > 0)) return fit;
+    if (PositiveFinite(minimumWidth)) fit.scale = std::min(fit.scale, windowWidth / minimumWidth);
+    if (PositiveFinite(minimumHeight))
+        fit.scale = std::min(fit.scale, windowHeight / minimumHeight);
     fit.left = fit.top = 0;
     fit.width = windowWidth;
     fit.height = windowHeight;

@@ -43,9 +43,12 @@ CanvasFit FitCanvas(float windowWidth, float windowHeight, float referenceWidth,
 /// units), so anchors reach the window's edges: a full-screen dim covers it all and a corner
 /// control sits in the corner whatever the window's shape. With `match` 0.5 a landscape
 /// reference stays readable on a portrait phone, where fitting it whole would shrink the text
-/// to a few pixels. At the reference's own shape it is the letterbox without bars.
+/// to a few pixels. At the reference's own shape it is the letterbox without bars. Where that
+/// area would be narrower than `minimumWidth` or lower than `minimumHeight` reference units,
+/// the scale shrinks until it is not (a panel wider than a portrait window stays whole).
 CanvasFit ExpandCanvas(float windowWidth, float windowHeight, float referenceWidth,
-                       float referenceHeight, float match);
+                       float referenceHeight, float match, float minimumWidth = 0,
+                       float minimumHeight = 0);
 
 /// How the window scales canvases: expand, halfway between matching width and height.
 inline constexpr float kWindowCanvasMatch = 0.5f;

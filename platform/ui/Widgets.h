@@ -18,6 +18,11 @@ class Canvas final : public ComponentOf<Canvas> {
     float referenceWidth = 1920;
     float referenceHeight = 1080;
     int sortOrder = 0;  // higher draws later (on top)
+    /// The area, in reference units, that the canvas's panels need (0: no need). A window
+    /// whose shape leaves less of it across or down (a portrait phone, a very wide strip)
+    /// draws this canvas smaller, so a wide panel and its controls stay on screen.
+    float minimumWidth = 0;
+    float minimumHeight = 0;
 };
 
 /// Marks an object as a panel: a screen or overlay shown and hidden by making it active or

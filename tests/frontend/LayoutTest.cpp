@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "frontend/core/Layout.h"
@@ -50,6 +51,26 @@ TEST(CanvasFitTest, ExpandLaysOutTheWholeWindowAtTheBlendedScale) {
     EXPECT_NEAR(desktop.rootWidth, 1920, 1e-2f);
     EXPECT_NEAR(desktop.rootHeight, 1080, 1e-2f);
     EXPECT_EQ(ExpandCanvas(0, 800, 1920, 1080, 0.5f).scale, 0);
+}
+
+TEST(CanvasFitTest, ACanvasThatNeedsMoreRoomThanTheWindowsShapeLeavesIsDrawnSmaller) {
+    // The face shop's card is 1640 units across: a portrait phone's expanded area is about
+    // 1000, so the card ran off both sides with its close control.
+    struct Case {
+        float width, height;
+    } windows[] = {{450, 900}, {240, 240}, {1600, 300}, {1280, 720}};
+    for (const Case& w : windows) {
+        SCOPED_TRACE(std::to_string(int(w.width)) + "x" + std::to_string(int(w.height)));
+        const CanvasFit plain = ExpandCanvas(w.width, w.height, 1920, 1080, 0.5f);
+        const CanvasFit needy = ExpandCanvas(w.width, w.height, 1920, 1080, 0.5f, 1700, 980);
+        EXPECT_GE(needy.rootWidth, 1700 - 0.01f);
+        EXPECT_GE(needy.rootHeight, 980 - 0.01f);
+        EXPECT_LE(needy.scale, plain.scale);
+        EXPECT_EQ(needy.width, w.width) << "still the whole window";
+        if (plain.rootWidth >= 1700 && plain.rootHeight >= 980) {
+            EXPECT_EQ(needy.scale, plain.scale) << "room enough: as before";
+        }
+    }
 }
 
 TEST(CanvasFitTest, SizesThatAreNotPositiveAndFiniteFitNothing) {
