@@ -58,6 +58,12 @@ class Placer {
     bool Valid() const { return fit_.scale > 0; }
     float Scale() const { return fit_.scale; }
     float RootWidth() const { return fit_.rootWidth; }
+    float RootHeight() const { return fit_.rootHeight; }
+    /// The inverse of At: window pixels back to reference units from the top-left corner.
+    ScreenRect ToReference(const ScreenRect& r) const {
+        return {(r.x - fit_.left) / fit_.scale, (r.y - fit_.top) / fit_.scale, r.width / fit_.scale,
+                r.height / fit_.scale};
+    }
     ScreenRect At(float x, float y, float width, float height) const {
         return {fit_.left + x * fit_.scale, fit_.top + y * fit_.scale, width * fit_.scale,
                 height * fit_.scale};
@@ -107,11 +113,18 @@ void AddRow(std::vector<WidgetDraw>& out, const Placer& at, float x, float y,
                        font, color, TextAlign::Right, row.player));
 }
 
-void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaDisplays& d) {
-    const bool below = d.playerRow.rank > int(d.leaders.size());
-    const float rows = float(d.leaders.size()) + (below ? 1.3f : 0);
+// The board stops short of `bottom` (reference units from the top): in a low window it
+// shows fewer of the leaders rather than run under the sprint control; the player's own row
+// stays.
+void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaDisplays& d,
+                    float bottom) {
     const float x = at.RootWidth() - kMargin - kBoardWidth;
     const float y = kBoardTop;
+    const float room = (bottom - y - kBoardHeader - 14) / kRowHeight - 1.3f;
+    if (room < 1) return;
+    const size_t shown = std::min(d.leaders.size(), size_t(room));
+    const bool below = d.playerRow.rank > int(shown);
+    const float rows = float(shown) + (below ? 1.3f : 0);
     out.push_back(Box(at.At(x, y, kBoardWidth, kBoardHeader + rows * kRowHeight + 14), kBoardFill,
                       18 * at.Scale()));
     using platform::TextAlign;
@@ -121,8 +134,8 @@ void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaD
                        std::to_string(d.snakes) + " snakes", 22 * at.Scale(), kMutedText,
                        TextAlign::Right));
     float rowY = y + kBoardHeader;
-    for (const LeaderRow& row : d.leaders) {
-        AddRow(out, at, x, rowY, row);
+    for (size_t i = 0; i < shown; ++i) {
+        AddRow(out, at, x, rowY, d.leaders[i]);
         rowY += kRowHeight;
     }
     if (below) AddRow(out, at, x, rowY + 0.3f * kRowHeight, d.playerRow);
@@ -248,7 +261,18 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid())
         widgets.push_back(KillerTag(list, at, d));
     if (toggles.minimap) AddMinimap(widgets, at, d);
-    if (toggles.leaderboard) AddLeaderboard(widgets, at, d);
+    if (toggles.leaderboard) {
+        // Above any held control (the sprint button) that shares the board's column.
+        float bottom = at.RootHeight() - kMargin;
+        const float left = at.RootWidth() - kMargin - kBoardWidth;
+        for (const HitTarget& target : list.targets) {
+            if (target.kind != TargetKind::Hold) continue;
+            const ScreenRect r = at.ToReference(target.rect);
+            if (r.x < left + kBoardWidth && left < r.x + r.width)
+                bottom = std::min(bottom, r.y - kMargin);
+        }
+        AddLeaderboard(widgets, at, d, bottom);
+    }
     // Among the canvases: after every widget of a layer at or below the displays' own.
     const auto at_ = std::find_if(list.widgets.begin(), list.widgets.end(),
                                   [](const WidgetDraw& w) { return w.layer > kDisplaysLayer; });

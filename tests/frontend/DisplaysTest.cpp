@@ -190,6 +190,28 @@ TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
     EXPECT_FALSE(HasText(Build(top), "13.")) << "no extra row when the player is among them";
 }
 
+TEST_F(DisplaysTest, InALowWindowTheBoardShowsFewerLeadersAndStaysAboveTheSprintControl) {
+    auto built = [&](float width, float height) {
+        DrawList list = frontend::BuildDrawList(scene(), width, height);
+        frontend::HitTarget sprint;  // the bottom-right sprint control, as the scene has it
+        sprint.kind = frontend::TargetKind::Hold;
+        sprint.rect = {width - 0.3f * height, 0.7f * height, 0.2f * height, 0.2f * height};
+        list.targets.push_back(sprint);
+        AddDisplays(list, Displays(), {});
+        return std::pair{list, sprint.rect};
+    };
+    const auto [strip, sprint] = built(1280, 300);
+    EXPECT_FALSE(HasText(strip, "Bot10")) << "no room for all ten";
+    EXPECT_TRUE(HasText(strip, "Bot1"));
+    EXPECT_TRUE(HasText(strip, "You")) << "the player's own place stays";
+    for (const auto& w : strip.widgets) {
+        if (w.layer == frontend::kDisplaysLayer && w.rect.x + w.rect.width > sprint.x) {
+            EXPECT_LE(w.rect.y + w.rect.height, sprint.y) << w.text;
+        }
+    }
+    EXPECT_TRUE(HasText(built(1280, 720).first, "Bot10")) << "room enough: all ten";
+}
+
 TEST_F(DisplaysTest, OutsideAMatchNothingIsAdded) {
     ArenaDisplays d = Displays();
     d.player = {};
