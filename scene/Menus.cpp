@@ -19,6 +19,9 @@ const Color kCaption = Color::FromHex(0xADB5BD);
 
 void AddMainMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "MainMenuCanvas", 10, true);
+    // The menu's column (title, nickname, play, shop, the links below) needs this much height
+    // to keep its controls apart; a lower window draws the menu smaller.
+    canvas.GetComponent<platform::Canvas>()->minimumHeight = 1000;
     MakePanel(s, "Backdrop", canvas, Fill(), Color::FromHex(0x05070C, 0.35f), true, 0);
     MakeLabel(s, "Title", canvas, Centered(0.5f, 0.72f, 1400, 200), "SNAKE ARENA", 150,
               Color::FromHex(0x8CE99A), true);
