@@ -87,6 +87,9 @@ Box CornerCard(float width, float height) {
 
 void AddDeathMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "DeathCanvas", 20, true);
+    // The card beside the sprint control, not over it, in a window held upright as well: the
+    // canvas is drawn smaller where the window leaves less than the card, the control and a gap.
+    canvas.GetComponent<platform::Canvas>()->minimumWidth = 1180;
     DeathMenu& d = m.death;
     d.bg = &MakePanel(s, "BG", canvas, Fill(), kCrashDim, false, 0);
     d.dieRewardMenu = &MakePanel(s, "DieRewardMenu", canvas, CornerCard(760, 540), kPanel, false);

@@ -220,13 +220,16 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b) {
 // head is out of view (a long snake's body can cross the screen with its head far away). The
 // player's own nickname rides just above the crash, so where the name would meet a text or a
 // panel already on screen it takes the next place, the last one below the ring.
-WidgetDraw KillerTag(const DrawList& list, const Placer& at, const ArenaDisplays& d) {
+WidgetDraw KillerTag(const DrawList& list, const std::vector<WidgetDraw>& displays,
+                     const Placer& at, const ArenaDisplays& d) {
     const float width = 300 * at.Scale(), height = 44 * at.Scale();
     const float ppu = list.view.pixelsPerUnit;
     const platform::Vector2 crash = list.view.WorldToScreen(d.crashX, d.crashZ);
     const float ring = 0.5f * kCrashRingUnits * ppu;
+    // Whole in the window, even for a head at its edge.
     auto box = [&](platform::Vector2 c, float top) {
-        return ScreenRect{c.x - width * 0.5f, top, width, height};
+        const float left = std::clamp(c.x - width * 0.5f, 0.0f, std::max(0.0f, list.width - width));
+        return ScreenRect{left, top, width, height};
     };
     std::vector<ScreenRect> places;
     if (list.view.Touches(d.killerX, d.killerZ, 0)) {
@@ -237,13 +240,17 @@ WidgetDraw KillerTag(const DrawList& list, const Placer& at, const ArenaDisplays
     places.push_back(box(crash, crash.y + ring));
     // A text, or a solid panel drawn over the displays (the death menu's card, the in-game
     // pills), would hide the name or be crossed by it.
+    auto meets = [&](const ScreenRect& r, const WidgetDraw& w) {
+        const bool text = w.kind == WidgetKind::Text && !w.text.empty();
+        const bool panel =
+            w.kind == WidgetKind::Box && w.layer >= kDisplaysLayer && w.color.a >= 0.5f;
+        return (text || panel) && Overlap(r, w.rect);
+    };
     auto covers = [&](const ScreenRect& r) {
-        return std::any_of(list.widgets.begin(), list.widgets.end(), [&](const WidgetDraw& w) {
-            const bool text = w.kind == WidgetKind::Text && !w.text.empty();
-            const bool panel =
-                w.kind == WidgetKind::Box && w.layer > kDisplaysLayer && w.color.a >= 0.5f;
-            return (text || panel) && Overlap(r, w.rect);
-        });
+        auto hit = [&](const WidgetDraw& w) { return meets(r, w); };
+        return std::any_of(list.widgets.begin(), list.widgets.end(), hit) ||
+               std::any_of(displays.begin(), displays.end(), hit) || r.y < 0 ||
+               r.y + r.height > list.height;
     };
     const auto clear = std::find_if_not(places.begin(), places.end(), covers);
     return Text(clear != places.end() ? *clear : places.front(), d.killerName, 34 * at.Scale(),
@@ -258,8 +265,6 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     const Placer at(list);
     if (!at.Valid()) return;
     std::vector<WidgetDraw> widgets;
-    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid())
-        widgets.push_back(KillerTag(list, at, d));
     if (toggles.minimap) AddMinimap(widgets, at, d);
     if (toggles.leaderboard) {
         // Above any held control (the sprint button) that shares the board's column.
@@ -273,6 +278,9 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
         }
         AddLeaderboard(widgets, at, d, bottom);
     }
+    // Last, so that it can keep clear of the board and the map as well.
+    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid())
+        widgets.insert(widgets.begin(), KillerTag(list, widgets, at, d));
     // Among the canvases: after every widget of a layer at or below the displays' own.
     const auto at_ = std::find_if(list.widgets.begin(), list.widgets.end(),
                                   [](const WidgetDraw& w) { return w.layer > kDisplaysLayer; });

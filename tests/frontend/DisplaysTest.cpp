@@ -163,6 +163,13 @@ TEST_F(DisplaysTest, TheKillersNameMakesWayForTheNicknameAboveTheCrash) {
     const auto [below, crashAgain] = tagBuiltOver("Nick");
     EXPECT_GT(below.y, crashAgain.y) << "below the ring, clear of the nickname";
     EXPECT_NEAR(below.Center().x, crashAgain.x, 0.5f);
+
+    d.killerX = 13;  // its head at the window's right edge: the name stays whole in the window
+    d.killerZ = -5;
+    const auto [edge, crashThird] = tagBuiltOver("");
+    EXPECT_GT(edge.width, 0);
+    EXPECT_LE(edge.x + edge.width, 800.0f);
+    EXPECT_GT(edge.Center().x, crashThird.x) << "still over there, by the head";
 }
 
 TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
