@@ -1,46 +1,44 @@
 #pragma once
 
-#include "frontend/core/DrawList.h"
-#include "frontend/core/PointerRouter.h"
+#include "frontend/core/Painter.h"
 #include "frontend/sdl/SdlPictureAtlas.h"
 #include "frontend/sdl/SdlText.h"
 
 struct SDL_Renderer;
-struct SDL_Color;
 
 namespace frontend {
 
-/// Draws a DrawList into the window: the background and its world grid, the arena floor, the
-/// sprites, then the widgets, showing hover, press and focus as the pointers have them.
-/// Borrows the renderer, the pictures and the text cache; they outlive it.
-class SdlPainter {
+/// The window's painter: the draw list's primitives with SDL's renderer. Borrows the
+/// renderer, the pictures and the text cache; they outlive it.
+class SdlPainter final : public Painter {
   public:
     SdlPainter(SDL_Renderer* renderer, SdlPictureAtlas& pictures, SdlText& text)
         : renderer_(renderer), pictures_(pictures), text_(text) {}
 
-    /// `seconds` is the real clock, for the caret's blink.
-    void Draw(const DrawList& list, const PointerRouter& pointers, double seconds);
-
   private:
-    // The world: SdlWorldPainter.cpp.
-    void DrawWorld(const DrawList& list);
-    void DrawGrid(const DrawList& list);
-    void DrawFloor(const SpriteDraw& floor, float pixelsPerUnit);
-    void DrawSprite(const SpriteDraw& sprite);
+    // The world's primitives: SdlWorldPainter.cpp.
+    void Clear(const platform::Color& background) override;
+    void FillRects(std::span<const ScreenRect> rects, const platform::Color& color) override;
+    void FillEllipse(const SpriteDraw& ellipse, float scale, const platform::Color& color,
+                     int segments) override;
+    void FillTriangles(const std::vector<ColorVertex>& triangles) override;
+    void DrawSprite(const SpriteDraw& sprite) override;
 
-    // The widgets: SdlWidgetPainter.cpp.
-    void DrawWidget(const WidgetDraw& widget, const PointerRouter& pointers, double seconds);
-    void DrawText(const WidgetDraw& widget, const ScreenRect& rect);
-    void DrawField(const WidgetDraw& widget, const ScreenRect& rect, bool focused, double seconds);
-    void DrawStick(const WidgetDraw& widget, const PointerRouter& pointers);
-    void DrawHold(const ScreenRect& rect, bool pressed);
-    void DrawPicture(std::string_view name, const ScreenRect& rect, const platform::Color& color,
-                     bool keepAspect);
-    void FillRounded(const ScreenRect& rect, const SDL_Color& color, float corner);
+    // The widgets' primitives: SdlWidgetPainter.cpp.
+    void EndFrame() override;
+    void FillRounded(const ScreenRect& rect, const platform::Color& color, float corner) override;
+    void DrawPicture(std::string_view name, const ScreenRect& box,
+                     const platform::Color& color) override;
+    float TextWidth(std::string_view text, float pixels, bool bold,
+                    platform::TextAlign align) override;
+    TextSize TextBox(std::string_view text, float pixels, bool bold,
+                     platform::TextAlign align) override;
+    void DrawTextBlock(std::string_view text, float pixels, bool bold, platform::TextAlign align,
+                       float x, float y, const platform::Color& color) override;
+    void ClipTo(const ScreenRect& rect) override;
+    void ClipNone() override;
 
     SDL_Renderer* renderer_;
-    float windowWidth_ = 0;  // pixels, of the list being drawn
-    float windowHeight_ = 0;
     SdlPictureAtlas& pictures_;
     SdlText& text_;
 };

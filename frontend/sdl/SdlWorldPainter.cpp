@@ -1,134 +1,64 @@
-// The arena as the camera sees it: the background with a grid fixed in the world (so that
-// motion shows even over empty ground), the arena floor drawn from its shape so its rim
-// stays crisp at any zoom, and the sprites.
+// The world's primitives with SDL's renderer. The floor's inside is filled in rows and its
+// rim's triangles are cut to the window: shapes many times the window's size are slow to fill
+// any other way on a software renderer.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "frontend/core/GeometryClip.h"
 #include "frontend/sdl/SdlColors.h"
 #include "frontend/sdl/SdlPainter.h"
-#include "platform/math/MathUtil.h"
 
 namespace frontend {
 namespace {
 
 using platform::Color;
 
-constexpr std::string_view kFloorSprite = "arena/floor";
-constexpr float kGridSpacing = 2.5f;  // world units between grid lines
-constexpr float kGridAlpha = 0.055f;
-constexpr float kRimWidth = 0.45f;  // world units
-constexpr float kRimGlow = 1.6f;    // world units the rim's light reaches outwards
-const Color kFloor = Color::FromHex(0x19233A);
-const Color kRim = Color::FromHex(0x6FD3FF);
-constexpr float kFloorRow = 2;  // pixels: the floor is filled in rows this tall
+constexpr float kFloorRow = 2;  // pixels: an ellipse is filled in rows this tall
 
-Color Times(const Color& a, const Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-// A band between two ellipses (scale `inner` and `outer` of the floor's half-axes), its
-// colour going from `from` on the inside to `to` on the outside.
-void Band(std::vector<ColorVertex>& out, const SpriteDraw& f, int segments, float inner,
-          float outer, const Color& from, const Color& to) {
-    const float a = f.angleDegrees * platform::kDegToRad;
-    const platform::Vector2 right{std::cos(a), std::sin(a)};
-    const platform::Vector2 forward{std::sin(a), -std::cos(a)};
-    auto at = [&](float t, float k) {
-        const float x = std::cos(t) * f.width * 0.5f * k;
-        const float y = std::sin(t) * f.length * 0.5f * k;
-        return f.center + right * x + forward * y;
-    };
-    for (int i = 0; i < segments; ++i) {
-        const float t0 = platform::kTwoPi * float(i) / float(segments);
-        const float t1 = platform::kTwoPi * float(i + 1) / float(segments);
-        const auto p0 = at(t0, inner), p1 = at(t1, inner), q0 = at(t0, outer), q1 = at(t1, outer);
-        for (const auto& [p, c] :
-             {std::pair{p0, from}, {p1, from}, {q1, to}, {p0, from}, {q1, to}, {q0, to}})
-            out.push_back({p.x, p.y, c});
-    }
+void SetDrawColor(SDL_Renderer* renderer, const Color& color) {
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
 }
 
 }  // namespace
 
-void SdlPainter::DrawWorld(const DrawList& list) {
-    const SDL_Color bg = ToSdl(list.background);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+void SdlPainter::Clear(const Color& background) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetDrawColor(renderer_, background.WithAlpha(1));
     SDL_RenderClear(renderer_);
-    if (!list.hasCamera || !list.view.Valid()) return;
-    bool gridDrawn = false;
-    for (const SpriteDraw& sprite : list.sprites) {
-        if (sprite.sprite == kFloorSprite) {
-            DrawFloor(sprite, list.view.pixelsPerUnit);
-            continue;
-        }
-        if (!gridDrawn) DrawGrid(list);
-        gridDrawn = true;
-        DrawSprite(sprite);
-    }
-    if (!gridDrawn) DrawGrid(list);
 }
 
-void SdlPainter::DrawGrid(const DrawList& list) {
-    const WorldView& view = list.view;
-    const float spacingPx = kGridSpacing * view.pixelsPerUnit;
-    if (!(spacingPx >= 6)) return;  // zoomed out so far that a grid would only be noise
-    const float thickness = std::max(1.0f, std::round(view.pixelsPerUnit * 0.06f));
-    const platform::Vector2 topLeft = view.ScreenToWorld(0, 0);
-    const platform::Vector2 bottomRight = view.ScreenToWorld(list.width, list.height);
-    std::vector<SDL_FRect> lines;
-    for (float x = std::floor(topLeft.x / kGridSpacing) * kGridSpacing; x <= bottomRight.x;
-         x += kGridSpacing) {
-        const float px = std::round(view.WorldToScreen(x, 0).x);
-        lines.push_back({px, 0, thickness, list.height});
-    }
-    for (float z = std::floor(bottomRight.y / kGridSpacing) * kGridSpacing; z <= topLeft.y;
-         z += kGridSpacing) {
-        const float py = std::round(view.WorldToScreen(0, z).y);
-        lines.push_back({0, py, list.width, thickness});
-    }
-    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, ColorByte(kGridAlpha));
-    SDL_RenderFillRectsF(renderer_, lines.data(), int(lines.size()));
+void SdlPainter::FillRects(std::span<const ScreenRect> rects, const Color& color) {
+    std::vector<SDL_FRect> out;
+    out.reserve(rects.size());
+    for (const ScreenRect& r : rects)
+        out.push_back({r.x, r.y, r.width, r.height});
+    SetDrawColor(renderer_, color);
+    SDL_RenderFillRectsF(renderer_, out.data(), int(out.size()));
 }
 
-void SdlPainter::DrawFloor(const SpriteDraw& f, float pixelsPerUnit) {
-    const float radius = 0.5f * std::max(f.width, f.length);
-    if (!(radius > 1)) return;
-    const int segments = std::clamp(int(radius * platform::kTwoPi / 6.0f), 48, 1024);
-    // The rim and its glow keep their width in world units, whatever the arena's size.
-    const float rimShare = std::min(0.2f, std::max(2.0f, kRimWidth * pixelsPerUnit) / radius);
-    const float glowShare = std::min(0.5f, kRimGlow * pixelsPerUnit / radius);
-    const Color tint = f.color;
-    // The inside, row by row over the window only: shapes many times the window's size are
-    // slow to fill any other way on a software renderer. The rows' stepped ends lie under
-    // the rim.
-    const SDL_Color fill = ToSdl(Times(kFloor, tint));
-    const float inset = 1 - rimShare * 0.5f;
+void SdlPainter::FillEllipse(const SpriteDraw& f, float scale, const Color& color,
+                             int /*segments*/) {
+    // Row by row over the window only; the rows' stepped ends lie under the floor's rim.
     std::vector<SDL_FRect> rows;
-    for (float y = 0; y < windowHeight_; y += kFloorRow) {
+    for (float y = 0; y < WindowHeight(); y += kFloorRow) {
         float x0 = 0, x1 = 0;
-        if (!EllipseRowSpan(f.center, f.width * 0.5f * inset, f.length * 0.5f * inset,
+        if (!EllipseRowSpan(f.center, f.width * 0.5f * scale, f.length * 0.5f * scale,
                             f.angleDegrees, y + kFloorRow * 0.5f, x0, x1))
             continue;
         x0 = std::max(0.0f, std::floor(x0));
-        x1 = std::min(windowWidth_, std::ceil(x1));
+        x1 = std::min(WindowWidth(), std::ceil(x1));
         if (x1 > x0) rows.push_back({x0, y, x1 - x0, kFloorRow});
     }
-    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+    SetDrawColor(renderer_, color);
     SDL_RenderFillRectsF(renderer_, rows.data(), int(rows.size()));
+}
 
-    std::vector<ColorVertex> v;
-    Band(v, f, segments, 1 - rimShare, 1, Times(kRim, tint).WithAlpha(0.9f * tint.a),
-         Times(kRim, tint).WithAlpha(tint.a));
-    Band(v, f, segments, 1, 1 + glowShare, Times(kRim, tint).WithAlpha(0.35f * tint.a),
-         Times(kRim, tint).WithAlpha(0));
-    Band(v, f, segments, 1 - rimShare - glowShare * 0.6f, 1 - rimShare,
-         Times(kRim, tint).WithAlpha(0), Times(kRim, tint).WithAlpha(0.18f * tint.a));
+void SdlPainter::FillTriangles(const std::vector<ColorVertex>& triangles) {
     const std::vector<ColorVertex> visible =
-        ClipTriangles(v, {-1, -1, windowWidth_ + 2, windowHeight_ + 2});
+        ClipTriangles(triangles, {-1, -1, WindowWidth() + 2, WindowHeight() + 2});
     std::vector<SDL_Vertex> out(visible.size());
     for (size_t i = 0; i < visible.size(); ++i)
         out[i] = {{visible[i].x, visible[i].y}, ToSdl(visible[i].color), {0, 0}};

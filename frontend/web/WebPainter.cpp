@@ -1,7 +1,5 @@
-// The same look as the window's painter, drawn with WebGL2: the world (grid fixed in the
-// world, the arena floor from its shape, the sprites) and the UI over it (rounded panels,
-// pictures, text with a soft shadow, the text field with its caret, the joystick while held
-// and the round sprint control), controls answering the pointer.
+// The draw list's primitives with WebGL2, in as few draw calls as the batch can make: boxes
+// and shapes come from the white texel of a picture page, text from the glyph atlas.
 #include "frontend/web/WebPainter.h"
 
 #include <algorithm>
@@ -16,144 +14,44 @@ namespace {
 
 using platform::Color;
 
-constexpr std::string_view kFloorSprite = "arena/floor";
-constexpr float kGridSpacing = 2.5f;  // world units between grid lines
-constexpr float kGridAlpha = 0.055f;
-constexpr float kRimWidth = 0.45f;  // world units
-constexpr float kRimGlow = 1.6f;    // world units the rim's light reaches outwards
-const Color kFloor = Color::FromHex(0x19233A);
-const Color kRim = Color::FromHex(0x6FD3FF);
-
-constexpr float kHoverLighten = 0.14f;
-constexpr float kPressDarken = 0.8f;
-constexpr float kPressShrink = 0.96f;
-constexpr float kDisabledAlpha = 0.55f;
-constexpr float kTextRoom = 0.94f;
-const Color kAccent = Color::FromHex(0x4FC3F7);
-const Color kSprint = Color::FromHex(0xFF9F1C);
-
-Color Times(const Color& a, const Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
-ScreenRect Scaled(const ScreenRect& r, float k) {
-    const platform::Vector2 c = r.Center();
-    return {c.x - r.width * k * 0.5f, c.y - r.height * k * 0.5f, r.width * k, r.height * k};
-}
-
-Color Lighten(const Color& c, float t) {
-    return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
-}
-
-Color Looked(const WidgetDraw& w, ControlLook look) {
-    Color c = w.color;
-    if (w.disabled) {
-        const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-        c = platform::Lerp(c, Color{grey, grey, grey, c.a}, 0.6f);
-        c.a *= kDisabledAlpha;
-        return c;
-    }
-    if (look == ControlLook::Hovered) return Lighten(c, kHoverLighten);
-    if (look == ControlLook::Pressed)
-        return {c.r * kPressDarken, c.g * kPressDarken, c.b * kPressDarken, c.a};
-    return c;
-}
-
-float Luminance(const Color& c) {
-    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-}
-
 Color Clamped(const Color& c) {
     return {platform::Clamp01(c.r), platform::Clamp01(c.g), platform::Clamp01(c.b),
             platform::Clamp01(c.a)};
 }
 
-// A band between two ellipses (scale `inner` and `outer` of the floor's half-axes), its
-// colour going from `from` on the inside to `to` on the outside.
-void Band(std::vector<GlVertex>& out, const GlTexture& plain, const SpriteDraw& f, int segments,
-          float inner, float outer, const Color& from, const Color& to) {
-    const float a = f.angleDegrees * platform::kDegToRad;
-    const platform::Vector2 right{std::cos(a), std::sin(a)};
-    const platform::Vector2 forward{std::sin(a), -std::cos(a)};
-    auto at = [&](float t, float k) {
-        const float x = std::cos(t) * f.width * 0.5f * k;
-        const float y = std::sin(t) * f.length * 0.5f * k;
-        return f.center + right * x + forward * y;
-    };
-    const Color cf = Clamped(from), ct = Clamped(to);
-    for (int i = 0; i < segments; ++i) {
-        const float t0 = platform::kTwoPi * float(i) / float(segments);
-        const float t1 = platform::kTwoPi * float(i + 1) / float(segments);
-        const auto p0 = at(t0, inner), p1 = at(t1, inner), q0 = at(t0, outer), q1 = at(t1, outer);
-        for (const auto& [p, c] :
-             {std::pair{p0, cf}, {p1, cf}, {q1, ct}, {p0, cf}, {q1, ct}, {q0, ct}})
-            out.push_back({p.x, p.y, plain.whiteU, plain.whiteV, c.r, c.g, c.b, c.a});
-    }
-}
-
 }  // namespace
 
-void WebPainter::Draw(const DrawList& list, const PointerRouter& pointers, double seconds) {
-    windowWidth_ = list.width;
-    windowHeight_ = list.height;
-    batch_.Begin(int(list.width), int(list.height), list.background);
-    DrawWorld(list);
-    for (const WidgetDraw& widget : list.widgets)
-        DrawWidget(widget, pointers, seconds);
+void WebPainter::Clear(const Color& background) {
+    batch_.Begin(int(WindowWidth()), int(WindowHeight()), background);
+}
+
+void WebPainter::EndFrame() {
     batch_.Flush();
 }
 
-void WebPainter::DrawWorld(const DrawList& list) {
-    if (!list.hasCamera || !list.view.Valid()) return;
-    bool gridDrawn = false;
-    for (const SpriteDraw& sprite : list.sprites) {
-        if (sprite.sprite == kFloorSprite) {
-            DrawFloor(sprite, list.view.pixelsPerUnit);
-            continue;
-        }
-        if (!gridDrawn) DrawGrid(list);
-        gridDrawn = true;
-        DrawSprite(sprite);
+void WebPainter::FillRects(std::span<const ScreenRect> rects, const Color& color) {
+    const Color c = Clamped(color);
+    const GlTexture& plain = pictures_.Plain();
+    for (const ScreenRect& r : rects)
+        batch_.Fill(plain, r.x, r.y, r.width, r.height, c);
+}
+
+void WebPainter::FillEllipse(const SpriteDraw& ellipse, float scale, const Color& color,
+                             int segments) {
+    std::vector<ColorVertex> v;
+    AppendEllipseBand(v, ellipse, segments, 0, scale, color, color);
+    FillTriangles(v);
+}
+
+void WebPainter::FillTriangles(const std::vector<ColorVertex>& triangles) {
+    const GlTexture& plain = pictures_.Plain();
+    std::vector<GlVertex> out;
+    out.reserve(triangles.size());
+    for (const ColorVertex& t : triangles) {
+        const Color c = Clamped(t.color);
+        out.push_back({t.x, t.y, plain.whiteU, plain.whiteV, c.r, c.g, c.b, c.a});
     }
-    if (!gridDrawn) DrawGrid(list);
-}
-
-void WebPainter::DrawGrid(const DrawList& list) {
-    const WorldView& view = list.view;
-    const float spacingPx = kGridSpacing * view.pixelsPerUnit;
-    if (!(spacingPx >= 6)) return;  // zoomed out so far that a grid would only be noise
-    const float thickness = std::max(1.0f, std::round(view.pixelsPerUnit * 0.06f));
-    const platform::Vector2 topLeft = view.ScreenToWorld(0, 0);
-    const platform::Vector2 bottomRight = view.ScreenToWorld(list.width, list.height);
-    const Color line{1, 1, 1, kGridAlpha};
-    const GlTexture& plain = pictures_.Plain();
-    for (float x = std::floor(topLeft.x / kGridSpacing) * kGridSpacing; x <= bottomRight.x;
-         x += kGridSpacing)
-        batch_.Fill(plain, std::round(view.WorldToScreen(x, 0).x), 0, thickness, list.height, line);
-    for (float z = std::floor(bottomRight.y / kGridSpacing) * kGridSpacing; z <= topLeft.y;
-         z += kGridSpacing)
-        batch_.Fill(plain, 0, std::round(view.WorldToScreen(0, z).y), list.width, thickness, line);
-}
-
-void WebPainter::DrawFloor(const SpriteDraw& f, float pixelsPerUnit) {
-    const float radius = 0.5f * std::max(f.width, f.length);
-    if (!(radius > 1)) return;
-    const int segments = std::clamp(int(radius * platform::kTwoPi / 6.0f), 48, 1024);
-    const float rimShare = std::min(0.2f, std::max(2.0f, kRimWidth * pixelsPerUnit) / radius);
-    const float glowShare = std::min(0.5f, kRimGlow * pixelsPerUnit / radius);
-    const Color tint = f.color;
-    const GlTexture& plain = pictures_.Plain();
-    std::vector<GlVertex> v;
-    const Color fill = Times(kFloor, tint);
-    const float inset = 1 - rimShare * 0.5f;
-    Band(v, plain, f, segments, 0, inset, fill, fill);
-    Band(v, plain, f, segments, 1 - rimShare, 1, Times(kRim, tint).WithAlpha(0.9f * tint.a),
-         Times(kRim, tint).WithAlpha(tint.a));
-    Band(v, plain, f, segments, 1, 1 + glowShare, Times(kRim, tint).WithAlpha(0.35f * tint.a),
-         Times(kRim, tint).WithAlpha(0));
-    Band(v, plain, f, segments, 1 - rimShare - glowShare * 0.6f, 1 - rimShare,
-         Times(kRim, tint).WithAlpha(0), Times(kRim, tint).WithAlpha(0.18f * tint.a));
-    batch_.Triangles(plain, v.data(), v.size());
+    batch_.Triangles(plain, out.data(), out.size());
 }
 
 void WebPainter::DrawPart(const WebPictureAtlas::Part& part, const float corners[8],
@@ -176,40 +74,6 @@ void WebPainter::DrawSprite(const SpriteDraw& s) {
     }
     DrawPart(picture.tinted, corners, s.color);
     DrawPart(picture.overlay, corners, Color{1, 1, 1, s.color.a});
-}
-
-void WebPainter::DrawWidget(const WidgetDraw& w, const PointerRouter& pointers, double seconds) {
-    const ControlLook look = w.disabled ? ControlLook::Normal : pointers.LookOf(w.control);
-    const ScreenRect rect = look == ControlLook::Pressed ? Scaled(w.rect, kPressShrink) : w.rect;
-    switch (w.kind) {
-        case WidgetKind::Box: {
-            const Color c = Looked(w, look);
-            if (w.cornerPixels > 0 && c.a > 0.9f) {
-                const float drop = std::max(2.0f, std::min(rect.height * 0.06f, 6.0f));
-                FillRounded({rect.x, rect.y + drop, rect.width, rect.height},
-                            Color{0, 0, 0, 0.28f * c.a}, w.cornerPixels);
-            }
-            FillRounded(rect, c, w.cornerPixels);
-            break;
-        }
-        case WidgetKind::Picture:
-            DrawPicture(w.sprite, rect, Looked(w, look), true);
-            break;
-        case WidgetKind::Text:
-            DrawText(w, rect);
-            break;
-        case WidgetKind::Field: {
-            const platform::InputField* focused = pointers.FocusedField();
-            DrawField(w, rect, focused && focused->GetInstanceId() == w.control, seconds);
-            break;
-        }
-        case WidgetKind::Stick:
-            DrawStick(w, pointers);
-            break;
-        case WidgetKind::Hold:
-            DrawHold(rect, look == ControlLook::Pressed);
-            break;
-    }
 }
 
 void WebPainter::FillRounded(const ScreenRect& r, const Color& color, float corner) {
@@ -236,13 +100,7 @@ void WebPainter::FillRounded(const ScreenRect& r, const Color& color, float corn
     batch_.Rect(page, x1 - k, y1 - k, k, k, um, vm, disc.u1, disc.v1, c);
 }
 
-void WebPainter::DrawPicture(std::string_view name, const ScreenRect& r, const Color& color,
-                             bool keepAspect) {
-    ScreenRect box = r;
-    if (keepAspect) {
-        const float side = std::min(r.width, r.height);
-        box = {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
-    }
+void WebPainter::DrawPicture(std::string_view name, const ScreenRect& box, const Color& color) {
     const WebPictureAtlas::Entry& picture = pictures_.Get(name, std::max(box.width, box.height));
     const float corners[8] = {box.x,
                               box.y,
@@ -256,80 +114,44 @@ void WebPainter::DrawPicture(std::string_view name, const ScreenRect& r, const C
     DrawPart(picture.overlay, corners, Color{1, 1, 1, color.a});
 }
 
-void WebPainter::DrawBlock(const TextBlock& block, float x, float y, const Color& color) {
+const TextBlock& WebPainter::LayOut(std::string_view text, float pixels, bool bold,
+                                    platform::TextAlign align) {
+    LaidOut& l = laidOut_;
+    if (!l.valid || l.text != text || l.pixels != pixels || l.bold != bold || l.align != align) {
+        l.block = LayOutText(glyphs_, text, pixels, bold, align);
+        l.text.assign(text);
+        l.pixels = pixels;
+        l.bold = bold;
+        l.align = align;
+        l.valid = true;
+    }
+    return l.block;
+}
+
+float WebPainter::TextWidth(std::string_view text, float pixels, bool bold,
+                            platform::TextAlign align) {
+    return LayOut(text, pixels, bold, align).width;
+}
+
+Painter::TextSize WebPainter::TextBox(std::string_view text, float pixels, bool bold,
+                                      platform::TextAlign align) {
+    const TextBlock& block = LayOut(text, pixels, bold, align);
+    return {block.width, block.height};
+}
+
+void WebPainter::DrawTextBlock(std::string_view text, float pixels, bool bold,
+                               platform::TextAlign align, float x, float y, const Color& color) {
     const Color c = Clamped(color);
-    for (const GlyphQuad& q : block.quads)
+    for (const GlyphQuad& q : LayOut(text, pixels, bold, align).quads)
         batch_.Rect(glyphTexture_, x + q.x, y + q.y, q.width, q.height, q.u0, q.v0, q.u1, q.v1, c);
 }
 
-void WebPainter::DrawText(const WidgetDraw& w, const ScreenRect& r) {
-    float pixels = w.fontPixels;
-    TextBlock block = LayOutText(glyphs_, w.text, pixels, w.bold, w.align);
-    // A text wider than its box, or than the window, is set smaller rather than cut off.
-    const float room = std::min(r.width, windowWidth_ * kTextRoom);
-    if (block.width > 0 && block.width > room) {
-        pixels *= room / block.width;
-        block = LayOutText(glyphs_, w.text, pixels, w.bold, w.align);
-    }
-    if (block.quads.empty()) return;
-    float x = r.x + (r.width - block.width) * 0.5f;
-    if (w.align == platform::TextAlign::Left) x = r.x;
-    if (w.align == platform::TextAlign::Right) x = r.x + r.width - block.width;
-    const float y = std::round(r.y + (r.height - block.height) * 0.5f);
-    x = std::round(x);
-    if (Luminance(w.color) > 0.5f) {
-        const float drop = std::max(1.0f, std::round(pixels * 0.06f));
-        DrawBlock(block, x, y + drop, Color{0, 0, 0, 0.45f * w.color.a});
-    }
-    DrawBlock(block, x, y, w.color);
-}
-
-void WebPainter::DrawField(const WidgetDraw& w, const ScreenRect& r, bool focused, double seconds) {
-    const float pad = std::max(4.0f, w.fontPixels * 0.4f);
+void WebPainter::ClipTo(const ScreenRect& r) {
     batch_.Clip(r.x, r.y, r.width, r.height);
-    const TextBlock block =
-        LayOutText(glyphs_, w.text, w.fontPixels, false, platform::TextAlign::Left);
-    const float room = r.width - 2 * pad;
-    // While typing past the box's end, the end of the text stays in view.
-    float x = r.x + pad;
-    if (!w.placeholder && block.width > room) x = r.x + r.width - pad - block.width;
-    x = std::round(x);
-    const float y = std::round(r.y + (r.height - block.height) * 0.5f);
-    DrawBlock(block, x, y, w.color);
-    if (focused) {
-        const float caretHeight = w.fontPixels * 1.05f;
-        const bool on = std::fmod(seconds, 1.0) < 0.6;
-        const float caretX = w.placeholder ? r.x + pad : x + block.width + 1;
-        if (on)
-            batch_.Fill(pictures_.Plain(), std::round(caretX),
-                        std::round(r.y + (r.height - caretHeight) * 0.5f),
-                        std::max(2.0f, std::round(w.fontPixels * 0.07f)), caretHeight, kAccent);
-        const float inset = std::min(r.width * 0.25f, pad);
-        batch_.Fill(pictures_.Plain(), r.x + inset, r.y + r.height - 3, r.width - 2 * inset, 3,
-                    kAccent.WithAlpha(220.0f / 255.0f));
-    }
+}
+
+void WebPainter::ClipNone() {
     batch_.NoClip();
-}
-
-void WebPainter::DrawStick(const WidgetDraw& w, const PointerRouter& pointers) {
-    if (!w.control || pointers.StickControl() != w.control || !(w.stickRadiusPixels > 0)) return;
-    const float r = w.stickRadiusPixels;
-    const platform::Vector2 base = pointers.StickBase();
-    const platform::Vector2 knob = pointers.StickKnob();
-    DrawPicture(kStickBase, {base.x - r, base.y - r, 2 * r, 2 * r}, Color{1, 1, 1, 0.9f}, false);
-    const float k = r * 0.46f;
-    DrawPicture(kStickKnob, {knob.x - k, knob.y - k, 2 * k, 2 * k}, Color{0.92f, 0.95f, 1, 0.95f},
-                false);
-}
-
-void WebPainter::DrawHold(const ScreenRect& r, bool pressed) {
-    const float side = std::min(r.width, r.height);
-    const platform::Vector2 c = r.Center();
-    const ScreenRect circle{c.x - side * 0.5f, c.y - side * 0.5f, side, side};
-    DrawPicture(kPlainDisc, circle,
-                pressed ? kSprint.WithAlpha(0.95f) : Color{0.06f, 0.07f, 0.11f, 0.55f}, false);
-    DrawPicture(kStickBase, circle, Color{1, 1, 1, pressed ? 0.0f : 0.8f}, false);
-    DrawPicture(kSprintIcon, Scaled(circle, 0.5f), Color{1, 1, 1, 0.95f}, false);
 }
 
 }  // namespace frontend

@@ -55,19 +55,13 @@ void WebLog::Write(platform::LogLevel level, std::string_view line) {
     JsConsole(int(level), text.c_str());
 }
 
-void WebApplication::SetSleepTimeout(int seconds) {
-    sleepTimeout_ = seconds;
+void WebApplication::ApplySleepTimeout(int seconds) {
     JsWakeLock(seconds == kNeverSleep ? 1 : 0);
 }
 
-bool WebUrlOpener::Open(std::string_view url) {
-    const std::string address(url);
-    if (!platform::IsOpenableUrl(url)) {
-        log_.Warning("refused to open '" + address + "': only http and https addresses open");
-        return false;
-    }
+bool WebUrlOpener::OpenChecked(const std::string& address) {
     if (!JsOpenTab(address.c_str())) {
-        log_.Warning("could not open " + address + ": the browser blocked the new tab");
+        Log().Warning("could not open " + address + ": the browser blocked the new tab");
         return false;
     }
     return true;

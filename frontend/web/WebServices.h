@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/core/FrontServices.h"
 #include "platform/prefs/StoragePreferences.h"
-#include "platform/services/Application.h"
 #include "platform/services/Log.h"
 
 namespace frontend {
@@ -20,36 +20,22 @@ class WebLog final : public platform::ILog {
     platform::MemoryLog kept_;
 };
 
-/// The application as a page runs it: quitting ends the frame loop and leaves the page's
-/// closing screen; the target frame rate thins out the browser's animation frames; "never
-/// sleep" holds a screen wake lock where the browser grants one.
-class WebApplication final : public platform::IApplication {
-  public:
-    static constexpr int kDefaultFrameRate = 60;
-
-    void Quit() override { quit_ = true; }
-    bool QuitRequested() const override { return quit_; }
-    void SetTargetFrameRate(int fps) override { targetFrameRate_ = fps; }
-    int TargetFrameRate() const override { return targetFrameRate_; }
-    void SetSleepTimeout(int seconds) override;
-    int SleepTimeout() const override { return sleepTimeout_; }
-    std::string Identifier() const override { return "com.snakearena.game"; }
-
+/// The application as a page runs it: quitting leaves the page's closing screen; the target
+/// frame rate thins out the browser's animation frames; "never sleep" holds a screen wake
+/// lock where the browser grants one.
+class WebApplication final : public PacedApplication {
   private:
-    bool quit_ = false;
-    int targetFrameRate_ = kDefaultFrameRate;
-    int sleepTimeout_ = kNeverSleep;
+    void ApplySleepTimeout(int seconds) override;
 };
 
-/// Opens http and https addresses in a new tab, cut off from the game's page; anything else
-/// is refused and logged, and so is a tab the browser blocked.
-class WebUrlOpener final : public platform::IUrlOpener {
+/// Opens http and https addresses in a new tab, cut off from the game's page; a tab the
+/// browser blocked is logged.
+class WebUrlOpener final : public CheckedUrlOpener {
   public:
-    explicit WebUrlOpener(platform::ILog& log) : log_(log) {}
-    bool Open(std::string_view url) override;
+    explicit WebUrlOpener(platform::ILog& log) : CheckedUrlOpener(log) {}
 
   private:
-    platform::ILog& log_;
+    bool OpenChecked(const std::string& address) override;
 };
 
 /// The page origin's local storage.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/prefs/KeepAside.h"
 #include "platform/prefs/Preferences.h"
@@ -19,6 +20,15 @@ namespace fs = std::filesystem;
 // How long a write waits for another process holding the file before it fails: long enough to
 // outlast another process's commit, short enough that a stuck one does not hang the game.
 constexpr int kBusyTimeoutMs = 2000;
+
+// Waits out another copy of the game holding the file, polling every millisecond: SQLite's own
+// timeout backs off to 100 ms between tries, so a copy that saves again and again (each save is
+// a few milliseconds of syncing) takes the lock back every time and starves a waiting one.
+int WaitForLock(void*, int tries) {
+    if (tries >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 enum class Outcome { Ready, Broken, Unavailable };
 
@@ -46,7 +56,7 @@ Attempt TryOpen(const std::string& path) {
     SqliteDb db(raw);
     if (opened != SQLITE_OK) return Failed(StatusOf(raw, opened));
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_handler(raw, WaitForLock, nullptr);
 
     const StoreInspection inspection = InspectStore(raw);
     if (!inspection.status.Ok()) return Failed(inspection.status);
@@ -63,6 +73,8 @@ Attempt TryOpen(const std::string& path) {
     if (sqlite3_db_readonly(raw, "main") == 1) return cannotWrite("the file is read-only");
     SqliteStatus status = ConfigureDurability(raw);
     if (status.Ok()) status = ours ? ProbeWrite(raw) : CreateStore(raw);
+    // Another copy of the game writing the file right now shows that it can be written.
+    if (ours && (status.code & 0xff) == SQLITE_BUSY) status = {};
     if (status.ContentFault()) return Failed(status);
     if (!status.Ok()) return cannotWrite(status.message);
 

@@ -141,6 +141,8 @@ SqliteStatus ConfigureDurability(sqlite3* db) {
 }
 
 SqliteStatus CreateStore(sqlite3* db) {
+    // IF NOT EXISTS: two copies started on a new file at once both find it empty, and the
+    // second to take the lock finds the table made.
     const std::string sql =
         "BEGIN IMMEDIATE;"
         "PRAGMA application_id = " +
@@ -149,7 +151,7 @@ SqliteStatus CreateStore(sqlite3* db) {
         "PRAGMA user_version = " +
         std::to_string(kPreferencesSchemaVersion) +
         ";"
-        "CREATE TABLE preferences("
+        "CREATE TABLE IF NOT EXISTS preferences("
         "  key TEXT PRIMARY KEY NOT NULL,"
         "  value INTEGER NOT NULL"
         ") WITHOUT ROWID;"

@@ -13,9 +13,9 @@
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "support/EngineFixture.h"
 #include "support/MiniJson.h"
 #include "support/RunBinary.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
 using game::SkinManager;
@@ -30,12 +30,12 @@ bool Shown(const Ref<GameObject>& object) {
 }
 
 /// The arena scene with the services' clock moved frame by frame, as a headless run moves it.
-class CoinVideo : public testing_support::EngineFixture {
+class CoinVideo : public testing_support::ShippedSceneFixture {
   protected:
-    explicit CoinVideo(platform::ads::SimulatedAdsConfig config = {}) : EngineFixture(config) {}
+    explicit CoinVideo(platform::ads::SimulatedAdsConfig config = {})
+        : ShippedSceneFixture(config) {}
     void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
+        ShippedSceneFixture::SetUp();
         engine.LoadScene(scene::kArenaScene);
         Wait(1.5);  // the primary's video has loaded and the fallback's placement is ready
         log.TakeNew();

@@ -2,24 +2,24 @@
 
 #include <filesystem>
 
-#include "control/Controls.h"
 #include "app/runner/GameSession.h"
+#include "control/Controls.h"
 #include "economy/FaceCatalogue.h"
 #include "economy/FaceTile.h"
 #include "economy/PreferenceKeys.h"
 #include "economy/SkinManager.h"
-#include "rewards/VideoReward.h"
 #include "platform/render/SpriteRenderer.h"
+#include "rewards/VideoReward.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "support/EngineFixture.h"
 #include "support/MiniJson.h"
 #include "support/RunBinary.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
 using game::SkinManager;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
@@ -28,16 +28,11 @@ bool Shown(const Ref<GameObject>& object) {
 }
 
 /// The game's own arena scene, pressed as a player presses it.
-class FaceShopTest : public EngineFixture {
+class FaceShopTest : public ShippedSceneFixture {
   protected:
-    void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-    }
     void Start(int coins = -1) {
         if (coins >= 0) preferences.SetInt(game::keys::kCoins, coins);
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
+        LoadArena();
         log.TakeNew();
     }
     void Press(const std::string& operation) {

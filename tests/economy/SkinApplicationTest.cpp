@@ -9,24 +9,17 @@
 #include "platform/render/SpriteRenderer.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
 /// The game's own arena scene, with the match started by the play control.
-class SkinApplicationTest : public EngineFixture {
+class SkinApplicationTest : public ShippedSceneFixture {
   protected:
-    void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-    }
-    void Start() {
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
-    }
+    void Start() { LoadArena(); }
 };
 
 TEST_F(SkinApplicationTest, ThePlayersHeadWearsTheAppliedFace) {

@@ -4,24 +4,17 @@
 #include "flow/GameManager.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
 /// The game's own arena scene.
-class MatchFlowTest : public EngineFixture {
+class MatchFlowTest : public ShippedSceneFixture {
   protected:
-    void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-    }
-    void Start() {
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
-    }
+    void Start() { LoadArena(); }
     /// The text of a label, shown or hidden.
     std::string Text(const char* label) {
         for (const auto& o : scene().Objects())

@@ -11,20 +11,18 @@
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
-class NicknameAndLinksTest : public EngineFixture {
+class NicknameAndLinksTest : public ShippedSceneFixture {
   protected:
     void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
+        ShippedSceneFixture::SetUp();
+        LoadArena();
         nickname = scene().FindFirst<game::AssignPlayerNickname>();
         ASSERT_NE(nickname, nullptr);
     }

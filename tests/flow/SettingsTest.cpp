@@ -7,25 +7,18 @@
 #include "platform/scene/GameObject.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
 using game::Manage;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
 /// The game's own arena scene, with the pause control, the settings panel and their store.
-class SettingsTest : public EngineFixture {
+class SettingsTest : public ShippedSceneFixture {
   protected:
-    void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-    }
-    void Start() {
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
-    }
+    void Start() { LoadArena(); }
     Manage& Manager() { return *scene().FindFirst<Manage>(); }
     void Press(const char* operation) {
         ASSERT_EQ(app::PressControl(scene(), operation), "") << operation;

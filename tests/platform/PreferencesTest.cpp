@@ -295,6 +295,25 @@ TEST_F(PreferencesTest, AWriteWaitsForAnotherConnectionsTransactionInsteadOfFail
     EXPECT_EQ(Open()->GetInt("other"), 1);
 }
 
+// A copy of the game that keeps the write lock through the whole open (saving in a tight loop
+// looks like this to the one starting) must not push the new copy onto a store in memory.
+TEST_F(PreferencesTest, OpeningWhileAnotherConnectionHoldsTheWriteLockStillKeepsTheFile) {
+    MakeStore({{"Coins", 5}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE preferences SET value = 6;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    auto store = Open();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->Persistent());
+    EXPECT_EQ(store->AddInt("Coins", 1), 7);
+    EXPECT_EQ(Open()->GetInt("Coins"), 7);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+}
+
 struct BrokenCase {
     const char* name;
     std::function<void(PreferencesTest&)> make;

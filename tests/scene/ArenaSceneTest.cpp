@@ -11,21 +11,19 @@
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedSceneFixture.h"
 
 using namespace platform;
-using testing_support::EngineFixture;
+using testing_support::ShippedSceneFixture;
 
 namespace {
 
 /// The game's own arena scene, as it is shipped.
-class ArenaSceneTest : public EngineFixture {
+class ArenaSceneTest : public ShippedSceneFixture {
   protected:
     void SetUp() override {
-        game::Snake::player = nullptr;
-        scene::RegisterScenes(engine);
-        engine.LoadScene(scene::kArenaScene);
-        Frames(1);
+        ShippedSceneFixture::SetUp();
+        LoadArena();
     }
 };
 

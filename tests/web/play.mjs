@@ -82,34 +82,13 @@ try {
   check(!audioBefore && audioAfter === "running", "sound starts with the first touch", `audio ${audioAfter}`);
   await page.waitForFunction(() => window.snakeArena.snapshot().player !== null, { timeout: 10000 });
   await sleep(300);
-  const start = (await snapshot()).player;
   const inMatch = await controls();
   const stick = inMatch.find((c) => c.kind === "stick");
   const sprint = inMatch.find((c) => c.kind === "hold" && c.name === "Jump");
   check(!!stick && !!sprint, "the match has the joystick and the sprint button");
 
-  // One finger drags the joystick to the right while a second holds sprint.
-  const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
-  await touch("touchStart", 1, bx, by);
-  for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
-  await touch("touchStart", 2, ...centre(sprint));
-  await sleep(800);
-  const sprinting = (await snapshot()).player;
-  const turn = Math.acos(Math.max(-1, Math.min(1,
-    start.forward[0] * sprinting.forward[0] + start.forward[2] * sprinting.forward[2]))) * 180 / Math.PI;
-  check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
-  check(sprinting.speedMultiplier > start.speedMultiplier, "the snake sprints while the button is held",
-    `speed multiplier ${start.speedMultiplier} -> ${sprinting.speedMultiplier}`);
-  await touch("touchEnd", 2);
-  await sleep(300);
-  const released = (await snapshot()).player;
-  check(released.speedMultiplier <= start.speedMultiplier, "letting go of sprint ends it",
-    `speed multiplier ${released.speedMultiplier}`);
-
-  // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
-  // The camera looks down on the arena: screen right is world +x, screen up world +z.
-  // A crash into a bot on the way (the death menu freezes the game) ends that match from
-  // its menu and starts another, as a player would.
+  // A crash into a bot (the death menu freezes the game) ends that match from its menu and
+  // starts another, as a player would.
   const tapControl = async (suffix) => {
     const c = (await controls()).find((k) => k.kind === "button" && k.name.endsWith(suffix));
     if (!c) return false;
@@ -125,6 +104,50 @@ try {
     }
     return false;
   };
+  const crashed = (s) => s.timeScale === 0 || !s.player || s.player.dieing;
+  const newMatch = async () => {
+    for (const id of [...fingers.keys()]) await touch("touchEnd", id);
+    if (await waitForControl("EndGameButton")) await tapControl("EndGameButton");
+    if (await waitForControl("OnGameOverPlayButton")) await tapControl("OnGameOverPlayButton");
+    if (await waitForControl("OnPlayButton")) await tapControl("OnPlayButton");
+    await page.waitForFunction(() => window.snakeArena.snapshot().player !== null);
+    await sleep(300);
+  };
+
+  // One finger drags the joystick to the right while a second holds sprint. The busy arena
+  // can end a match within the second this takes: then it is tried again in a new one.
+  const bx = stick.x + stick.width * 0.5, by = stick.y + stick.height * 0.75;
+  let start = (await snapshot()).player;
+  let sprinting = null, released = null, sprintCrashes = 0;
+  for (;;) {
+    start = (await snapshot()).player;
+    await touch("touchStart", 1, bx, by);
+    for (let i = 1; i <= 6; i++) await touch("touchMove", 1, bx + i * 10, by);
+    await touch("touchStart", 2, ...centre(sprint));
+    await sleep(800);
+    const held = await snapshot();
+    await touch("touchEnd", 2);
+    await sleep(300);
+    const after = await snapshot();
+    if ((crashed(held) || crashed(after)) && sprintCrashes++ < 3) {
+      console.log(`the snake crashed while sprinting (${held.rewards.head}): a new match`);
+      await newMatch();
+      continue;
+    }
+    sprinting = held.player;
+    released = after.player;
+    break;
+  }
+  const turn = Math.acos(Math.max(-1, Math.min(1,
+    start.forward[0] * sprinting.forward[0] + start.forward[2] * sprinting.forward[2]))) * 180 / Math.PI;
+  check(turn > 20, "the snake turned with the joystick", `${turn.toFixed(0)} degrees`);
+  check(sprinting.speedMultiplier > start.speedMultiplier, "the snake sprints while the button is held",
+    `speed multiplier ${start.speedMultiplier} -> ${sprinting.speedMultiplier}`);
+  check(released.speedMultiplier <= start.speedMultiplier, "letting go of sprint ends it",
+    `speed multiplier ${released.speedMultiplier}`);
+
+  // Steer for the nearest food until the snake has eaten: longer than when sprint ended.
+  // The camera looks down on the arena: screen right is world +x, screen up world +z.
   let grown = null;
   let baseline = released.points;
   let restarts = 0;
