@@ -19,6 +19,9 @@ const Color kCaption = Color::FromHex(0xADB5BD);
 
 void AddMainMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "MainMenuCanvas", 10, true);
+    // The menu's column (title, nickname, play, shop, the links below) needs this much height
+    // to keep its controls apart; a lower window draws the menu smaller.
+    canvas.GetComponent<platform::Canvas>()->keepHeight = 1000;
     MakePanel(s, "Backdrop", canvas, Fill(), Color::FromHex(0x05070C, 0.35f), true, 0);
     MakeLabel(s, "Title", canvas, Centered(0.5f, 0.72f, 1400, 200), "SNAKE ARENA", 150,
               Color::FromHex(0x8CE99A), true);
@@ -86,6 +89,9 @@ Box CornerCard(float width, float height) {
 
 void AddDeathMenu(platform::Scene& s, Menus& m) {
     GameObject& canvas = MakeCanvas(s, "DeathCanvas", 20, true);
+    // The card beside the sprint control, not over it, in a window held upright as well: the
+    // canvas is drawn smaller where the window leaves less than the card, the control and a gap.
+    canvas.GetComponent<platform::Canvas>()->keepWidth = 1180;
     DeathMenu& d = m.death;
     d.bg = &MakePanel(s, "BG", canvas, Fill(), kCrashDim, false, 0);
     d.dieRewardMenu = &MakePanel(s, "DieRewardMenu", canvas, CornerCard(760, 540), kPanel, false);

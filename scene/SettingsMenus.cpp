@@ -30,6 +30,9 @@ constexpr const char* kShareUrl = "https://snakearena.example/play";
 // The nickname: at most this many characters, and its tag this far above the head's centre
 // (world units at the head's scale: clear of the head and its eyes).
 constexpr int kNicknameLimit = 14;
+constexpr float kSettingsWidth = 1160;  // the settings card
+constexpr float kSettingsHeight = 800;
+constexpr float kSettingsMargin = 30;
 constexpr float kNicknameLift = 1.05f;
 
 const Color kPanel = Color::FromHex(0x1C2438, 0.94f);
@@ -86,7 +89,7 @@ void IconPill(platform::Scene& s, const std::string& name, GameObject& parent, c
     image.cornerRadius = (box.offsetMax.y - box.offsetMin.y) / 2;
     o.AddComponent<platform::Button>().onClick = std::move(onClick);
     Picture(s, name + " Icon", o, {{0, 0.5f}, {0, 0.5f}, {22, -28}, {78, 28}}, icon, kWhite);
-    MakeLabel(s, name + " Caption", o, {{0, 0}, {1, 1}, {84, 0}, {-18, 0}}, caption, 40, kWhite,
+    MakeLabel(s, name + " Caption", o, {{0, 0}, {1, 1}, {84, 0}, {-24, 0}}, caption, 40, kWhite,
               true);
 }
 
@@ -121,8 +124,13 @@ void LinkButton(platform::Scene& s, const std::string& name, GameObject& card, f
 
 GameObject& AddSettingsPanel(platform::Scene& s, Manage& manage) {
     GameObject& canvas = MakeCanvas(s, "SettingsCanvas", 30, true);
+    // The card and a margin round it stay whole in a portrait or a very wide window.
+    auto& area = *canvas.GetComponent<platform::Canvas>();
+    area.keepWidth = kSettingsWidth + 2 * kSettingsMargin;
+    area.keepHeight = kSettingsHeight + 2 * kSettingsMargin;
     GameObject& menu = MakePanel(s, "SettingsMenu", canvas, Fill(), kDim, false, 0);
-    GameObject& card = MakePanel(s, "SettingsPanel", menu, Centered(0.5f, 0.5f, 1160, 800), kCard);
+    GameObject& card = MakePanel(s, "SettingsPanel", menu,
+                                 Centered(0.5f, 0.5f, kSettingsWidth, kSettingsHeight), kCard);
     MakeLabel(s, "SettingsTitle", card, Centered(0.5f, 0.9f, 800, 110), "SETTINGS", 86, kWhite,
               true);
     IconButton(s, "SettingsCloseButton", card, {{1, 1}, {1, 1}, {-118, -118}, {-28, -28}}, kClose,

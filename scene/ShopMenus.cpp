@@ -47,6 +47,7 @@ constexpr float kTileSize = 165;
 constexpr float kTileGap = 18;
 constexpr int kTileColumns = 5;
 constexpr float kPreviewColumnX = 1305;  // centre of the preview column
+constexpr float kPreviewPictureY = 655;  // centre of the large preview picture
 
 /// A box `width` × `height` centred at (x, y) from the parent's bottom-left corner.
 Box At(float x, float y, float width, float height) {
@@ -214,7 +215,8 @@ void AddFaceGrid(Scene& s, GameObject& card, SkinManager& manager) {
 void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
     const float x = kPreviewColumnX;
     MakeBox(s, "PreviewWell", card, At(x, 433, 620, 754), kWell, 30);
-    manager.MainImage = &MakeImage(s, "MainImage", card, At(x, 655, 290, 290), "face/1");
+    manager.MainImage =
+        &MakeImage(s, "MainImage", card, At(x, kPreviewPictureY, 290, 290), "face/1");
     platform::Image& mark =
         MakeImage(s, "SkinApplied", card, At(x + 130, 770, 86, 86), kCheckSprite);
     mark.drawn = false;
@@ -254,13 +256,15 @@ void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
                                  .gameObject();
 }
 
-/// The notice that the previewed face costs more than the balance: over the statistics, on a
-/// canvas above the confirmation, so that it also shows when a purchase is refused there.
+/// The notice that the previewed face costs more than the balance: across the large picture,
+/// where no text shows through it while it fades, on a canvas above the confirmation, so that
+/// it also shows when a purchase is refused there.
 void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
     GameObject& canvas = MakeLayer(s, "NoticeCanvas", shop, 14, true, false);
     const float dx = kPreviewColumnX - kCardWidth / 2;
-    GameObject& notice = MakeObject(s, "NotEnoughCoins", canvas,
-                                    Centered(0.5f, 0.5f, 600, 104, dx, 300 - kCardHeight / 2));
+    GameObject& notice =
+        MakeObject(s, "NotEnoughCoins", canvas,
+                   Centered(0.5f, 0.5f, 600, 104, dx, kPreviewPictureY - kCardHeight / 2));
     auto& image = notice.AddComponent<platform::Image>();
     image.color = kWarning.WithAlpha(0);  // saved faded out
     image.cornerRadius = 30;

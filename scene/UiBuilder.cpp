@@ -1,10 +1,17 @@
 #include "scene/UiBuilder.h"
 
+#include <algorithm>
+
 #include "scene/Tuning.h"
 
 namespace scene {
 
 using platform::GameObject;
+
+namespace {
+// Share of a pill control's height that its caption stays away from each end.
+constexpr float kCaptionInset = 0.25f;
+}  // namespace
 
 Box Centered(float ax, float ay, float width, float height, float dx, float dy) {
     return {
@@ -69,7 +76,14 @@ platform::Button& MakeButton(platform::Scene& s, const std::string& name, GameOb
     image.cornerRadius = (box.offsetMax.y - box.offsetMin.y) / 2;
     auto& button = o.AddComponent<platform::Button>();
     button.onClick = std::move(onClick);
-    MakeLabel(s, name + " Caption", o, Fill(), caption, 44, {1, 1, 1, 1}, true);
+    // The caption keeps clear of the pill's rounded ends: a long one is set smaller to fit
+    // the straight part instead of running into the curve. A round control keeps its whole
+    // box for its glyph.
+    const float width = box.offsetMax.x - box.offsetMin.x;
+    const float height = box.offsetMax.y - box.offsetMin.y;
+    const float inset = std::clamp((width - height) * 0.5f, 0.0f, height * kCaptionInset);
+    MakeLabel(s, name + " Caption", o, {{0, 0}, {1, 1}, {inset, 0}, {-inset, 0}}, caption, 44,
+              {1, 1, 1, 1}, true);
     return button;
 }
 

@@ -271,6 +271,14 @@ std::string HelpText() {
         text +=
             "  " + left + std::string(width + 2 - left.size(), ' ') + std::string(spec.help) + "\n";
     }
+    text +=
+        "\n"
+        "In the window: press and drag on the left half (or the arrow keys, WASD) to steer,\n"
+        "hold SPRINT or Space to sprint, Escape pauses and closes a panel, Enter presses a\n"
+        "menu's main control, L and M switch the leaderboard and the minimap off and on.\n"
+        "SNAKE_ARENA_WINDOW_SIZE=WxH in the environment opens the window at that size in\n"
+        "pixels (64 to 16384 each; 450x900 is a phone held upright), else 1280x720, made\n"
+        "smaller to fit the screen.\n";
     return text;
 }
 

@@ -23,8 +23,16 @@ std::string DisplayProblem(const char* display, const char* waylandDisplay,
     return "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are both unset)";
 }
 
-std::string DriverProblem(std::string_view chosenDriver, const char* requestedDriver) {
+std::string DriverProblem(std::string_view chosenDriver, const char* requestedDriver,
+                          const char* display, const char* waylandDisplay) {
     if (!IsInvisibleDriver(chosenDriver) || AskedForInvisible(requestedDriver)) return {};
+    // A display was named but nothing answered there (a server that is not running, or a
+    // socket this user may not use): say which, rather than blame the drivers.
+    std::string named;
+    if (Set(display)) named = "DISPLAY=" + std::string(display);
+    if (Set(waylandDisplay))
+        named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + waylandDisplay;
+    if (!named.empty()) return "the display named by " + named + " cannot be reached";
     return "no display to open the window on (the only video driver available is '" +
            std::string(chosenDriver) + "', which shows nothing)";
 }

@@ -17,8 +17,11 @@ std::string DisplayProblem(const char* display, const char* waylandDisplay,
                            const char* requestedDriver);
 
 /// Why the driver the window system chose is refused: an invisible one that nobody asked
-/// for (it is what the window system falls back to quietly when it finds no display).
-std::string DriverProblem(std::string_view chosenDriver, const char* requestedDriver);
+/// for (it is what the window system falls back to quietly when it finds no display). When
+/// DISPLAY or WAYLAND_DISPLAY (`display`, `waylandDisplay`, null when unset) named one, the
+/// message says that it could not be reached.
+std::string DriverProblem(std::string_view chosenDriver, const char* requestedDriver,
+                          const char* display = nullptr, const char* waylandDisplay = nullptr);
 
 /// The line printed before exiting with code 2: the problem and the way out.
 std::string NoWindowMessage(std::string_view problem);

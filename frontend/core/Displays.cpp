@@ -58,6 +58,12 @@ class Placer {
     bool Valid() const { return fit_.scale > 0; }
     float Scale() const { return fit_.scale; }
     float RootWidth() const { return fit_.rootWidth; }
+    float RootHeight() const { return fit_.rootHeight; }
+    /// The inverse of At: window pixels back to reference units from the top-left corner.
+    ScreenRect ToReference(const ScreenRect& r) const {
+        return {(r.x - fit_.left) / fit_.scale, (r.y - fit_.top) / fit_.scale, r.width / fit_.scale,
+                r.height / fit_.scale};
+    }
     ScreenRect At(float x, float y, float width, float height) const {
         return {fit_.left + x * fit_.scale, fit_.top + y * fit_.scale, width * fit_.scale,
                 height * fit_.scale};
@@ -107,11 +113,18 @@ void AddRow(std::vector<WidgetDraw>& out, const Placer& at, float x, float y,
                        font, color, TextAlign::Right, row.player));
 }
 
-void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaDisplays& d) {
-    const bool below = d.playerRow.rank > int(d.leaders.size());
-    const float rows = float(d.leaders.size()) + (below ? 1.3f : 0);
+// The board stops short of `bottom` (reference units from the top): in a low window it
+// shows fewer of the leaders rather than run under the sprint control; the player's own row
+// stays.
+void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaDisplays& d,
+                    float bottom) {
     const float x = at.RootWidth() - kMargin - kBoardWidth;
     const float y = kBoardTop;
+    const float room = (bottom - y - kBoardHeader - 14) / kRowHeight - 1.3f;
+    if (room < 1) return;
+    const size_t shown = std::min(d.leaders.size(), size_t(room));
+    const bool below = d.playerRow.rank > int(shown);
+    const float rows = float(shown) + (below ? 1.3f : 0);
     out.push_back(Box(at.At(x, y, kBoardWidth, kBoardHeader + rows * kRowHeight + 14), kBoardFill,
                       18 * at.Scale()));
     using platform::TextAlign;
@@ -121,8 +134,8 @@ void AddLeaderboard(std::vector<WidgetDraw>& out, const Placer& at, const ArenaD
                        std::to_string(d.snakes) + " snakes", 22 * at.Scale(), kMutedText,
                        TextAlign::Right));
     float rowY = y + kBoardHeader;
-    for (const LeaderRow& row : d.leaders) {
-        AddRow(out, at, x, rowY, row);
+    for (size_t i = 0; i < shown; ++i) {
+        AddRow(out, at, x, rowY, d.leaders[i]);
         rowY += kRowHeight;
     }
     if (below) AddRow(out, at, x, rowY + 0.3f * kRowHeight, d.playerRow);
@@ -198,6 +211,52 @@ void AddWorldMarks(DrawList& list, const ArenaDisplays& d) {
     list.sprites.push_back(std::move(ring));
 }
 
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The name of the snake the player ran into: above its head, or above the crash when that
+// head is out of view (a long snake's body can cross the screen with its head far away). The
+// player's own nickname rides just above the crash, so where the name would meet a text or a
+// panel already on screen it takes the next place, the last one below the ring.
+WidgetDraw KillerTag(const DrawList& list, const std::vector<WidgetDraw>& displays,
+                     const Placer& at, const ArenaDisplays& d) {
+    const float width = 300 * at.Scale(), height = 44 * at.Scale();
+    const float ppu = list.view.pixelsPerUnit;
+    const platform::Vector2 crash = list.view.WorldToScreen(d.crashX, d.crashZ);
+    const float ring = 0.5f * kCrashRingUnits * ppu;
+    // Whole in the window, even for a head at its edge.
+    auto box = [&](platform::Vector2 c, float top) {
+        const float left = std::clamp(c.x - width * 0.5f, 0.0f, std::max(0.0f, list.width - width));
+        return ScreenRect{left, top, width, height};
+    };
+    std::vector<ScreenRect> places;
+    if (list.view.Touches(d.killerX, d.killerZ, 0)) {
+        const platform::Vector2 head = list.view.WorldToScreen(d.killerX, d.killerZ);
+        places.push_back(box(head, head.y - 1.6f * ppu - height));
+    }
+    places.push_back(box(crash, crash.y - ring - height));
+    places.push_back(box(crash, crash.y + ring));
+    // A text, or a solid panel drawn over the displays (the death menu's card, the in-game
+    // pills), would hide the name or be crossed by it.
+    auto meets = [&](const ScreenRect& r, const WidgetDraw& w) {
+        const bool text = w.kind == WidgetKind::Text && !w.text.empty();
+        const bool panel =
+            w.kind == WidgetKind::Box && w.layer >= kDisplaysLayer && w.color.a >= 0.5f;
+        return (text || panel) && Overlap(r, w.rect);
+    };
+    auto covers = [&](const ScreenRect& r) {
+        auto hit = [&](const WidgetDraw& w) { return meets(r, w); };
+        return std::any_of(list.widgets.begin(), list.widgets.end(), hit) ||
+               std::any_of(displays.begin(), displays.end(), hit) || r.y < 0 ||
+               r.y + r.height > list.height;
+    };
+    const auto clear = std::find_if_not(places.begin(), places.end(), covers);
+    return Text(clear != places.end() ? *clear : places.front(), d.killerName, 34 * at.Scale(),
+                kKillerTag, platform::TextAlign::Center, true);
+}
+
 }  // namespace
 
 void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& toggles) {
@@ -206,23 +265,22 @@ void AddDisplays(DrawList& list, const ArenaDisplays& d, const DisplayToggles& t
     const Placer at(list);
     if (!at.Valid()) return;
     std::vector<WidgetDraw> widgets;
-    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid()) {
-        // The name above the killer's head, or above the crash when that head is out of view
-        // (a long snake's body can cross the screen with its head far away).
-        platform::Vector2 above = list.view.WorldToScreen(d.killerX, d.killerZ);
-        float lift = 1.6f;
-        if (!list.view.Touches(d.killerX, d.killerZ, 0)) {
-            above = list.view.WorldToScreen(d.crashX, d.crashZ);
-            lift = 0.5f * kCrashRingUnits;
-        }
-        const float width = 300 * at.Scale(), height = 44 * at.Scale();
-        widgets.push_back(Text({above.x - width * 0.5f,
-                                above.y - lift * list.view.pixelsPerUnit - height, width, height},
-                               d.killerName, 34 * at.Scale(), kKillerTag,
-                               platform::TextAlign::Center, true));
-    }
     if (toggles.minimap) AddMinimap(widgets, at, d);
-    if (toggles.leaderboard) AddLeaderboard(widgets, at, d);
+    if (toggles.leaderboard) {
+        // Above any held control (the sprint button) that shares the board's column.
+        float bottom = at.RootHeight() - kMargin;
+        const float left = at.RootWidth() - kMargin - kBoardWidth;
+        for (const HitTarget& target : list.targets) {
+            if (target.kind != TargetKind::Hold) continue;
+            const ScreenRect r = at.ToReference(target.rect);
+            if (r.x < left + kBoardWidth && left < r.x + r.width)
+                bottom = std::min(bottom, r.y - kMargin);
+        }
+        AddLeaderboard(widgets, at, d, bottom);
+    }
+    // Last, so that it can keep clear of the board and the map as well.
+    if (d.crashed && d.killer && !d.killerName.empty() && list.view.Valid())
+        widgets.insert(widgets.begin(), KillerTag(list, widgets, at, d));
     // Among the canvases: after every widget of a layer at or below the displays' own.
     const auto at_ = std::find_if(list.widgets.begin(), list.widgets.end(),
                                   [](const WidgetDraw& w) { return w.layer > kDisplaysLayer; });

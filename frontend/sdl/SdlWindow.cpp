@@ -86,7 +86,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (std::string problem = DriverProblem(driver ? driver : "", requested); !problem.empty()) {
+    if (std::string problem = DriverProblem(driver ? driver : "", requested, std::getenv("DISPLAY"),
+                                            std::getenv("WAYLAND_DISPLAY"));
+        !problem.empty()) {
         error = NoWindowMessage(problem);
         return nullptr;
     }

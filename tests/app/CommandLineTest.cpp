@@ -195,6 +195,8 @@ TEST(CommandLine, HelpListsEveryOptionAndTheWindowMode) {
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
     EXPECT_NE(help.find("Without --headless the game opens a window"), std::string::npos);
     EXPECT_NE(help.find("10 seconds"), std::string::npos) << "the default run length";
+    EXPECT_NE(help.find("SNAKE_ARENA_WINDOW_SIZE=WxH"), std::string::npos)
+        << "how to open the window at another size";
     EXPECT_EQ(help.back(), '\n');
 }
 

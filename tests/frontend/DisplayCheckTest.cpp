@@ -35,4 +35,16 @@ TEST(DisplayCheckTest, AQuietFallbackToAnInvisibleDriverIsRefused) {
     EXPECT_NE(message.find("dummy"), std::string::npos) << message;
 }
 
+TEST(DisplayCheckTest, ADisplayThatWasNamedButDidNotAnswerIsNamedInTheRefusal) {
+    // DISPLAY=:99 with no server there: the window system falls back to 'offscreen', and the
+    // message blamed the drivers instead of the display.
+    const std::string x = DriverProblem("offscreen", nullptr, ":99", nullptr);
+    EXPECT_NE(x.find("DISPLAY=:99"), std::string::npos) << x;
+    EXPECT_NE(x.find("cannot be reached"), std::string::npos) << x;
+    EXPECT_EQ(x.find("driver"), std::string::npos) << x;
+    const std::string both = DriverProblem("offscreen", nullptr, ":1", "wayland-1");
+    EXPECT_NE(both.find("DISPLAY=:1, WAYLAND_DISPLAY=wayland-1"), std::string::npos) << both;
+    EXPECT_TRUE(DriverProblem("x11", nullptr, ":99", nullptr).empty()) << "it answered";
+}
+
 }  // namespace

@@ -138,6 +138,40 @@ TEST_F(DisplaysTest, WhileCrashedTheKillerGlowsUnderItsPartsAndTheCrashIsRinged)
     EXPECT_EQ(Sequence(Build(d)).size(), 7u);
 }
 
+TEST_F(DisplaysTest, TheKillersNameMakesWayForTheNicknameAboveTheCrash) {
+    ArenaDisplays d = Displays();
+    d.crashed = true;
+    d.killer = bot->GetInstanceId();
+    d.killerName = "Kazor";
+    d.killerZ = 500;  // its head out of view: the name would go just above the crash
+    auto tagBuiltOver = [&](const std::string& nickname) {
+        DrawList list = frontend::BuildDrawList(scene(), 800, 600);
+        const Vector2 crash = list.view.WorldToScreen(0, 0);
+        frontend::WidgetDraw tag;  // the player's nickname, as the scene lifts it over the head
+        tag.kind = WidgetKind::Text;
+        tag.text = nickname;
+        tag.rect = {crash.x - 150, crash.y - 70, 300, 40};
+        tag.layer = 5;
+        list.widgets.push_back(tag);
+        AddDisplays(list, d, {});
+        for (const auto& w : list.widgets)
+            if (w.text == "Kazor") return std::pair{w.rect, crash};
+        return std::pair{frontend::ScreenRect{}, crash};
+    };
+    const auto [above, crash] = tagBuiltOver("");
+    EXPECT_LT(above.y + above.height, crash.y) << "no nickname: above the ring";
+    const auto [below, crashAgain] = tagBuiltOver("Nick");
+    EXPECT_GT(below.y, crashAgain.y) << "below the ring, clear of the nickname";
+    EXPECT_NEAR(below.Center().x, crashAgain.x, 0.5f);
+
+    d.killerX = 13;  // its head at the window's right edge: the name stays whole in the window
+    d.killerZ = -5;
+    const auto [edge, crashThird] = tagBuiltOver("");
+    EXPECT_GT(edge.width, 0);
+    EXPECT_LE(edge.x + edge.width, 800.0f);
+    EXPECT_GT(edge.Center().x, crashThird.x) << "still over there, by the head";
+}
+
 TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
     const DrawList list = Build(Displays());
     ASSERT_GE(list.widgets.size(), 4u);
@@ -161,6 +195,28 @@ TEST_F(DisplaysTest, TheDisplaysLieUnderTheInGamePanelsAndFollowTheToggles) {
     top.leaders[2] = {3, "You", 4997, true};
     top.playerRow = top.leaders[2];
     EXPECT_FALSE(HasText(Build(top), "13.")) << "no extra row when the player is among them";
+}
+
+TEST_F(DisplaysTest, InALowWindowTheBoardShowsFewerLeadersAndStaysAboveTheSprintControl) {
+    auto built = [&](float width, float height) {
+        DrawList list = frontend::BuildDrawList(scene(), width, height);
+        frontend::HitTarget sprint;  // the bottom-right sprint control, as the scene has it
+        sprint.kind = frontend::TargetKind::Hold;
+        sprint.rect = {width - 0.3f * height, 0.7f * height, 0.2f * height, 0.2f * height};
+        list.targets.push_back(sprint);
+        AddDisplays(list, Displays(), {});
+        return std::pair{list, sprint.rect};
+    };
+    const auto [strip, sprint] = built(1280, 300);
+    EXPECT_FALSE(HasText(strip, "Bot10")) << "no room for all ten";
+    EXPECT_TRUE(HasText(strip, "Bot1"));
+    EXPECT_TRUE(HasText(strip, "You")) << "the player's own place stays";
+    for (const auto& w : strip.widgets) {
+        if (w.layer == frontend::kDisplaysLayer && w.rect.x + w.rect.width > sprint.x) {
+            EXPECT_LE(w.rect.y + w.rect.height, sprint.y) << w.text;
+        }
+    }
+    EXPECT_TRUE(HasText(built(1280, 720).first, "Bot10")) << "room enough: all ten";
 }
 
 TEST_F(DisplaysTest, OutsideAMatchNothingIsAdded) {

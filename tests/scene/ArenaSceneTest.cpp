@@ -7,6 +7,7 @@
 #include "control/Controls.h"
 #include "economy/PreferenceKeys.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
 #include "scene/Scenes.h"
 #include "snake/Snake.h"
 #include "snake/SnakeHead.h"
@@ -102,6 +103,54 @@ TEST_F(ArenaSceneTest, EveryBodyReadsAsOneAtEverySpeedFromTheBotsToInsaneSprinti
     }
     EXPECT_LE(botsWidest, 1.0f) << "in segment widths";
     EXPECT_LE(playerWidest, 1.0f) << "in segment widths, at 55 and 110";
+}
+
+TEST_F(ArenaSceneTest, EveryPillCaptionKeepsClearOfItsRoundedEnds) {
+    // A caption as wide as its pill ("WATCH A VIDEO TO CONTINUE") ran into the curves at
+    // both ends; the caption's box now leaves them out, and the text is fitted to that box.
+    int pills = 0;
+    for (const auto& object : scene().Objects()) {
+        const auto* button = object->GetComponent<Button>();
+        const auto* image = object->GetComponent<Image>();
+        if (!button || !image) continue;
+        const Rect pill = ResolveRect(*object);
+        if (pill.width <= pill.height) continue;  // a round control: its glyph fills it
+        for (const Transform* child : object->transform().Children()) {
+            const auto* label = child->gameObject().GetComponent<Label>();
+            if (!label || label->align != TextAlign::Center) continue;
+            const Rect caption = ResolveRect(child->gameObject());
+            const float room = std::min(image->cornerRadius * 0.5f, (pill.width - pill.height) / 2);
+            EXPECT_GE(caption.x - pill.x, room - 0.01f) << object->name;
+            EXPECT_GE(pill.x + pill.width - (caption.x + caption.width), room - 0.01f)
+                << object->name;
+            ++pills;
+        }
+    }
+    EXPECT_GT(pills, 10) << "the menus' buttons were found";
+}
+
+TEST_F(ArenaSceneTest, TheShopsNoticeFadesOverNoOtherText) {
+    // While "Not enough coins!" fades, whatever lies under it shows through: it sat on the
+    // statistics, and the two texts ran into each other.
+    ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
+    Frames(1);
+    const GameObject* notice = scene().Find("NotEnoughCoins");
+    const GameObject* shop = scene().Find("SkinMenu");
+    ASSERT_TRUE(notice && shop);
+    const Rect n = ResolveRect(*notice);
+    int texts = 0;
+    for (const auto& object : scene().Objects()) {
+        const auto* label = object->GetComponent<Label>();
+        if (!label || label->text.empty() || !object->IsLive()) continue;
+        if (&object->transform().Root() != &shop->transform()) continue;
+        if (object->transform().Parent() == &notice->transform()) continue;  // its own text
+        const Rect r = ResolveRect(*object);
+        const bool overlap = r.x < n.x + n.width && n.x < r.x + r.width && r.y < n.y + n.height &&
+                             n.y < r.y + r.height;
+        EXPECT_FALSE(overlap) << object->name << " \"" << label->text << "\"";
+        ++texts;
+    }
+    EXPECT_GT(texts, 20) << "the shop's texts were found";
 }
 
 }  // namespace
