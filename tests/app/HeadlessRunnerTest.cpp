@@ -173,10 +173,12 @@ TEST(HeadlessRunner, ADamagedStoreOfOursIsSetAsideWithALogLineAndTheGameStarts) 
 }
 
 TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
-    const auto text = TempFile("notes.txt", "the player's own notes\n");
-    const auto folder = TempFile("folder-placeholder", "");
-    std::filesystem::remove(folder);
-    std::filesystem::create_directory(folder);
+    // A folder of its own: other tests of this binary set broken stores aside beside theirs.
+    namespace fs = std::filesystem;
+    const fs::path own = fs::path(TempFile("refused.marker", "")).parent_path() / "refused";
+    fs::create_directories(own / "folder");
+    const std::string text = (own / "notes.txt").string(), folder = (own / "folder").string();
+    std::ofstream(text, std::ios::binary) << "the player's own notes\n";
     for (const std::string& path : {text, folder}) {
         const auto run = RunGame({"--headless", "--frames", "2", "--prefs", path, "--report", "-"});
         EXPECT_EQ(run.exitCode, 2) << path;
@@ -184,9 +186,8 @@ TEST(HeadlessRunner, APrefsPathThatIsNotAStoreOfOursIsRefusedAndLeftAlone) {
         EXPECT_TRUE(run.out.empty());
     }
     EXPECT_EQ(ReadFile(text), "the player's own notes\n");
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder.substr(0, folder.rfind('/'))))
+    EXPECT_TRUE(fs::is_empty(folder));
+    for (const auto& entry : fs::directory_iterator(own))
         EXPECT_EQ(entry.path().string().find(".broken-"), std::string::npos) << entry.path();
 }
 
