@@ -59,6 +59,10 @@ Color Looked(const WidgetDraw& w, ControlLook look) {
 void Painter::Draw(const DrawList& list, const PointerRouter& pointers, double seconds) {
     windowWidth_ = list.width;
     windowHeight_ = list.height;
+    keyHeld_.clear();
+    for (const HitTarget& target : list.targets)
+        if (target.kind == TargetKind::Hold && pointers.KeyHolding(target.holdButton))
+            keyHeld_.push_back(target.control.Id());
     Clear(list.background);
     DrawWorld(list);
     for (const WidgetDraw& widget : list.widgets)
@@ -67,7 +71,11 @@ void Painter::Draw(const DrawList& list, const PointerRouter& pointers, double s
 }
 
 void Painter::DrawWidget(const WidgetDraw& w, const PointerRouter& pointers, double seconds) {
-    const ControlLook look = w.disabled ? ControlLook::Normal : pointers.LookOf(w.control);
+    const bool keyHeld =
+        w.control && std::find(keyHeld_.begin(), keyHeld_.end(), w.control) != keyHeld_.end();
+    const ControlLook look = w.disabled ? ControlLook::Normal
+                             : keyHeld  ? ControlLook::Pressed
+                                        : pointers.LookOf(w.control);
     const ScreenRect rect = look == ControlLook::Pressed ? Scaled(w.rect, kPressShrink) : w.rect;
     switch (w.kind) {
         case WidgetKind::Box: {

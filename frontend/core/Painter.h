@@ -84,6 +84,8 @@ class Painter {
 
     float windowWidth_ = 0;
     float windowHeight_ = 0;
+    // Hold controls the keyboard holds in the list being drawn (Space holds sprint).
+    std::vector<platform::InstanceId> keyHeld_;
 };
 
 /// Appends the triangles of a band between two ellipses with `ellipse`'s place, turn and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ class PointerRouter {
     /// Every input button some pointer holds, each once.
     std::vector<std::string> HeldButtons() const;
     ControlLook LookOf(platform::InstanceId control) const;
+    /// The input buttons the keyboard holds now (Space for sprint), so their on-screen hold
+    /// controls look pressed as under a finger.
+    void SetKeyHeld(std::vector<std::string> buttons) { keyHeld_ = std::move(buttons); }
+    bool KeyHolding(std::string_view button) const {
+        return std::find(keyHeld_.begin(), keyHeld_.end(), button) != keyHeld_.end();
+    }
 
     platform::InputField* FocusedField() const { return focused_.Get(); }
     void Unfocus() { focused_.Reset(); }
@@ -70,6 +77,7 @@ class PointerRouter {
     std::vector<Pointer> pointers_;
     platform::InstanceId hovered_;
     platform::Ref<platform::InputField> focused_;
+    std::vector<std::string> keyHeld_;
 };
 
 }  // namespace frontend

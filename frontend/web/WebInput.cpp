@@ -175,8 +175,11 @@ LiveControls WebInput::Live() const {
         live.stick = StickFromKeys(left, right, up, down);
     }
     live.heldButtons = pointers_.HeldButtons();
-    if (!typing && Key("Space") && !pointers_.Holding(platform::Input::kJump))
-        live.heldButtons.emplace_back(platform::Input::kJump);
+    const bool spaceSprints = !typing && Key("Space") && !pointers_.Holding(platform::Input::kJump);
+    if (spaceSprints) live.heldButtons.emplace_back(platform::Input::kJump);
+    pointers_.SetKeyHeld(spaceSprints
+                             ? std::vector<std::string>{std::string(platform::Input::kJump)}
+                             : std::vector<std::string>{});
     return live;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "frontend/core/Painter.h"
+#include "platform/ui/Widgets.h"
+#include "support/EngineFixture.h"
 
 using frontend::DrawList;
 using frontend::PointerRouter;
@@ -205,4 +207,39 @@ TEST(PainterTest, ATextTooWideForItsBoxIsSetSmallerAndAPictureKeepsItsAspect) {
     EXPECT_EQ(box.height, 40);
     EXPECT_EQ(box.x, 40) << "centred in its rect";
     EXPECT_EQ(box.y, 20);
+}
+
+class PainterKeysTest : public testing_support::EngineFixture {};
+
+// Space sprints in the window and the page: the on-screen sprint control shows it, as it does
+// under a finger.
+TEST_F(PainterKeysTest, AHoldControlHeldFromTheKeyboardLooksPressed) {
+    platform::HoldButton* hold = nullptr;
+    Load([&](platform::Scene& s) {
+        hold = &s.CreateObject("sprint").AddComponent<platform::HoldButton>();
+    });
+    DrawList list;
+    list.width = 800;
+    list.height = 600;
+    WidgetDraw box;
+    box.kind = WidgetKind::Box;
+    box.rect = {600, 400, 100, 100};
+    box.color = Color{0.9f, 0.6f, 0.1f, 1};
+    box.control = hold->GetInstanceId();
+    list.widgets.push_back(box);
+    frontend::HitTarget target;
+    target.kind = frontend::TargetKind::Hold;
+    target.rect = box.rect;
+    target.control = hold;
+    target.holdButton = "Jump";
+    list.targets.push_back(target);
+    for (const char* held : {"", "Jump", "Other"}) {
+        PointerRouter pointers;
+        if (*held) pointers.SetKeyHeld({held});
+        RecordingPainter painter;
+        painter.Draw(list, pointers, 0);
+        ASSERT_FALSE(painter.filled.empty());
+        EXPECT_EQ(painter.filled.back().width < 100, std::string(held) == "Jump")
+            << "held: '" << held << "'";
+    }
 }
