@@ -89,6 +89,12 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
 
 }  // namespace
 
+bool GlyphFace::Has(uint32_t code) const {
+    const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
+                                     [](const Glyph& g, uint32_t k) { return g.code < k; });
+    return it != glyphs.end() && it->code == code;
+}
+
 const Glyph* GlyphFace::Find(uint32_t code) const {
     const auto at = [&](uint32_t c) -> const Glyph* {
         const auto it = std::lower_bound(glyphs.begin(), glyphs.end(), c,

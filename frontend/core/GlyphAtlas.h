@@ -29,6 +29,8 @@ struct GlyphFace {
 
     /// The glyph for `code`, else the face's '?', else null.
     const Glyph* Find(uint32_t code) const;
+    /// Whether the face has this character itself (Find stands in '?' for one it lacks).
+    bool Has(uint32_t code) const;
 };
 
 /// The UI's text as one picture: a signed distance field (128 on the outline, larger inside,

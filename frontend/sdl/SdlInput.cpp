@@ -17,8 +17,10 @@ PointerId FingerPointer(SDL_FingerID finger) {
 
 }  // namespace
 
-SdlInput::SdlInput(PointerRouter& pointers)
-    : pointers_(pointers), textInput_(SDL_IsTextInputActive() == SDL_TRUE) {}
+SdlInput::SdlInput(PointerRouter& pointers, CharacterCheck drawable)
+    : pointers_(pointers),
+      drawable_(std::move(drawable)),
+      textInput_(SDL_IsTextInputActive() == SDL_TRUE) {}
 
 void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, float pixelsPerPoint) {
     switch (e.type) {
@@ -53,7 +55,8 @@ void SdlInput::Handle(const SDL_Event& e, const DrawList& shown, float pixelsPer
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointers_.Cancel();
             break;
         case SDL_TEXTINPUT:
-            if (platform::InputField* field = pointers_.FocusedField()) field->Type(e.text.text);
+            if (platform::InputField* field = pointers_.FocusedField())
+                field->Type(KeepDrawable(e.text.text, drawable_));
             break;
         case SDL_KEYDOWN:
             HandleKey(e, shown);
@@ -95,9 +98,9 @@ void SdlInput::EditField(platform::InputField& field, const SDL_Event& e) {
                        key == SDLK_PASTE;
     if (paste) {
         // The field cleans what comes in: line breaks, control characters and broken bytes
-        // are dropped, and the limit holds.
+        // are dropped, and the limit holds; characters the font cannot draw go first.
         if (char* clip = SDL_GetClipboardText()) {
-            field.Type(clip);
+            field.Type(KeepDrawable(clip, drawable_));
             SDL_free(clip);
         }
         return;

@@ -2,6 +2,7 @@
 
 #include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
+#include "frontend/core/DrawableText.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
 #include "platform/scene/Scene.h"
@@ -20,7 +21,9 @@ namespace frontend {
 /// field go.
 class SdlInput {
   public:
-    explicit SdlInput(PointerRouter& pointers);
+    /// `drawable` tells which characters the window's font draws: typed and pasted text keeps
+    /// only those.
+    SdlInput(PointerRouter& pointers, CharacterCheck drawable);
 
     /// `shown` is the list drawn last (touch positions are scaled by its size);
     /// `pixelsPerPoint` scales mouse positions to pixels.
@@ -39,6 +42,7 @@ class SdlInput {
     void EditField(platform::InputField& field, const SDL_Event& event);
 
     PointerRouter& pointers_;
+    CharacterCheck drawable_;
     bool textInput_ = false;
     DisplayToggles toggles_;
 };

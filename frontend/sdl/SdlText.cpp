@@ -70,6 +70,12 @@ TTF_Font* SdlText::Font(int pixelSize, bool bold) {
     return font;
 }
 
+bool SdlText::Draws(uint32_t code) {
+    if (code == ' ') return true;
+    TTF_Font* font = Font(PixelsOf(32), false);
+    return font && TTF_GlyphIsProvided32(font, code) != 0;
+}
+
 SdlText::Line SdlText::Get(std::string_view text, float pixelSize, bool bold,
                            platform::TextAlign align) {
     if (text.empty()) return {};

@@ -38,6 +38,9 @@ class SdlText {
              platform::TextAlign align = platform::TextAlign::Center);
     /// Width and height of `text` at `pixelSize` without rendering it.
     void Measure(std::string_view text, float pixelSize, bool bold, int& width, int& height);
+    /// Whether the font has a picture of this character (a code point); the bold face covers
+    /// the same ones.
+    bool Draws(uint32_t code);
     /// Frees lines that have not been used for a while; call once per frame.
     void EndFrame();
 

@@ -54,7 +54,8 @@ struct RunClock {
 bool Apply(const app::ScriptAction& action, platform::Engine& engine, platform::ILog& log,
            platform::ads::SimulatedAds& ads) {
     switch (app::ApplyAction(action, engine, log, &ads)) {
-        case app::AfterAction::Continue: return true;
+        case app::AfterAction::Continue:
+            return true;
         case app::AfterAction::Report:
             log.Warning("script line " + std::to_string(action.line) +
                         ": report: snapshots are written by --headless runs only");
@@ -187,7 +188,7 @@ int RunWindow(const WindowOptions& options, const std::vector<app::ScriptAction>
     engine.LoadScene(firstScene);
 
     PointerRouter pointers;
-    SdlInput input(pointers);
+    SdlInput input(pointers, [&text](uint32_t code) { return text->Draws(code); });
     InputFeed feed;
     FramePacer pacer;
     app::ScriptPlayer player(script);

@@ -111,8 +111,12 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 }  // namespace
 
 WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
-                   WebHouseAd& houseAd)
-    : pointers_(pointers), shown_(shown), pixelsPerPoint_(pixelsPerPoint), houseAd_(houseAd) {
+                   WebHouseAd& houseAd, CharacterCheck drawable)
+    : pointers_(pointers),
+      shown_(shown),
+      pixelsPerPoint_(pixelsPerPoint),
+      houseAd_(houseAd),
+      drawable_(std::move(drawable)) {
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
@@ -191,7 +195,8 @@ void WebInput::SyncTextInput() {
 }
 
 void WebInput::Type(const std::string& text) {
-    if (platform::InputField* field = pointers_.FocusedField()) field->Type(text);
+    if (platform::InputField* field = pointers_.FocusedField())
+        field->Type(KeepDrawable(text, drawable_));
 }
 
 void WebInput::Backspace() {

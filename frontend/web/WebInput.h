@@ -5,6 +5,7 @@
 
 #include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
+#include "frontend/core/DrawableText.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
 #include "frontend/web/WebHouseAd.h"
@@ -22,9 +23,10 @@ namespace frontend {
 class WebInput {
   public:
     /// `shown` is the list drawn last, read at each event.
-    /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels.
+    /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels. `drawable` tells
+    /// which characters the page's glyphs draw: typed and pasted text keeps only those.
     WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
-             WebHouseAd& houseAd);
+             WebHouseAd& houseAd, CharacterCheck drawable);
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -53,6 +55,7 @@ class WebInput {
     const DrawList& shown_;
     const float& pixelsPerPoint_;
     WebHouseAd& houseAd_;
+    CharacterCheck drawable_;
     std::set<std::string> keys_;
     bool textInput_ = false;
     DisplayToggles toggles_;

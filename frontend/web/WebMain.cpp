@@ -306,8 +306,10 @@ int StartWebGame(const WebOptions& options, const SceneRegistration& registerSce
     page->snapshot = std::move(snapshot);
     page->readDisplays = std::move(readDisplays);
     page->unpaced = options.unpaced;
-    page->input = std::make_unique<WebInput>(page->pointers, page->shown, page->pixelsPerPoint,
-                                             page->houseAd);
+    const GlyphAtlas& pageGlyphs = page->glyphs;
+    page->input = std::make_unique<WebInput>(
+        page->pointers, page->shown, page->pixelsPerPoint, page->houseAd,
+        [&pageGlyphs](uint32_t code) { return code == ' ' || pageGlyphs.Face(false).Has(code); });
     game = page.release();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
