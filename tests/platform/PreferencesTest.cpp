@@ -277,10 +277,13 @@ TEST_F(PreferencesTest, AWriteWaitsForAnotherConnectionsTransactionInsteadOfFail
         auto store = Open();
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        // As another copy of the game waits: its commit may meet the lock our write is polling.
+        sqlite3_busy_timeout(other, 5000);
         ASSERT_EQ(sqlite3_exec(other, c.transaction, nullptr, nullptr, nullptr), SQLITE_OK);
+        int committed = SQLITE_ERROR;
         std::thread release([&] {
             std::this_thread::sleep_for(kHeld);
-            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            committed = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         });
         const auto start = steady_clock::now();
         store->SetInt(c.name, 2);
@@ -288,6 +291,7 @@ TEST_F(PreferencesTest, AWriteWaitsForAnotherConnectionsTransactionInsteadOfFail
         release.join();
         sqlite3_close(other);
 
+        EXPECT_EQ(committed, SQLITE_OK);
         EXPECT_GE(waited, kHeld / 2);
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
         EXPECT_EQ(Open()->GetInt(c.name), 2);
