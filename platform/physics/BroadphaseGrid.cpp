@@ -272,7 +272,12 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
-            for (auto m = ListenerAt(id, q) + 1; m != end; ++m) {
+            const auto first = ListenerAt(id, q) + 1;
+            // The candidates' spheres lie anywhere in memory: ask for them all before the
+            // first is tested, so their loads overlap instead of following one another.
+            for (auto m = first; m != end; ++m)
+                __builtin_prefetch(&spheres[m->tag & kIndexMask]);
+            for (auto m = first; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
                 if (m->body == body) continue;
                 const uint32_t tag = m->tag;

@@ -52,6 +52,15 @@ class BroadphaseGrid {
         Replace(slot, sphere, listener, body, active, p);
     }
 
+    /// A hint that `slot` will be updated soon. Changes nothing.
+    void Prefetch(uint32_t slot) const {
+        if (slot < placements_.size()) {
+            const char* p = reinterpret_cast<const char*>(&placements_[slot]);
+            __builtin_prefetch(p, 1);
+            __builtin_prefetch(p + sizeof(Placement) - 1, 1);
+        }
+    }
+
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index
     /// than its listener, or pairs with an oversized volume) go to `unordered`.

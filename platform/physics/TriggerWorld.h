@@ -46,6 +46,13 @@ class TriggerWorld {
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
+    /// A hint that `id` will be placed soon: asks for what placing it reads. Changes nothing.
+    void Prefetch(VolumeId id) const {
+        if (id.index == 0 || id.index >= state_.size()) return;
+        __builtin_prefetch(&state_[id.index]);
+        __builtin_prefetch(&spheres_[id.index], 1);
+        grid_.Prefetch(id.index);
+    }
 
     /// One fixed physics step: finds the overlapping pairs and this step's events. Refused
     /// while steps are held (asserted in debug builds).

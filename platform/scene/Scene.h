@@ -159,6 +159,10 @@ class Scene {
     void MarkDestroyed(GameObject& object);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
+    /// Memory hints for the stages of SyncVolumes.
+    static void PrefetchTransform(const Transform& transform);
+    static void PrefetchVolumes(const Transform& transform);
+    static void PrefetchSlots(const TriggerWorld& world, const Transform& transform);
     void SyncSubtree(TriggerWorld& world, Transform& transform);
     void SyncVolume(TriggerWorld& world, TriggerVolume& volume);
     void ReleaseVolumes(GameObject& object);

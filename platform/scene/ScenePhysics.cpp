@@ -58,11 +58,40 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
 
 }  // namespace
 
+void Scene::PrefetchTransform(const Transform& t) {
+    __builtin_prefetch(&t);
+    __builtin_prefetch(&t.localPosition_);
+    __builtin_prefetch(&t.queued_, 1);
+    __builtin_prefetch(&t.firstChild_);
+}
+
+void Scene::PrefetchVolumes(const Transform& t) {
+    const GameObject& object = t.gameObject();
+    __builtin_prefetch(&object.scene_);
+    __builtin_prefetch(&object.destroyed_);
+    if (const TriggerVolume* volume = t.volumes_) {
+        __builtin_prefetch(volume);
+        __builtin_prefetch(&volume->nextOnObject_);
+    }
+}
+
+void Scene::PrefetchSlots(const TriggerWorld& world, const Transform& t) {
+    for (const TriggerVolume* volume = t.volumes_; volume; volume = volume->nextOnObject_)
+        world.Prefetch(volume->volumeId_);
+}
+
 void Scene::SyncVolumes(TriggerWorld& world) {
+    // The transforms, their objects and volumes and the volumes' slots in the world are
+    // scattered over memory, and each is found through the one before it: ask for them in
+    // stages, each a few entries ahead of the next, so the walk itself rarely waits. Hints
+    // only: nothing is changed.
+    constexpr size_t kTransformsAhead = 16, kVolumesAhead = 8, kSlotsAhead = 4;
     auto sync = [&](const LargeVector<Transform*>& list) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            // The transforms are scattered over memory: load a few ahead.
-            if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]);
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kTransformsAhead < n) PrefetchTransform(*list[i + kTransformsAhead]);
+            if (i + kVolumesAhead < n) PrefetchVolumes(*list[i + kVolumesAhead]);
+            if (i + kSlotsAhead < n) PrefetchSlots(world, *list[i + kSlotsAhead]);
             Transform& t = *list[i];
             t.queued_ = t.movesEveryFrame_;
             if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
