@@ -23,6 +23,16 @@ class Canvas final : public ComponentOf<Canvas> {
     /// wide panel stays whole, every control in reach, on a portrait phone.
     float keepWidth = 0;
     float keepHeight = 0;
+    /// What a window taller than wide keeps in view instead, for a canvas whose panels take
+    /// another shape there (PortraitLayout); negative: the same as keepWidth and keepHeight.
+    float portraitKeepWidth = -1;
+    float portraitKeepHeight = -1;
+
+    /// The reference units to keep in view in a portrait (`portrait`) or other window.
+    Vector2 KeepFor(bool portrait) const {
+        return {portrait && portraitKeepWidth >= 0 ? portraitKeepWidth : keepWidth,
+                portrait && portraitKeepHeight >= 0 ? portraitKeepHeight : keepHeight};
+    }
 };
 
 /// Marks an object as a panel: a screen or overlay shown and hidden by making it active or
@@ -45,6 +55,25 @@ class RectLayout final : public ComponentOf<RectLayout> {
     Vector2 offsetMax{50, 50};
 };
 
+/// A second placement of a widget, for a window taller than wide (a phone held upright), read
+/// as a RectLayout's anchors and offsets are. Where the canvas's laid-out area is portrait it
+/// takes the place of the object's RectLayout (an object with only this one fills its parent
+/// elsewhere); in a landscape or square area it is ignored. The pick is made each time a
+/// rectangle is laid out, so a panel built once rearranges itself when the window turns.
+class PortraitLayout final : public ComponentOf<PortraitLayout> {
+  public:
+    const char* TypeName() const override { return "PortraitLayout"; }
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 offsetMin{-50, -50};
+    Vector2 offsetMax{50, 50};
+};
+
+/// An area taller than wide: where PortraitLayout and a canvas's portrait keep apply.
+inline bool IsPortrait(float width, float height) {
+    return height > width;
+}
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom-left corner
     bool Contains(float px, float py) const {
@@ -52,8 +81,12 @@ struct Rect {
     }
 };
 
-/// The widget's rectangle in its canvas's reference units, from the layouts up the hierarchy;
-/// an object without a layout fills its parent.
+/// The widget's rectangle in reference units, from the layouts up the hierarchy to its canvas,
+/// in a root area of `rootWidth` × `rootHeight` (the window's shape in reference units): an
+/// object without a layout fills its parent; in a portrait area a PortraitLayout wins.
+Rect ResolveRectIn(const GameObject& widget, float rootWidth, float rootHeight);
+
+/// The same in its canvas's reference area (1920 × 1080 without a canvas).
 Rect ResolveRect(const GameObject& widget);
 
 enum class TextAlign { Left, Center, Right };
