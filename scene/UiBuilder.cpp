@@ -35,6 +35,14 @@ GameObject& MakeWidgetObject(platform::Scene& s, const std::string& name, GameOb
 }
 }  // namespace
 
+void PlaceUpright(GameObject& o, const Box& box) {
+    auto& layout = o.AddComponent<platform::PortraitLayout>();
+    layout.anchorMin = box.anchorMin;
+    layout.anchorMax = box.anchorMax;
+    layout.offsetMin = box.offsetMin;
+    layout.offsetMax = box.offsetMax;
+}
+
 GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder, bool active) {
     GameObject& o = s.CreateObject(name, nullptr, active);
     auto& canvas = o.AddComponent<platform::Canvas>();
