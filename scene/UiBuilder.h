@@ -23,7 +23,7 @@ Box Centered(float ax, float ay, float width, float height, float dx = 0, float 
 /// The whole parent.
 Box Fill();
 
-/// Gives the object a second box, taken in a window taller than wide (a PortraitLayout).
+/// Gives the object's layout a second box, taken in a window taller than wide.
 void PlaceUpright(platform::GameObject& o, const Box& box);
 
 platform::GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder,

@@ -84,7 +84,7 @@ struct DrawList {
 /// Camera's view, every live drawn sprite that touches the view (ordered by sorting order,
 /// then by height), then every live Canvas by sort order with its live widgets in hierarchy
 /// order, laid out by ExpandCanvas with `canvasMatch` and kept in view as the canvas asks; in a
-/// window taller than wide, widgets with a PortraitLayout take that placement.
+/// window taller than wide, widgets whose layout has a portrait box take that placement.
 DrawList BuildDrawList(const platform::Scene& scene, float width, float height,
                        float canvasMatch = kWindowCanvasMatch);
 

@@ -32,12 +32,9 @@ Rect LayOut(const std::vector<const GameObject*>& chain, float rootWidth, float 
     const bool portrait = IsPortrait(rootWidth, rootHeight);
     Rect rect{0, 0, rootWidth, rootHeight};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const PortraitLayout* upright = portrait ? (*it)->GetComponent<PortraitLayout>() : nullptr;
-        if (upright) {
-            rect = Place(rect, *upright);
-        } else if (const RectLayout* layout = (*it)->GetComponent<RectLayout>()) {
-            rect = Place(rect, *layout);
-        }
+        const RectLayout* layout = (*it)->GetComponent<RectLayout>();
+        if (!layout) continue;
+        rect = portrait && layout->portrait ? Place(rect, *layout->portrait) : Place(rect, *layout);
     }
     return rect;
 }

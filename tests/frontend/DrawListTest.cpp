@@ -201,9 +201,7 @@ TEST_F(DrawListTest, APanelWithAPortraitPlacementFollowsTheWindowAsItTurns) {
     auto& wide = card.AddComponent<RectLayout>();
     wide.offsetMin = {-820, -460};
     wide.offsetMax = {820, 460};
-    auto& tall = card.AddComponent<PortraitLayout>();
-    tall.offsetMin = {-480, -875};
-    tall.offsetMax = {480, 875};
+    wide.portrait = LayoutBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {-480, -875}, {480, 875}};
     card.AddComponent<Image>();
 
     struct Case {

@@ -164,11 +164,9 @@ TEST(LayoutTest, AnchorsAndOffsetsResolveInsideTheParent) {
     EXPECT_FALSE(br.Contains(500, 70));
 }
 
-}  // namespace
-
 // A panel built once for a landscape window and given a second box for an upright one: the
 // root area's shape picks the box at every call, down the whole chain.
-TEST(LayoutTest, APortraitLayoutTakesOverOnlyInAnAreaTallerThanWide) {
+TEST(LayoutTest, APortraitBoxTakesOverOnlyInAnAreaTallerThanWide) {
     Template ui("ui");
     GameObject& canvasObject = ui.Root();
     canvasObject.AddComponent<Canvas>();
@@ -176,26 +174,21 @@ TEST(LayoutTest, APortraitLayoutTakesOverOnlyInAnAreaTallerThanWide) {
     RectLayout& wide = card.AddComponent<RectLayout>();
     wide.offsetMin = {-800, -400};
     wide.offsetMax = {800, 400};
-    PortraitLayout& tall = card.AddComponent<PortraitLayout>();
-    tall.offsetMin = {-450, -800};
-    tall.offsetMax = {450, 800};
+    wide.portrait = LayoutBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {-450, -800}, {450, 800}};
     // A tile from the card's bottom-left corner, moved in the upright card.
     GameObject& tile = ui.AddChild(card, "tile");
     RectLayout& at = tile.AddComponent<RectLayout>();
     at.anchorMin = at.anchorMax = {0, 0};
     at.offsetMin = {100, 100};
     at.offsetMax = {200, 200};
-    PortraitLayout& upright = tile.AddComponent<PortraitLayout>();
-    upright.anchorMin = upright.anchorMax = {0, 0};
-    upright.offsetMin = {50, 1000};
-    upright.offsetMax = {150, 1100};
-    // Only a portrait box: it fills the card in a landscape area.
+    at.portrait = LayoutBox{{0, 0}, {0, 0}, {50, 1000}, {150, 1100}};
+    // Filling the card in a landscape area, a band along its top upright.
     GameObject& strip = ui.AddChild(card, "strip");
-    PortraitLayout& band = strip.AddComponent<PortraitLayout>();
-    band.anchorMin = {0, 1};
+    RectLayout& band = strip.AddComponent<RectLayout>();
+    band.anchorMin = {0, 0};
     band.anchorMax = {1, 1};
-    band.offsetMin = {0, -100};
-    band.offsetMax = {0, 0};
+    band.offsetMin = band.offsetMax = {0, 0};
+    band.portrait = LayoutBox{{0, 1}, {1, 1}, {0, -100}, {0, 0}};
 
     struct Case {
         const char* what;
@@ -255,3 +248,5 @@ TEST(LayoutTest, ACanvasKeepsItsPortraitAreaInViewOnlyUpright) {
     EXPECT_EQ(canvas.KeepFor(false).x, 1660);
     EXPECT_EQ(canvas.KeepFor(false).y, 940);
 }
+
+}  // namespace
