@@ -34,6 +34,17 @@ constexpr float kSettingsWidth = 1160;  // the settings card
 constexpr float kSettingsHeight = 800;
 constexpr float kSettingsMargin = 30;
 constexpr float kNicknameLift = 1.05f;
+// Upright (a window taller than wide) the card is narrow and tall, one column: the sound's
+// options, then the difficulty's, then the three links, each row placed from the card's top.
+constexpr float kUprightSettingsWidth = 820;
+constexpr float kUprightSettingsHeight = 1260;
+constexpr float kUprightRowWidth = 600;
+constexpr float kUprightRowStep = 94;
+constexpr float kUprightTitleY = 85;
+constexpr float kUprightSoundY = 190;       // the heading; its options below it
+constexpr float kUprightDifficultyY = 470;  // the same
+constexpr float kUprightLinksY = 960;       // the first link; the others below it
+constexpr float kUprightLinkStep = 108;
 
 const Color kPanel = Color::FromHex(0x1C2438, 0.94f);
 const Color kCard = Color::FromHex(0x1C2438);  // a card over a dimmed screen hides what is under it
@@ -96,8 +107,9 @@ void IconPill(platform::Scene& s, const std::string& name, GameObject& parent, c
 // One option of the settings panel: the whole row is the control; its tick and its empty
 // box sit on top of each other at the row's left, and `Manage` shows one of them.
 void OptionRow(platform::Scene& s, Manage& manage, int option, GameObject& card, const Box& box,
-               const char* caption, platform::Binding onClick) {
+               const Box& upright, const char* caption, platform::Binding onClick) {
     GameObject& row = Widget(s, std::string(caption) + " Option", card, box);
+    PlaceUpright(row, upright);
     auto& image = row.AddComponent<platform::Image>();
     image.color = kRow;
     image.cornerRadius = 20;
@@ -112,12 +124,18 @@ void OptionRow(platform::Scene& s, Manage& manage, int option, GameObject& card,
     manage.Boxes[size_t(option)] = &box0.gameObject();
 }
 
-// One of the settings panel's three links along its foot, with a smaller caption than a
-// menu's main controls.
+/// A box `width` × `height` centred across the card, its centre `fromTop` below the card's top.
+Box FromTop(float fromTop, float width, float height) {
+    return Centered(0.5f, 1, width, height, 0, -fromTop);
+}
+
+// One of the settings panel's three links along its foot (upright: `uprightY` from the
+// card's top, one under the other), with a smaller caption than a menu's main controls.
 void LinkButton(platform::Scene& s, const std::string& name, GameObject& card, float x,
-                const char* caption, Color color, platform::Binding onClick) {
+                float uprightY, const char* caption, Color color, platform::Binding onClick) {
     platform::Button& button =
         MakeButton(s, name, card, Centered(x, 0.1f, 320, 88), caption, color, std::move(onClick));
+    PlaceUpright(button.gameObject(), FromTop(uprightY, kUprightRowWidth, 88));
     for (platform::Transform* child : button.transform().Children())
         if (auto* label = child->gameObject().GetComponent<platform::Label>()) label->fontSize = 36;
 }
@@ -128,41 +146,54 @@ GameObject& AddSettingsPanel(platform::Scene& s, Manage& manage) {
     auto& area = *canvas.GetComponent<platform::Canvas>();
     area.keepWidth = kSettingsWidth + 2 * kSettingsMargin;
     area.keepHeight = kSettingsHeight + 2 * kSettingsMargin;
+    area.portraitKeepWidth = kUprightSettingsWidth + 2 * kSettingsMargin;
+    area.portraitKeepHeight = kUprightSettingsHeight + 2 * kSettingsMargin;
     GameObject& menu = MakePanel(s, "SettingsMenu", canvas, Fill(), kDim, false, 0);
     GameObject& card = MakePanel(s, "SettingsPanel", menu,
                                  Centered(0.5f, 0.5f, kSettingsWidth, kSettingsHeight), kCard);
-    MakeLabel(s, "SettingsTitle", card, Centered(0.5f, 0.9f, 800, 110), "SETTINGS", 86, kWhite,
-              true);
+    PlaceUpright(card, Centered(0.5f, 0.5f, kUprightSettingsWidth, kUprightSettingsHeight));
+    PlaceUpright(MakeLabel(s, "SettingsTitle", card, Centered(0.5f, 0.9f, 800, 110), "SETTINGS", 86,
+                           kWhite, true)
+                     .gameObject(),
+                 FromTop(kUprightTitleY, 500, 110));
+    // The close control keeps its corner either way.
     IconButton(s, "SettingsCloseButton", card, {{1, 1}, {1, 1}, {-118, -118}, {-28, -28}}, kClose,
                "ui/close", BIND_OPERATION(manage, Manage, SettingsClose));
 
-    MakeLabel(s, "SoundHeading", card, Centered(0.265f, 0.77f, 460, 70), "SOUND", 44, kCaption,
-              true);
-    MakeLabel(s, "DifficultyHeading", card, Centered(0.735f, 0.77f, 460, 70), "DIFFICULTY", 44,
-              kCaption, true);
+    PlaceUpright(MakeLabel(s, "SoundHeading", card, Centered(0.265f, 0.77f, 460, 70), "SOUND", 44,
+                           kCaption, true)
+                     .gameObject(),
+                 FromTop(kUprightSoundY, 460, 70));
+    PlaceUpright(MakeLabel(s, "DifficultyHeading", card, Centered(0.735f, 0.77f, 460, 70),
+                           "DIFFICULTY", 44, kCaption, true)
+                     .gameObject(),
+                 FromTop(kUprightDifficultyY, 460, 70));
     manage.Checks.resize(Manage::kOptionCount);
     manage.Boxes.resize(Manage::kOptionCount);
     auto left = [](int i) { return Centered(0.265f, 0.655f - 0.118f * float(i), 470, 82); };
     auto right = [](int i) { return Centered(0.735f, 0.655f - 0.118f * float(i), 470, 82); };
-    OptionRow(s, manage, Manage::kSoundOn, card, left(0), "Sound on",
+    auto under = [](float heading, int i) {
+        return FromTop(heading + kUprightRowStep * float(i + 1), kUprightRowWidth, 82);
+    };
+    OptionRow(s, manage, Manage::kSoundOn, card, left(0), under(kUprightSoundY, 0), "Sound on",
               BIND_OPERATION(manage, Manage, AudioOn));
-    OptionRow(s, manage, Manage::kSoundOff, card, left(1), "Sound off",
+    OptionRow(s, manage, Manage::kSoundOff, card, left(1), under(kUprightSoundY, 1), "Sound off",
               BIND_OPERATION(manage, Manage, AudioOff));
-    OptionRow(s, manage, Manage::kNormal, card, right(0), "Normal",
+    OptionRow(s, manage, Manage::kNormal, card, right(0), under(kUprightDifficultyY, 0), "Normal",
               BIND_OPERATION(manage, Manage, GameModeNormal));
-    OptionRow(s, manage, Manage::kMedium, card, right(1), "Medium",
+    OptionRow(s, manage, Manage::kMedium, card, right(1), under(kUprightDifficultyY, 1), "Medium",
               BIND_OPERATION(manage, Manage, GameModeMedium));
-    OptionRow(s, manage, Manage::kHard, card, right(2), "Hard",
+    OptionRow(s, manage, Manage::kHard, card, right(2), under(kUprightDifficultyY, 2), "Hard",
               BIND_OPERATION(manage, Manage, GameModeHard));
-    OptionRow(s, manage, Manage::kInsane, card, right(3), "Insane",
+    OptionRow(s, manage, Manage::kInsane, card, right(3), under(kUprightDifficultyY, 3), "Insane",
               BIND_OPERATION(manage, Manage, GameModeInsane));
 
-    LinkButton(s, "MoreGamesButton", card, 0.2f, "MORE GAMES", kBlue,
+    LinkButton(s, "MoreGamesButton", card, 0.2f, kUprightLinksY, "MORE GAMES", kBlue,
                BIND_OPERATION(manage, Manage, MoreGames));
-    LinkButton(s, "RateUsButton", card, 0.5f, "RATE US", kPlay,
+    LinkButton(s, "RateUsButton", card, 0.5f, kUprightLinksY + kUprightLinkStep, "RATE US", kPlay,
                BIND_OPERATION(manage, Manage, RateUs));
-    LinkButton(s, "PrivacyPolicyButton", card, 0.8f, "PRIVACY", kMuted,
-               BIND_OPERATION(manage, Manage, PrivacyPolicy));
+    LinkButton(s, "PrivacyPolicyButton", card, 0.8f, kUprightLinksY + 2 * kUprightLinkStep,
+               "PRIVACY", kMuted, BIND_OPERATION(manage, Manage, PrivacyPolicy));
     return menu;
 }
 

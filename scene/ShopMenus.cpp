@@ -46,12 +46,48 @@ constexpr float kCardMargin = 10;  // kept clear around the card where the windo
 constexpr float kTileSize = 165;
 constexpr float kTileGap = 18;
 constexpr int kTileColumns = 5;
+constexpr int kTileRows = 4;
+constexpr float kWellPad = 20;  // a well reaches this far past what it holds
+constexpr float kGridWidth = kTileColumns * (kTileSize + kTileGap) - kTileGap;
+constexpr float kGridHeight = kTileRows * (kTileSize + kTileGap) - kTileGap;
+constexpr float kGridLeft = 50;  // the tiles' left edge
+constexpr float kGridTop = kCardHeight - 130;
 constexpr float kPreviewColumnX = 1305;  // centre of the preview column
+constexpr float kPreviewWellY = 433;     // centre of its well
+constexpr float kPreviewWellWidth = 620;
+constexpr float kPreviewWellHeight = 754;
 constexpr float kPreviewPictureY = 655;  // centre of the large preview picture
+constexpr float kHeaderY = kCardHeight - 55;
+
+// Upright (a window taller than wide) the card is narrower and taller, so that a phone held
+// so draws it about as large as turned: the title and the close control, the balance under
+// them, the preview's well, then the grid's at the foot, both wells as wide as the grid's.
+constexpr float kUprightWidth = 1000;
+constexpr float kUprightHeight = 1810;
+constexpr float kUprightGap = 30;  // below, between and beside the wells
+constexpr float kUprightWellWidth = kGridWidth + 2 * kWellPad;
+constexpr float kUprightGridLeft = (kUprightWidth - kGridWidth) / 2;
+constexpr float kUprightGridTop = kUprightGap + kWellPad + kGridHeight;
+constexpr float kUprightPreviewWellY =
+    kUprightGridTop + kWellPad + kUprightGap + kPreviewWellHeight / 2;
+constexpr float kUprightHeaderY = kUprightHeight - 55;
+constexpr float kUprightBalanceY = kUprightHeaderY - 107;
+// The preview's parts keep their places in its well, the tiles theirs in the grid.
+constexpr float kPreviewDx = kUprightWidth / 2 - kPreviewColumnX;
+constexpr float kPreviewDy = kUprightPreviewWellY - kPreviewWellY;
+constexpr float kGridDx = kUprightGridLeft - kGridLeft;
+constexpr float kGridDy = kUprightGridTop - kGridTop;
 
 /// A box `width` × `height` centred at (x, y) from the parent's bottom-left corner.
 Box At(float x, float y, float width, float height) {
     return Centered(0, 0, width, height, x, y);
+}
+
+/// The same box moved by (dx, dy).
+Box Moved(Box box, float dx, float dy) {
+    box.offsetMin = {box.offsetMin.x + dx, box.offsetMin.y + dy};
+    box.offsetMax = {box.offsetMax.x + dx, box.offsetMax.y + dy};
+    return box;
 }
 
 GameObject& MakeObject(Scene& s, const std::string& name, GameObject& parent, const Box& box,
@@ -94,6 +130,8 @@ GameObject& MakeLayer(Scene& s, const std::string& name, GameObject& parent, int
     // Drawn at the scale of the layer it belongs to, so a notice placed over the card meets it.
     canvas.keepWidth = outer ? outer->keepWidth : 0;
     canvas.keepHeight = outer ? outer->keepHeight : 0;
+    canvas.portraitKeepWidth = outer ? outer->portraitKeepWidth : -1;
+    canvas.portraitKeepHeight = outer ? outer->portraitKeepHeight : -1;
     canvas.sortOrder = sortOrder;
     if (panel) o.AddComponent<platform::Panel>();
     return o;
@@ -111,11 +149,13 @@ platform::Button& MakeRoundButton(Scene& s, const std::string& name, GameObject&
     return button;
 }
 
-/// A coin, then the balance label, then (optionally) a plus control, in a pill.
+/// A coin, then the balance label, then (optionally) a plus control, in a pill (placed at
+/// `upright` too in a window taller than wide, if given).
 platform::Label& MakeBalance(Scene& s, const std::string& name, GameObject& parent, const Box& box,
                              float width, float height, const std::string& label,
-                             platform::Binding plus) {
+                             platform::Binding plus, const Box* upright = nullptr) {
     GameObject& pill = MakeBox(s, name, parent, box, kPill, height / 2);
+    if (upright) PlaceUpright(pill, *upright);
     const float icon = height * 0.74f;
     MakeImage(s, name + " Coin", pill, At(height / 2, height / 2, icon, icon), kCoinSprite);
     const float plusRoom = plus.IsSet() ? height : 0;
@@ -173,22 +213,22 @@ void BindFaceTiles(std::index_sequence<I...>, platform::Button* const* tiles,
 
 /// The twenty face controls, five to a row, each with its face's picture on "Face N".
 void AddFaceGrid(Scene& s, GameObject& card, SkinManager& manager) {
+    static_assert(kTileColumns * kTileRows == 20, "a tile for each of the twenty faces");
     const float columnWidth = kTileSize + kTileGap;
-    const float top = kCardHeight - 130;
-    const float left = 50;
-    const float rows = float((game::FaceCatalogue().size() + kTileColumns - 1) / kTileColumns);
-    const float width = kTileColumns * columnWidth - kTileGap;
-    const float height = rows * columnWidth - kTileGap;
-    MakeBox(s, "FaceGrid", card, At(left + width / 2, top - height / 2, width + 40, height + 40),
-            kWell, 30);
+    const float top = kGridTop;
+    const float left = kGridLeft;
+    const Box well = At(left + kGridWidth / 2, top - kGridHeight / 2, kGridWidth + 2 * kWellPad,
+                        kGridHeight + 2 * kWellPad);
+    PlaceUpright(MakeBox(s, "FaceGrid", card, well, kWell, 30), Moved(well, kGridDx, kGridDy));
 
     platform::Button* tiles[20] = {};
     for (const game::FaceEntry& face : game::FaceCatalogue()) {
         const int i = face.number - 1;
         const float x = left + kTileSize / 2 + float(i % kTileColumns) * columnWidth;
         const float y = top - kTileSize / 2 - float(i / kTileColumns) * columnWidth;
-        GameObject& tile = MakeObject(s, "FaceTile " + std::to_string(face.number), card,
-                                      At(x, y, kTileSize, kTileSize));
+        const Box at = At(x, y, kTileSize, kTileSize);
+        GameObject& tile = MakeObject(s, "FaceTile " + std::to_string(face.number), card, at);
+        PlaceUpright(tile, Moved(at, kGridDx, kGridDy));
         auto& back = tile.AddComponent<platform::Image>();
         back.color = kTile;
         back.cornerRadius = 28;
@@ -214,15 +254,26 @@ void AddFaceGrid(Scene& s, GameObject& card, SkinManager& manager) {
 /// The large preview, its price, the four statistics, buy or select, and the applied mark.
 void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
     const float x = kPreviewColumnX;
-    MakeBox(s, "PreviewWell", card, At(x, 433, 620, 754), kWell, 30);
-    manager.MainImage =
-        &MakeImage(s, "MainImage", card, At(x, kPreviewPictureY, 290, 290), "face/1");
-    platform::Image& mark =
-        MakeImage(s, "SkinApplied", card, At(x + 130, 770, 86, 86), kCheckSprite);
+    // Upright, every part keeps its place in the (wider) well.
+    const auto place = [](GameObject& o, const Box& box) -> GameObject& {
+        PlaceUpright(o, Moved(box, kPreviewDx, kPreviewDy));
+        return o;
+    };
+    PlaceUpright(
+        MakeBox(s, "PreviewWell", card, At(x, kPreviewWellY, kPreviewWellWidth, kPreviewWellHeight),
+                kWell, 30),
+        At(kUprightWidth / 2, kUprightPreviewWellY, kUprightWellWidth, kPreviewWellHeight));
+    const Box picture = At(x, kPreviewPictureY, 290, 290);
+    manager.MainImage = &MakeImage(s, "MainImage", card, picture, "face/1");
+    place(manager.MainImage->gameObject(), picture);
+    const Box markBox = At(x + 130, 770, 86, 86);
+    platform::Image& mark = MakeImage(s, "SkinApplied", card, markBox, kCheckSprite);
+    place(mark.gameObject(), markBox);
     mark.drawn = false;
     manager.SkinApplied = &mark;
-    manager.PriceText =
-        &MakeLabel(s, "PriceText", card, At(x, 460, 560, 76), "Free", 62, kGold, true);
+    const Box priceBox = At(x, 460, 560, 76);
+    manager.PriceText = &MakeLabel(s, "PriceText", card, priceBox, "Free", 62, kGold, true);
+    place(manager.PriceText->gameObject(), priceBox);
 
     const std::pair<const char*, platform::Ref<platform::Label> SkinManager::*> stats[] = {
         {"Crawl Speed", &SkinManager::CrawlSpeed},
@@ -236,24 +287,29 @@ void AddPreview(Scene& s, GameObject& card, SkinManager& manager) {
                                             first.killAccuracy};
     for (int row = 0; row < 4; ++row) {
         const float y = 385 - 60.0f * float(row);
-        platform::Label& caption =
-            MakeLabel(s, std::string(fieldNames[row]) + " Caption", card, At(x - 135, y, 300, 56),
-                      stats[row].first, 38, kCaption);
+        const Box captionBox = At(x - 135, y, 300, 56);
+        platform::Label& caption = MakeLabel(s, std::string(fieldNames[row]) + " Caption", card,
+                                             captionBox, stats[row].first, 38, kCaption);
+        place(caption.gameObject(), captionBox);
         caption.align = platform::TextAlign::Left;
-        platform::Label& value = MakeLabel(s, fieldNames[row], card, At(x + 155, y, 260, 56),
+        const Box valueBox = At(x + 155, y, 260, 56);
+        platform::Label& value = MakeLabel(s, fieldNames[row], card, valueBox,
                                            std::string(firstValues[row]), 40, kWhite, true);
+        place(value.gameObject(), valueBox);
         value.align = platform::TextAlign::Right;
         manager.*(stats[row].second) = &value;
     }
 
     // Saved as face 1 shows them (free: select, no buy) until the first preview.
-    platform::Button& buy = MakeButton(s, "BuyButton", card, At(x, 115, 420, 100), "BUY", kBuy,
+    const Box buttonBox = At(x, 115, 420, 100);
+    platform::Button& buy = MakeButton(s, "BuyButton", card, buttonBox, "BUY", kBuy,
                                        BIND_OPERATION(manager, SkinManager, BuyButton));
     buy.gameObject().SetActive(false);
-    manager.BuyButtonP = &buy.gameObject();
-    manager.SelectButtonP = &MakeButton(s, "SelectButton", card, At(x, 115, 420, 100), "SELECT",
-                                        kPlay, BIND_OPERATION(manager, SkinManager, SelectButton))
-                                 .gameObject();
+    manager.BuyButtonP = &place(buy.gameObject(), buttonBox);
+    manager.SelectButtonP = &place(MakeButton(s, "SelectButton", card, buttonBox, "SELECT", kPlay,
+                                              BIND_OPERATION(manager, SkinManager, SelectButton))
+                                       .gameObject(),
+                                   buttonBox);
 }
 
 /// The notice that the previewed face costs more than the balance: across the large picture,
@@ -265,6 +321,9 @@ void AddNotice(Scene& s, GameObject& shop, SkinManager& manager) {
     GameObject& notice =
         MakeObject(s, "NotEnoughCoins", canvas,
                    Centered(0.5f, 0.5f, 600, 104, dx, kPreviewPictureY - kCardHeight / 2));
+    PlaceUpright(notice,
+                 Centered(0.5f, 0.5f, 600, 104, kPreviewColumnX + kPreviewDx - kUprightWidth / 2,
+                          kPreviewPictureY + kPreviewDy - kUprightHeight / 2));
     auto& image = notice.AddComponent<platform::Image>();
     image.color = kWarning.WithAlpha(0);  // saved faded out
     image.cornerRadius = 30;
@@ -281,19 +340,27 @@ GameObject& AddShopPanel(Scene& s, SkinManager& manager) {
     auto& layer = *shop.GetComponent<platform::Canvas>();
     layer.keepWidth = kCardWidth + 2 * kCardMargin;
     layer.keepHeight = kCardHeight + 2 * kCardMargin;
+    // Upright it takes its narrow shape, as wide as a phone shows at that scale.
+    layer.portraitKeepWidth = kUprightWidth + 2 * kCardMargin;
+    layer.portraitKeepHeight = kUprightHeight + 2 * kCardMargin;
     shop.AddComponent<game::DefaultSkin>();
     MakeBox(s, "SkinMenu Dim", shop, Fill(), kDim, 0);
     GameObject& card =
         MakeBox(s, "SkinMenu Card", shop, Centered(0.5f, 0.5f, kCardWidth, kCardHeight), kCard, 24);
-    const float header = kCardHeight - 55;
-    MakeLabel(s, "SkinMenu Title", card, At(400, header, 700, 100), "FACE SHOP", 72, kWhite, true)
-        .align = platform::TextAlign::Left;
-    manager.TotalCoinsFaceMenu =
-        &MakeBalance(s, "FaceMenuBalance", card, At(1210, header, 400, 86), 400, 86,
-                     "TotalCoinsFaceMenu", BIND_OPERATION(manager, SkinManager, PlusButtonSkins));
-    MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, header, 86, 86), "\u2715", kClose,
-                    BIND_OPERATION(manager, SkinManager, SkinMenuClose))
-        .keyRole = platform::KeyRole::Back;
+    PlaceUpright(card, Centered(0.5f, 0.5f, kUprightWidth, kUprightHeight));
+    platform::Label& title = MakeLabel(s, "SkinMenu Title", card, At(400, kHeaderY, 700, 100),
+                                       "FACE SHOP", 72, kWhite, true);
+    title.align = platform::TextAlign::Left;
+    PlaceUpright(title.gameObject(), At(400, kUprightHeaderY, 700, 100));
+    const Box balanceUpright = At(kUprightGridLeft + 200, kUprightBalanceY, 400, 86);
+    manager.TotalCoinsFaceMenu = &MakeBalance(
+        s, "FaceMenuBalance", card, At(1210, kHeaderY, 400, 86), 400, 86, "TotalCoinsFaceMenu",
+        BIND_OPERATION(manager, SkinManager, PlusButtonSkins), &balanceUpright);
+    platform::Button& close =
+        MakeRoundButton(s, "SkinMenuClose", card, At(kCardWidth - 75, kHeaderY, 86, 86), "\u2715",
+                        kClose, BIND_OPERATION(manager, SkinManager, SkinMenuClose));
+    close.keyRole = platform::KeyRole::Back;
+    PlaceUpright(close.gameObject(), At(kUprightWidth - 75, kUprightHeaderY, 86, 86));
 
     AddFaceGrid(s, card, manager);
     AddPreview(s, card, manager);

@@ -35,6 +35,21 @@ GameObject& MakeWidgetObject(platform::Scene& s, const std::string& name, GameOb
 }
 }  // namespace
 
+void PlaceUpright(GameObject& o, const Box& box) {
+    auto* layout = o.GetComponent<platform::RectLayout>();
+    if (!layout) {
+        // Elsewhere it keeps filling its parent, as without a layout.
+        layout = &o.AddComponent<platform::RectLayout>();
+        const Box fill = Fill();
+        layout->anchorMin = fill.anchorMin;
+        layout->anchorMax = fill.anchorMax;
+        layout->offsetMin = fill.offsetMin;
+        layout->offsetMax = fill.offsetMax;
+    }
+    layout->portrait =
+        platform::LayoutBox{box.anchorMin, box.anchorMax, box.offsetMin, box.offsetMax};
+}
+
 GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder, bool active) {
     GameObject& o = s.CreateObject(name, nullptr, active);
     auto& canvas = o.AddComponent<platform::Canvas>();

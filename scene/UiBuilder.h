@@ -23,6 +23,9 @@ Box Centered(float ax, float ay, float width, float height, float dx = 0, float 
 /// The whole parent.
 Box Fill();
 
+/// Gives the object's layout a second box, taken in a window taller than wide.
+void PlaceUpright(platform::GameObject& o, const Box& box);
+
 platform::GameObject& MakeCanvas(platform::Scene& s, const std::string& name, int sortOrder,
                                  bool active);
 platform::GameObject& MakePanel(platform::Scene& s, const std::string& name,

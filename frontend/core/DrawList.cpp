@@ -73,7 +73,8 @@ class CanvasWalker {
         if (!isRoot && object.GetComponent<platform::Canvas>()) return;  // drawn on its own
         const Control own = ControlOf(object);
         const Control control = own.component ? own : inherited;
-        ScreenRect rect = ToScreen(fit_, ResolveRectIn(object, fit_.rootWidth, fit_.rootHeight));
+        ScreenRect rect =
+            ToScreen(fit_, platform::ResolveRectIn(object, fit_.rootWidth, fit_.rootHeight));
         rect.x += shift_.x;
         rect.y += shift_.y;
         const platform::Vector2 outerShift = shift_;
@@ -203,10 +204,14 @@ void CollectWidgets(const platform::Scene& scene, DrawList& list, float match) {
                          return a->sortOrder < b->sortOrder;
                      });
     for (const platform::Canvas* canvas : canvases) {
+        // The laid-out area has the window's shape, so the keep picked by the window's shape
+        // goes with the layouts platform::ResolveRectIn picks by the area's.
+        const platform::Vector2 keep =
+            canvas->KeepFor(platform::IsPortrait(list.width, list.height));
         const CanvasFit fit =
             KeepInView(ExpandCanvas(list.width, list.height, canvas->referenceWidth,
                                     canvas->referenceHeight, match),
-                       canvas->keepWidth, canvas->keepHeight);
+                       keep.x, keep.y);
         if (!(fit.scale > 0)) continue;
         CanvasWalker(list, fit, canvas->sortOrder).Walk(canvas->gameObject(), {}, true);
     }

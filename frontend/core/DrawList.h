@@ -22,7 +22,7 @@ struct SpriteDraw {
     float angleDegrees = 0;    // clockwise on screen; 0 keeps the picture's top up
     platform::Color color;
     int sortingOrder = 0;
-    float worldY = 0;  // height: among one sorting order, higher is drawn later
+    float worldY = 0;           // height: among one sorting order, higher is drawn later
     platform::InstanceId root;  // the root of the object's hierarchy: which snake it belongs to
 };
 
@@ -83,7 +83,8 @@ struct DrawList {
 /// Reads what the live scene holds for a window of `width` × `height` pixels: the first live
 /// Camera's view, every live drawn sprite that touches the view (ordered by sorting order,
 /// then by height), then every live Canvas by sort order with its live widgets in hierarchy
-/// order, laid out by ExpandCanvas with `canvasMatch`.
+/// order, laid out by ExpandCanvas with `canvasMatch` and kept in view as the canvas asks; in a
+/// window taller than wide, widgets whose layout has a portrait box take that placement.
 DrawList BuildDrawList(const platform::Scene& scene, float width, float height,
                        float canvasMatch = kWindowCanvasMatch);
 

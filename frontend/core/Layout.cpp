@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-#include "platform/scene/GameObject.h"
 
 namespace frontend {
 namespace {
@@ -62,28 +59,6 @@ CanvasFit KeepInView(const CanvasFit& fit, float keepWidth, float keepHeight) {
     kept.rootWidth = fit.width / scale;
     kept.rootHeight = fit.height / scale;
     return kept;
-}
-
-platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth,
-                             float rootHeight) {
-    // Walk up to the canvas, then lay out downwards, as platform::ResolveRect does.
-    std::vector<const platform::GameObject*> chain;
-    for (const platform::Transform* t = &widget.transform(); t; t = t->Parent()) {
-        const platform::GameObject& o = t->gameObject();
-        if (o.GetComponent<platform::Canvas>()) break;
-        chain.push_back(&o);
-    }
-    platform::Rect rect{0, 0, rootWidth, rootHeight};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const auto* layout = (*it)->GetComponent<platform::RectLayout>();
-        if (!layout) continue;
-        const float x0 = rect.x + rect.width * layout->anchorMin.x + layout->offsetMin.x;
-        const float y0 = rect.y + rect.height * layout->anchorMin.y + layout->offsetMin.y;
-        const float x1 = rect.x + rect.width * layout->anchorMax.x + layout->offsetMax.x;
-        const float y1 = rect.y + rect.height * layout->anchorMax.y + layout->offsetMax.y;
-        rect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-    }
-    return rect;
 }
 
 ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference) {

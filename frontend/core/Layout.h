@@ -55,10 +55,6 @@ CanvasFit KeepInView(const CanvasFit& fit, float keepWidth, float keepHeight);
 /// How the window scales canvases: expand, halfway between matching width and height.
 inline constexpr float kWindowCanvasMatch = 0.5f;
 
-/// The widget's rectangle in reference units laid out in a root area of `rootWidth` ×
-/// `rootHeight` (platform::ResolveRect with another root size): the layouts up to its canvas.
-platform::Rect ResolveRectIn(const platform::GameObject& widget, float rootWidth, float rootHeight);
-
 /// A rectangle in reference units (bottom-left origin, y up) in window pixels.
 ScreenRect ToScreen(const CanvasFit& fit, const platform::Rect& reference);
 

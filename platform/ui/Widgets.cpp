@@ -6,27 +6,52 @@
 
 namespace platform {
 
-Rect ResolveRect(const GameObject& widget) {
-    // Walk up to the canvas, then lay out downwards.
-    std::vector<const GameObject*> chain;
-    const Canvas* canvas = nullptr;
+namespace {
+
+/// Places a box by its anchors and offsets inside `parent`.
+template <typename Layout>
+Rect Place(const Rect& parent, const Layout& layout) {
+    const float x0 = parent.x + parent.width * layout.anchorMin.x + layout.offsetMin.x;
+    const float y0 = parent.y + parent.height * layout.anchorMin.y + layout.offsetMin.y;
+    const float x1 = parent.x + parent.width * layout.anchorMax.x + layout.offsetMax.x;
+    const float y1 = parent.y + parent.height * layout.anchorMax.y + layout.offsetMax.y;
+    return {x0, y0, x1 - x0 > 0 ? x1 - x0 : 0, y1 - y0 > 0 ? y1 - y0 : 0};
+}
+
+/// The objects from the widget up to (not including) its canvas, and that canvas if any.
+const Canvas* ChainToCanvas(const GameObject& widget, std::vector<const GameObject*>& chain) {
     for (const Transform* t = &widget.transform(); t; t = t->Parent()) {
         const GameObject& o = t->gameObject();
-        if ((canvas = o.GetComponent<Canvas>())) break;
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) return canvas;
         chain.push_back(&o);
     }
-    Rect rect{0, 0, canvas ? canvas->referenceWidth : 1920,
-              canvas ? canvas->referenceHeight : 1080};
+    return nullptr;
+}
+
+Rect LayOut(const std::vector<const GameObject*>& chain, float rootWidth, float rootHeight) {
+    const bool portrait = IsPortrait(rootWidth, rootHeight);
+    Rect rect{0, 0, rootWidth, rootHeight};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RectLayout* layout = (*it)->GetComponent<RectLayout>();
         if (!layout) continue;
-        const float x0 = rect.x + rect.width * layout->anchorMin.x + layout->offsetMin.x;
-        const float y0 = rect.y + rect.height * layout->anchorMin.y + layout->offsetMin.y;
-        const float x1 = rect.x + rect.width * layout->anchorMax.x + layout->offsetMax.x;
-        const float y1 = rect.y + rect.height * layout->anchorMax.y + layout->offsetMax.y;
-        rect = {x0, y0, x1 - x0 > 0 ? x1 - x0 : 0, y1 - y0 > 0 ? y1 - y0 : 0};
+        rect = portrait && layout->portrait ? Place(rect, *layout->portrait) : Place(rect, *layout);
     }
     return rect;
+}
+
+}  // namespace
+
+Rect ResolveRectIn(const GameObject& widget, float rootWidth, float rootHeight) {
+    std::vector<const GameObject*> chain;
+    ChainToCanvas(widget, chain);
+    return LayOut(chain, rootWidth, rootHeight);
+}
+
+Rect ResolveRect(const GameObject& widget) {
+    std::vector<const GameObject*> chain;
+    const Canvas* canvas = ChainToCanvas(widget, chain);
+    return LayOut(chain, canvas ? canvas->referenceWidth : 1920,
+                  canvas ? canvas->referenceHeight : 1080);
 }
 
 bool Button::Press() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ class Canvas final : public ComponentOf<Canvas> {
     /// wide panel stays whole, every control in reach, on a portrait phone.
     float keepWidth = 0;
     float keepHeight = 0;
+    /// What a window taller than wide keeps in view instead, for a canvas whose panels take
+    /// another shape there (RectLayout::portrait); negative: the same as keepWidth and keepHeight.
+    float portraitKeepWidth = -1;
+    float portraitKeepHeight = -1;
+
+    /// The reference units to keep in view in a portrait (`portrait`) or other window.
+    Vector2 KeepFor(bool portrait) const {
+        return {portrait && portraitKeepWidth >= 0 ? portraitKeepWidth : keepWidth,
+                portrait && portraitKeepHeight >= 0 ? portraitKeepHeight : keepHeight};
+    }
 };
 
 /// Marks an object as a panel: a screen or overlay shown and hidden by making it active or
@@ -32,10 +43,24 @@ class Panel final : public ComponentOf<Panel> {
     const char* TypeName() const override { return "Panel"; }
 };
 
-/// Placement of a widget inside its parent's rectangle (the canvas for a top-level widget):
-/// the anchors are fractions of the parent (0,0 bottom-left, 1,1 top-right); the offsets, in
-/// reference units, move the corners from the anchor points. Equal anchors with offsets give a
-/// fixed-size box pinned to a point; anchors 0 and 1 with zero offsets fill the parent.
+/// A box inside a parent's rectangle: the anchors are fractions of the parent (0,0
+/// bottom-left, 1,1 top-right); the offsets, in reference units, move the corners from the
+/// anchor points. Equal anchors with offsets give a fixed-size box pinned to a point; anchors
+/// 0 and 1 with zero offsets fill the parent.
+struct LayoutBox {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 offsetMin{-50, -50};
+    Vector2 offsetMax{50, 50};
+};
+
+/// Placement of a widget inside its parent's rectangle (the canvas for a top-level widget),
+/// read as a LayoutBox. `portrait`, when set, is where the widget goes instead in an area
+/// taller than wide (a phone held upright); in a landscape or square area it is ignored. The
+/// pick is made each time a rectangle is laid out, so a panel built once rearranges itself
+/// when the window turns. (The second box lives here, not in a component of its own, so a
+/// panel given one creates no more objects than before, and the ids of what is built after
+/// it stay as they were.)
 class RectLayout final : public ComponentOf<RectLayout> {
   public:
     const char* TypeName() const override { return "RectLayout"; }
@@ -43,7 +68,14 @@ class RectLayout final : public ComponentOf<RectLayout> {
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 offsetMin{-50, -50};
     Vector2 offsetMax{50, 50};
+    std::optional<LayoutBox> portrait;
 };
+
+/// An area taller than wide: where a RectLayout's portrait box and a canvas's portrait keep
+/// apply.
+inline bool IsPortrait(float width, float height) {
+    return height > width;
+}
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom-left corner
@@ -52,8 +84,12 @@ struct Rect {
     }
 };
 
-/// The widget's rectangle in its canvas's reference units, from the layouts up the hierarchy;
-/// an object without a layout fills its parent.
+/// The widget's rectangle in reference units, from the layouts up the hierarchy to its canvas,
+/// in a root area of `rootWidth` × `rootHeight` (the window's shape in reference units): an
+/// object without a layout fills its parent; in a portrait area a layout's portrait box wins.
+Rect ResolveRectIn(const GameObject& widget, float rootWidth, float rootHeight);
+
+/// The same in its canvas's reference area (1920 × 1080 without a canvas).
 Rect ResolveRect(const GameObject& widget);
 
 enum class TextAlign { Left, Center, Right };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "frontend/core/DrawList.h"
 #include "platform/math/Quaternion.h"
@@ -170,13 +171,59 @@ TEST_F(DrawListTest, LayoutAtTheReferenceSizeAgreesWithTheEngines) {
     GameObject& bare = scene().CreateObject("no layout", &panel.transform());
     GameObject& inner = Widget(scene(), "inner", &bare.transform(), {-5, 5}, {30, 40});
     inner.GetComponent<RectLayout>()->anchorMax = {0.5f, 1};
-    for (const GameObject* o : {&panel, &bare, &inner}) {
+    for (GameObject* o : {&panel, &bare, &inner})
+        o->AddComponent<Image>();
+
+    // One pixel a unit; the window counts y down from its top.
+    const DrawList list = BuildDrawList(scene(), 1000, 500);
+    ASSERT_EQ(list.widgets.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const GameObject* o = std::vector<const GameObject*>{&panel, &bare, &inner}[i];
         const Rect engine = ResolveRect(*o);
-        const Rect ours = frontend::ResolveRectIn(*o, 1000, 500);
-        EXPECT_FLOAT_EQ(ours.x, engine.x) << o->name;
-        EXPECT_FLOAT_EQ(ours.y, engine.y) << o->name;
-        EXPECT_FLOAT_EQ(ours.width, engine.width) << o->name;
-        EXPECT_FLOAT_EQ(ours.height, engine.height) << o->name;
+        const frontend::ScreenRect& drawn = list.widgets[i].rect;
+        EXPECT_FLOAT_EQ(drawn.x, engine.x) << o->name;
+        EXPECT_FLOAT_EQ(drawn.y, 500 - engine.y - engine.height) << o->name;
+        EXPECT_FLOAT_EQ(drawn.width, engine.width) << o->name;
+        EXPECT_FLOAT_EQ(drawn.height, engine.height) << o->name;
+    }
+}
+
+// A card built once, wide for a landscape window and tall for an upright one, drawn as the
+// window turns: each frame takes the box and the kept area of the window's shape then.
+TEST_F(DrawListTest, APanelWithAPortraitPlacementFollowsTheWindowAsItTurns) {
+    GameObject& root = scene().CreateObject("canvas");
+    auto& canvas = root.AddComponent<Canvas>();  // 1920 x 1080
+    canvas.keepWidth = 1660;
+    canvas.keepHeight = 940;
+    canvas.portraitKeepWidth = 980;
+    canvas.portraitKeepHeight = 1770;
+    GameObject& card = scene().CreateObject("card", &root.transform());
+    auto& wide = card.AddComponent<RectLayout>();
+    wide.offsetMin = {-820, -460};
+    wide.offsetMax = {820, 460};
+    wide.portrait = LayoutBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {-480, -875}, {480, 875}};
+    card.AddComponent<Image>();
+
+    struct Case {
+        const char* what;
+        float width, height;
+        float scale, cardWidth, cardHeight;
+    } cases[] = {
+        {"desktop", 1280, 720, 1280.0f / 1920, 1640, 920},
+        {"phone upright: the narrow keep", 360, 800, 360.0f / 980, 960, 1750},
+        {"turned to landscape", 800, 360, std::sqrt(800.0f / 1920 * 360.0f / 1080), 1640, 920},
+        {"square", 700, 700, 700.0f / 1660, 1640, 920},
+        {"upright again", 450, 900, std::sqrt(450.0f / 1920 * 900.0f / 1080), 960, 1750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawList list = BuildDrawList(scene(), c.width, c.height);
+        ASSERT_EQ(list.widgets.size(), 1u);
+        const frontend::ScreenRect& r = list.widgets[0].rect;
+        EXPECT_NEAR(r.width, c.cardWidth * c.scale, 1e-2f);
+        EXPECT_NEAR(r.height, c.cardHeight * c.scale, 1e-2f);
+        EXPECT_NEAR(r.x + r.width / 2, c.width / 2, 1e-2f) << "centred";
+        EXPECT_NEAR(r.y + r.height / 2, c.height / 2, 1e-2f);
     }
 }
 

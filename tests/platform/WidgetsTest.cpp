@@ -164,4 +164,89 @@ TEST(LayoutTest, AnchorsAndOffsetsResolveInsideTheParent) {
     EXPECT_FALSE(br.Contains(500, 70));
 }
 
+// A panel built once for a landscape window and given a second box for an upright one: the
+// root area's shape picks the box at every call, down the whole chain.
+TEST(LayoutTest, APortraitBoxTakesOverOnlyInAnAreaTallerThanWide) {
+    Template ui("ui");
+    GameObject& canvasObject = ui.Root();
+    canvasObject.AddComponent<Canvas>();
+    GameObject& card = ui.AddChild(canvasObject, "card");
+    RectLayout& wide = card.AddComponent<RectLayout>();
+    wide.offsetMin = {-800, -400};
+    wide.offsetMax = {800, 400};
+    wide.portrait = LayoutBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {-450, -800}, {450, 800}};
+    // A tile from the card's bottom-left corner, moved in the upright card.
+    GameObject& tile = ui.AddChild(card, "tile");
+    RectLayout& at = tile.AddComponent<RectLayout>();
+    at.anchorMin = at.anchorMax = {0, 0};
+    at.offsetMin = {100, 100};
+    at.offsetMax = {200, 200};
+    at.portrait = LayoutBox{{0, 0}, {0, 0}, {50, 1000}, {150, 1100}};
+    // Filling the card in a landscape area, a band along its top upright.
+    GameObject& strip = ui.AddChild(card, "strip");
+    RectLayout& band = strip.AddComponent<RectLayout>();
+    band.anchorMin = {0, 0};
+    band.anchorMax = {1, 1};
+    band.offsetMin = band.offsetMax = {0, 0};
+    band.portrait = LayoutBox{{0, 1}, {1, 1}, {0, -100}, {0, 0}};
+
+    struct Case {
+        const char* what;
+        float rootWidth, rootHeight;
+        Rect card, tile, strip;
+    } cases[] = {
+        {"landscape",
+         2000,
+         1000,
+         {200, 100, 1600, 800},
+         {300, 200, 100, 100},
+         {200, 100, 1600, 800}},
+        {"square counts as landscape",
+         2000,
+         2000,
+         {200, 600, 1600, 800},
+         {300, 700, 100, 100},
+         {200, 600, 1600, 800}},
+        {"portrait", 1000, 2000, {50, 200, 900, 1600}, {100, 1200, 100, 100}, {50, 1700, 900, 100}},
+        {"turned back",
+         2000,
+         1000,
+         {200, 100, 1600, 800},
+         {300, 200, 100, 100},
+         {200, 100, 1600, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expect = [&](const GameObject& o, const Rect& r) {
+            const Rect got = ResolveRectIn(o, c.rootWidth, c.rootHeight);
+            EXPECT_FLOAT_EQ(got.x, r.x) << o.name;
+            EXPECT_FLOAT_EQ(got.y, r.y) << o.name;
+            EXPECT_FLOAT_EQ(got.width, r.width) << o.name;
+            EXPECT_FLOAT_EQ(got.height, r.height) << o.name;
+        };
+        expect(card, c.card);
+        expect(tile, c.tile);
+        expect(strip, c.strip);
+    }
+    // In the canvas's own (landscape) reference area, as the headless runner lays it out.
+    const Rect reference = ResolveRect(tile);
+    EXPECT_FLOAT_EQ(reference.x, 1920 / 2 - 800 + 100);
+    EXPECT_FLOAT_EQ(reference.y, 1080 / 2 - 400 + 100);
+}
+
+TEST(LayoutTest, ACanvasKeepsItsPortraitAreaInViewOnlyUpright) {
+    Template ui("ui");
+    Canvas& canvas = ui.Root().AddComponent<Canvas>();
+    canvas.keepWidth = 1660;
+    canvas.keepHeight = 940;
+    EXPECT_EQ(canvas.KeepFor(true).x, 1660) << "without a portrait keep, the same in both";
+    EXPECT_EQ(canvas.KeepFor(true).y, 940);
+    canvas.portraitKeepWidth = 1020;
+    canvas.portraitKeepHeight = 0;  // asks for nothing upright
+    EXPECT_EQ(canvas.KeepFor(true).x, 1020);
+    EXPECT_EQ(canvas.KeepFor(true).y, 0);
+    EXPECT_EQ(canvas.KeepFor(false).x, 1660);
+    EXPECT_EQ(canvas.KeepFor(false).y, 940);
+}
+
 }  // namespace

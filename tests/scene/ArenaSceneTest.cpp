@@ -131,26 +131,70 @@ TEST_F(ArenaSceneTest, EveryPillCaptionKeepsClearOfItsRoundedEnds) {
 
 TEST_F(ArenaSceneTest, TheShopsNoticeFadesOverNoOtherText) {
     // While "Not enough coins!" fades, whatever lies under it shows through: it sat on the
-    // statistics, and the two texts ran into each other.
+    // statistics, and the two texts ran into each other. The notice and the shop are laid out
+    // in the same area (they keep the same part in view), wide or upright.
     ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
     Frames(1);
     const GameObject* notice = scene().Find("NotEnoughCoins");
     const GameObject* shop = scene().Find("SkinMenu");
     ASSERT_TRUE(notice && shop);
-    const Rect n = ResolveRect(*notice);
-    int texts = 0;
-    for (const auto& object : scene().Objects()) {
-        const auto* label = object->GetComponent<Label>();
-        if (!label || label->text.empty() || !object->IsLive()) continue;
-        if (&object->transform().Root() != &shop->transform()) continue;
-        if (object->transform().Parent() == &notice->transform()) continue;  // its own text
-        const Rect r = ResolveRect(*object);
-        const bool overlap = r.x < n.x + n.width && n.x < r.x + r.width && r.y < n.y + n.height &&
-                             n.y < r.y + r.height;
-        EXPECT_FALSE(overlap) << object->name << " \"" << label->text << "\"";
-        ++texts;
+    for (auto [width, height] : {std::pair{1920.0f, 1080.0f}, {1020.0f, 2260.0f}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const Rect n = ResolveRectIn(*notice, width, height);
+        int texts = 0;
+        for (const auto& object : scene().Objects()) {
+            const auto* label = object->GetComponent<Label>();
+            if (!label || label->text.empty() || !object->IsLive()) continue;
+            if (&object->transform().Root() != &shop->transform()) continue;
+            if (object->transform().Parent() == &notice->transform()) continue;  // its own text
+            const Rect r = ResolveRectIn(*object, width, height);
+            const bool overlap = r.x < n.x + n.width && n.x < r.x + r.width &&
+                                 r.y < n.y + n.height && n.y < r.y + r.height;
+            EXPECT_FALSE(overlap) << object->name << " \"" << label->text << "\"";
+            ++texts;
+        }
+        EXPECT_GT(texts, 20) << "the shop's texts were found";
     }
-    EXPECT_GT(texts, 20) << "the shop's texts were found";
+}
+
+// Upright, every part of the shop's card and of the settings card has its own place: inside
+// the card, and no two controls or texts on top of each other (a part left at its wide place
+// would stick out of the narrow card or sit on another).
+TEST_F(ArenaSceneTest, EveryPartOfTheShopAndSettingsCardsHasAPlaceOfItsOwnWideAndUpright) {
+    ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
+    ASSERT_EQ(app::PressControl(scene(), "SettingsButton"), "");
+    Frames(1);
+    for (auto [name, least] : {std::pair{"SkinMenu Card", 30u}, {"SettingsPanel", 12u}})
+        for (auto [width, height] : {std::pair{1920.0f, 1080.0f}, {1020.0f, 2260.0f}}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << width << " x " << height);
+            const GameObject* card = scene().Find(name);
+            ASSERT_NE(card, nullptr);
+            const Rect c = ResolveRectIn(*card, width, height);
+            std::vector<std::pair<const GameObject*, Rect>> parts;
+            for (const Transform* child : card->transform().Children()) {
+                const GameObject& o = child->gameObject();
+                const Rect r = ResolveRectIn(o, width, height);
+                EXPECT_TRUE(r.x >= c.x && r.y >= c.y && r.x + r.width <= c.x + c.width &&
+                            r.y + r.height <= c.y + c.height)
+                    << o.name << " at " << r.x - c.x << ", " << r.y - c.y;
+                // The wells hold the others, buy and select take turns in one place, and the
+                // applied mark sits on the picture's corner.
+                if (o.name.find("Well") != std::string::npos || o.name == "FaceGrid" ||
+                    o.name == "BuyButton" || o.name == "SkinApplied")
+                    continue;
+                parts.emplace_back(&o, r);
+            }
+            EXPECT_GE(parts.size(), least);
+            for (size_t i = 0; i < parts.size(); ++i)
+                for (size_t j = i + 1; j < parts.size(); ++j) {
+                    const Rect& a = parts[i].second;
+                    const Rect& b = parts[j].second;
+                    const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width &&
+                                         a.y < b.y + b.height && b.y < a.y + a.height;
+                    EXPECT_FALSE(overlap)
+                        << parts[i].first->name << " and " << parts[j].first->name;
+                }
+        }
 }
 
 }  // namespace

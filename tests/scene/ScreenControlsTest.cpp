@@ -103,4 +103,29 @@ TEST_F(ScreenControlsTest, EveryControlOfTheFaceShopLiesInsideTheWindowAtEverySh
     }
 }
 
+// Held upright, a phone draws the shop in its narrow shape: the faces and their prices about
+// as large as with the phone turned, not the wide card shrunk to fit across.
+TEST_F(ScreenControlsTest, OnAnUprightPhoneTheShopsFacesAreAboutAsLargeAsTurned) {
+    ASSERT_EQ(app::PressControl(scene(), "SkinButton"), "");
+    Frames(1);
+    const auto tileAndPrice = [&](float width, float height) {
+        const frontend::DrawList list = frontend::BuildDrawList(scene(), width, height);
+        const Component* tile = Of("FaceTile 7");
+        float side = 0, price = 0;
+        for (const frontend::WidgetDraw& w : list.widgets) {
+            if (!tile || w.control != tile->GetInstanceId()) continue;
+            if (w.kind == frontend::WidgetKind::Box) side = w.rect.width;
+            if (w.kind == frontend::WidgetKind::Text) price = w.fontPixels;
+        }
+        return std::pair{side, price};
+    };
+    const auto [turnedSide, turnedPrice] = tileAndPrice(800, 360);
+    const auto [uprightSide, uprightPrice] = tileAndPrice(360, 800);
+    ASSERT_GT(turnedSide, 0);
+    ASSERT_GT(turnedPrice, 0);
+    EXPECT_GE(uprightSide, 0.7f * turnedSide) << uprightSide << " px against " << turnedSide;
+    EXPECT_GE(uprightPrice, 0.7f * turnedPrice) << uprightPrice << " px against " << turnedPrice;
+    EXPECT_GE(uprightPrice, 10) << "a price a player reads on a phone";
+}
+
 }  // namespace

@@ -148,6 +148,34 @@ try {
   await tap("CloseRewardMenu").catch(() => {});
   await sleep(200);
 
+  // The face shop on a phone held upright takes its narrow shape, its faces about as large as
+  // with the phone turned; turned while open, it takes the wide one, and back again.
+  const shopPage = async () => {
+    await sleep(400);
+    const shown = await controls();
+    const tile = shown.find((c) => c.name.endsWith("FaceButton7"));
+    const close = shown.find((c) => c.name.endsWith("SkinMenuClose"));
+    const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const inside = !!close && close.x >= 0 && close.y >= 0 && close.x + close.width <= size[0] &&
+      close.y + close.height <= size[1];
+    return { tile: tile?.width ?? 0, inside };
+  };
+  await tap("SkinButton");
+  const uprightShop = await shopPage();
+  await page.screenshot({ path: join(out, "shop.png") });
+  await page.setViewport({ width: 800, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const turnedShop = await shopPage();
+  await page.screenshot({ path: join(out, "shop-landscape.png") });
+  await page.setViewport({ width: 360, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const uprightAgain = await shopPage();
+  check(uprightShop.tile >= 0.7 * turnedShop.tile && turnedShop.tile > 0 &&
+    Math.abs(uprightAgain.tile - uprightShop.tile) < 0.5 &&
+    uprightShop.inside && turnedShop.inside && uprightAgain.inside,
+  "the face shop follows the phone's turns, its faces as large upright as turned",
+  `tiles ${uprightShop.tile.toFixed(1)}, ${turnedShop.tile.toFixed(1)}, ${uprightAgain.tile.toFixed(1)} px`);
+  await tap("SkinMenuClose");
+  await sleep(200);
+
   const play = (await controls()).find((c) => c.kind === "button" && c.name.endsWith("OnPlayButton"));
   check(!!play, "the menu has a play button");
   await touch("touchStart", 1, ...centre(play));
