@@ -306,6 +306,28 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
 }
 
+bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
+    if (!oversized_.empty() || !other.oversized_.empty()) return false;
+    for (const uint32_t q : other.withResults_)
+        if (q >= placements_.size() || placements_[q].where != Where::Cells ||
+            !placements_[q].listener)
+            return false;  // not the same volumes
+    // After its FindPairs, `other` keeps each listener's pairs in lastResults_, and every
+    // listener with pairs is in withResults_; the rest had none (and this grid's placements,
+    // never looked from, say none).
+    lastResults_ = other.lastResults_;
+    withResults_ = other.withResults_;
+    for (const uint32_t q : withResults_) {
+        placements_[q].resultAt = other.placements_[q].resultAt;
+        placements_[q].resultCount = other.placements_[q].resultCount;
+    }
+    // The changes stamped while the volumes came in were all seen by `other`.
+    lookList_.clear();
+    results_.clear();
+    ++step_;
+    return true;
+}
+
 void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
                                         std::vector<uint64_t>& unordered) const {
     for (const uint32_t h : oversized_) {

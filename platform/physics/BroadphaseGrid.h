@@ -67,6 +67,14 @@ class BroadphaseGrid {
     void FindPairs(const VolumeView& volumes, std::vector<uint64_t>& ordered,
                    std::vector<uint64_t>& unordered);
 
+    /// Takes over the pairs `other` found in its last `FindPairs` as this grid's own, so that
+    /// the next `FindPairs` looks again only where something changed since. For a grid that
+    /// holds the same volumes as `other` at another cell edge and has been told of every change
+    /// since they were placed: the pairs are the same whatever the cells. Refused (false, and
+    /// every listener looks afresh) where either grid keeps oversized volumes, whose pairs
+    /// depend on the cell edge.
+    bool AdoptPairs(const BroadphaseGrid& other);
+
     /// Entries in the cells (one per volume and cell it covers).
     size_t EntryCount() const { return entryCount_; }
     /// Cells holding at least one volume.

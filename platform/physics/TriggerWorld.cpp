@@ -53,6 +53,13 @@ uint32_t TriggerWorld::AddSlot() {
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
     grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
+    if (slot < regridded_) [[unlikely]]
+        PlaceInNextGrid(slot);
+}
+
+void TriggerWorld::PlaceInNextGrid(uint32_t slot) {
+    const SlotState& state = state_[slot];
+    next_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
@@ -198,18 +205,19 @@ void TriggerWorld::Step() {
         return;
     }
     const VolumeView view = View();
-    const float cellSize = ChooseCellSize();
-    if (cellSize != cellSize_) {
-        cellSize_ = cellSize;
-        grid_.Reset(cellSize_);
-        // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
-        radiusSum_ = 0;
-        activeCount_ = 0;
-        for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
-            Count(slot);
-            PlaceInGrid(slot);
+    if (regridded_ == 0) {
+        const float cellSize = ChooseCellSize();
+        if (cellSize != cellSize_) {
+            if (cellSize_ == 0 || spheres_.size() <= regridBatch_) {
+                Regrid(cellSize);
+            } else {
+                next_.Reset(cellSize);
+                nextCellSize_ = cellSize;
+                regridded_ = 1;
+            }
         }
     }
+    if (regridded_ != 0) RegridBatch();
 
     found_.clear();
     foundLate_.clear();
@@ -229,6 +237,36 @@ void TriggerWorld::Step() {
         replaced_[slot] = 0;
     replacedSlots_.clear();
     touching_.swap(found_);
+    if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
+}
+
+void TriggerWorld::Regrid(float cellSize) {
+    cellSize_ = cellSize;
+    grid_.Reset(cellSize_);
+    // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
+    radiusSum_ = 0;
+    activeCount_ = 0;
+    for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
+        Count(slot);
+        PlaceInGrid(slot);
+    }
+}
+
+void TriggerWorld::RegridBatch() {
+    const size_t end = std::min(spheres_.size(), size_t(regridded_) + regridBatch_);
+    for (; regridded_ < end; ++regridded_)
+        PlaceInNextGrid(regridded_);
+}
+
+void TriggerWorld::FinishRegrid() {
+    // The new grid has heard of every change since each slot came in, and the old one has just
+    // found this step's pairs: the new one takes them over and carries on from there. Where it
+    // cannot, its every listener looks afresh at the next step, which finds the same pairs.
+    next_.AdoptPairs(grid_);
+    std::swap(grid_, next_);
+    cellSize_ = nextCellSize_;
+    regridded_ = 0;
+    next_ = BroadphaseGrid();
 }
 
 size_t TriggerWorld::MemoryBytes() const {
@@ -237,7 +275,7 @@ size_t TriggerWorld::MemoryBytes() const {
     return spheres_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
-           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes();
+           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -484,7 +485,10 @@ class TriggerWorldReference : public ::testing::Test {
             }
             std::sort(expected.begin(), expected.end());
 
+            if (swingCellSpan_ && step % 10 == 0) world_.SetCellSpan(step % 20 == 0 ? 4.0f : 16.0f);
             world_.Step();
+            if (world_.Regridding()) ++regriddingSteps_;
+            cellSizes_.insert(world_.CellSize());
             for (const ContactEvent& e : world_.Events()) {
                 reported.push_back({{Packed(e.a), Packed(e.b)}, e.phase});
                 ++phases[size_t(e.phase)];
@@ -506,6 +510,10 @@ class TriggerWorldReference : public ::testing::Test {
     const float centre_ = 3000.0f;
     /// Divides the share of volumes changed per step; 1 moves most of the crowd.
     uint32_t calm_ = 1;
+    /// Changes the cell edge every ten steps, so new grids are filled while the crowd lives.
+    bool swingCellSpan_ = false;
+    size_t regriddingSteps_ = 0;
+    std::set<float> cellSizes_;
     TriggerWorld world_;
     std::vector<Volume> live_;
 };
@@ -525,6 +533,25 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
     EXPECT_GT(begins, 100u);
     EXPECT_GT(stays, 5000u);
     EXPECT_GT(ends, 100u);
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps) {
+    // A few dozen slots a step: each new edge takes about ten steps to fill in, while the
+    // crowd moves, dies and is reborn in both grids, and the new grid takes over the old
+    // one's pairs (or, with an oversized volume about, finds them afresh).
+    for (const uint32_t calm : {1u, 20u}) {
+        SCOPED_TRACE(calm);
+        calm_ = calm;
+        swingCellSpan_ = true;
+        world_.SetRegridBatch(37);
+        RunAgainstModel(150);
+        EXPECT_GT(regriddingSteps_, 50u);
+        EXPECT_GE(cellSizes_.size(), 3u);
+        world_ = TriggerWorld();
+        live_.clear();
+        regriddingSteps_ = 0;
+        cellSizes_.clear();
+    }
 }
 
 TEST(TriggerWorldResting, AChangeOnEitherSideOfARestingPairEndsIt) {
