@@ -328,6 +328,14 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     return true;
 }
 
+bool BroadphaseGrid::ReleaseSome(size_t cells) {
+    for (size_t n = 0; n < cells && !cells_.empty(); ++n)
+        cells_.pop_back();
+    if (!cells_.empty()) return false;
+    *this = BroadphaseGrid();
+    return true;
+}
+
 void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
                                         std::vector<uint64_t>& unordered) const {
     for (const uint32_t h : oversized_) {

@@ -75,6 +75,11 @@ class BroadphaseGrid {
     /// depend on the cell edge.
     bool AdoptPairs(const BroadphaseGrid& other);
 
+    /// Frees the memory of up to `cells` of the grid's cells (their member lists), for a grid
+    /// that is no longer used; true once it holds nothing more than an empty grid. Spread over
+    /// steps, a big grid's hundreds of thousands of lists never cost one step their freeing.
+    bool ReleaseSome(size_t cells);
+
     /// Entries in the cells (one per volume and cell it covers).
     size_t EntryCount() const { return entryCount_; }
     /// Cells holding at least one volume.

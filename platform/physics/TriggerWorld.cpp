@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -218,6 +219,8 @@ void TriggerWorld::Step() {
         }
     }
     if (regridded_ != 0) RegridBatch();
+    // Freeing a cell's list costs about what placing a volume does.
+    if (retiring_ && retired_.ReleaseSome(regridBatch_)) retiring_ = false;
 
     found_.clear();
     foundLate_.clear();
@@ -266,7 +269,9 @@ void TriggerWorld::FinishRegrid() {
     std::swap(grid_, next_);
     cellSize_ = nextCellSize_;
     regridded_ = 0;
-    next_ = BroadphaseGrid();
+    if (retiring_) retired_.ReleaseSome(SIZE_MAX);
+    std::swap(retired_, next_);
+    retiring_ = true;
 }
 
 size_t TriggerWorld::MemoryBytes() const {
@@ -275,7 +280,8 @@ size_t TriggerWorld::MemoryBytes() const {
     return spheres_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
-           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes();
+           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes() +
+           retired_.MemoryBytes();
 }
 
 }  // namespace platform

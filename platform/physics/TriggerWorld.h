@@ -148,6 +148,9 @@ class TriggerWorld {
     BroadphaseGrid next_;
     float nextCellSize_ = 0;
     uint32_t regridded_ = 0;
+    /// The grid given up at the last change of edge, freed a share at every step.
+    BroadphaseGrid retired_;
+    bool retiring_ = false;
     size_t regridBatch_ = kDefaultRegridBatch;
     float cellSpan_ = kDefaultCellSpan;
     /// Overlapping pairs as ascending `PairKey`s: those of the last step, and scratch for the next.
