@@ -156,11 +156,11 @@ std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_
     return base + ((base->tag & kIndexMask) < slot ? 1 : 0);
 }
 
-void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
+void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
-        StampCells(p);
+        if (tell) StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
@@ -234,8 +234,12 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
-        results_.insert(results_.end(), lastResults_.begin() + p.resultAt,
-                        lastResults_.begin() + p.resultAt + p.resultCount);
+        // Kept pairs, less those with volumes hidden since (see Hide).
+        const Sphere* spheres = v.spheres.data();
+        for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
+            const uint32_t o = lastResults_[i];
+            if (!std::isnan(spheres[o].x)) results_.push_back(o);
+        }
     }
     p.resultAt = uint32_t(at);
     p.resultCount = uint32_t(results_.size() - at);

@@ -52,6 +52,20 @@ class BroadphaseGrid {
         Replace(slot, sphere, listener, body, active, p);
     }
 
+    /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
+    /// that no sphere test finds it: it stops looking for pairs at once, and `Leave` takes it
+    /// out of its cells later. The pairs it was in drop out of every listener's kept pairs.
+    void Hide(uint32_t slot) {
+        if (slot >= placements_.size() || !listening_[slot]) return;
+        listening_[slot] = 0;
+        --listenerCount_;
+    }
+    /// Takes a hidden volume out of its cells. The listeners there are not told: nothing they
+    /// found changes, as no test found the hidden volume since it was hidden.
+    void Leave(uint32_t slot) {
+        if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
+    }
+
     /// A hint that `slot` will be updated soon. Changes nothing.
     void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
@@ -139,7 +153,8 @@ class BroadphaseGrid {
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
                                    uint32_t body, bool active, Placement& p);
-    void Remove(uint32_t slot, Placement& p);
+    /// `tell`: flag the listeners in the cells it leaves.
+    void Remove(uint32_t slot, Placement& p, bool tell = true);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);

@@ -132,6 +132,15 @@ class TriggerWorld {
     LargeVector<uint8_t> reportsStay_;
     /// Live volumes that do not report stays; while there are none the diff skips the flags.
     size_t quietCount_ = 0;
+    /// Per slot, 1 while a destroyed volume is hidden in the grid and waits to leave its
+    /// cells: a frame that destroys a whole field of food hands them to the grid a batch a
+    /// step, not all in that frame.
+    LargeVector<uint8_t> leaving_;
+    std::vector<uint32_t> leavingSlots_;
+    /// Takes some of the hidden volumes out of the grid.
+    void LeaveSome();
+    /// Forgets the hidden volumes, for a grid that never held them.
+    void ForgetLeaving();
     /// Slots destroyed since the last step; their old pairs must not surface as End.
     LargeVector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
