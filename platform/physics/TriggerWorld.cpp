@@ -228,11 +228,15 @@ void TriggerWorld::Step() {
         if (cellSize != cellSize_) {
             if (cellSize_ == 0 || spheres_.size() <= regridBatch_) {
                 Regrid(cellSize);
-            } else {
+            } else if (++driftedSteps_ > regridDelay_) {
+                // The radii stayed away from the edge: the jump was no passing one.
                 next_.Reset(cellSize);
                 nextCellSize_ = cellSize;
                 regridded_ = 1;
+                driftedSteps_ = 0;
             }
+        } else {
+            driftedSteps_ = 0;
         }
     }
     if (regridded_ != 0) RegridBatch();

@@ -80,10 +80,14 @@ class TriggerWorld {
     /// Grid cell edge (world units) the last `Step` used.
     float CellSize() const { return cellSize_; }
     /// A new cell edge means placing every volume again. A world of at most this many slots
-    /// does it within one step; a bigger one keeps using the old grid while it fills the new
-    /// one this many slots a step, and switches once the new one holds them all, so a jump of
-    /// the mean radius (a field of food ageing out at once) never stalls one step. At least 1.
+    /// does it within one step; a bigger one waits until the radii have drifted for a while,
+    /// then keeps using the old grid while it fills the new one this many slots a step, and
+    /// switches once the new one holds them all, so a jump of the mean radius (a field of
+    /// food ageing out at once) never stalls one step. At least 1.
     void SetRegridBatch(size_t slots) { regridBatch_ = std::max<size_t>(slots, 1); }
+    /// Steps the radii must stay away from the edge before a big world fills a new grid.
+    void SetRegridDelay(uint32_t steps) { regridDelay_ = steps; }
+    static constexpr uint32_t kDefaultRegridDelay = 64;
     static constexpr size_t kDefaultRegridBatch = 16384;
     /// True while a new grid is being filled (CellSize is still the old edge).
     bool Regridding() const { return regridded_ != 0; }
@@ -161,6 +165,11 @@ class TriggerWorld {
     BroadphaseGrid retired_;
     bool retiring_ = false;
     size_t regridBatch_ = kDefaultRegridBatch;
+    /// A big world changes its edge only once the radii have stayed this many steps away
+    /// from it: a field of food that ages out at once leaves its memory over the next second,
+    /// and the two grids are better not held on top of it.
+    uint32_t regridDelay_ = kDefaultRegridDelay;
+    uint32_t driftedSteps_ = 0;
     float cellSpan_ = kDefaultCellSpan;
     /// Overlapping pairs as ascending `PairKey`s: those of the last step, and scratch for the next.
     std::vector<uint64_t> touching_, found_, foundLate_, merged_;

@@ -585,7 +585,8 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
 }
 
 TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps) {
-    // A few dozen slots a step: each new edge takes about ten steps to fill in, while the
+    // A few dozen slots a step, after a wait of three: each new edge takes about ten steps to
+    // fill in, while the
     // crowd moves, dies and is reborn in both grids, and the new grid takes over the old
     // one's pairs (or, with an oversized volume about, finds them afresh).
     for (const uint32_t calm : {1u, 20u}) {
@@ -593,6 +594,7 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
         calm_ = calm;
         swingCellSpan_ = true;
         world_.SetRegridBatch(37);
+        world_.SetRegridDelay(3);
         RunAgainstModel(150);
         EXPECT_GT(regriddingSteps_, 50u);
         EXPECT_GE(cellSizes_.size(), 3u);
