@@ -586,9 +586,8 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
 
 TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps) {
     // A few dozen slots a step, after a wait of three: each new edge takes about ten steps to
-    // fill in, while the
-    // crowd moves, dies and is reborn in both grids, and the new grid takes over the old
-    // one's pairs (or, with an oversized volume about, finds them afresh).
+    // fill in, while the crowd moves, dies and is reborn in both grids, and the new grid
+    // takes over the old one's pairs (or, with an oversized volume about, finds them afresh).
     for (const uint32_t calm : {1u, 20u}) {
         SCOPED_TRACE(calm);
         calm_ = calm;
