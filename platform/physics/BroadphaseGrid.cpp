@@ -52,6 +52,12 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
+void BroadphaseGrid::Reserve(size_t slots) {
+    placements_.reserve(slots);
+    listening_.reserve(slots);
+    lookStamp_.reserve(slots);
+}
+
 void BroadphaseGrid::Grow(uint32_t slot) {
     placements_.resize(size_t(slot) + 1);
     listening_.resize(size_t(slot) + 1);

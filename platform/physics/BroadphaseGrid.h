@@ -32,6 +32,10 @@ class BroadphaseGrid {
     /// updated again before the next `FindPairs`.
     void Reset(float cellSize);
     float CellSize() const { return cellSize_; }
+    /// Room for slots below `slots` without moving the per-slot arrays. Touches no memory:
+    /// filling a new grid a batch a step then faults its pages in a batch at a time, where
+    /// doubling an array of half a million slots would fault tens of megabytes in one step.
+    void Reserve(size_t slots);
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
     /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.

@@ -231,6 +231,7 @@ void TriggerWorld::Step() {
             } else if (++driftedSteps_ > regridDelay_) {
                 // The radii stayed away from the edge: the jump was no passing one.
                 next_.Reset(cellSize);
+                next_.Reserve(spheres_.size() + spheres_.size() / 8);
                 nextCellSize_ = cellSize;
                 regridded_ = 1;
                 driftedSteps_ = 0;
