@@ -52,6 +52,12 @@ uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
     return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
 }
 
+void BroadphaseGrid::Reserve(size_t slots) {
+    placements_.reserve(slots);
+    listening_.reserve(slots);
+    lookStamp_.reserve(slots);
+}
+
 void BroadphaseGrid::Grow(uint32_t slot) {
     placements_.resize(size_t(slot) + 1);
     listening_.resize(size_t(slot) + 1);
@@ -156,11 +162,11 @@ std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_
     return base + ((base->tag & kIndexMask) < slot ? 1 : 0);
 }
 
-void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
+void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
-        StampCells(p);
+        if (tell) StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
@@ -234,8 +240,12 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
-        results_.insert(results_.end(), lastResults_.begin() + p.resultAt,
-                        lastResults_.begin() + p.resultAt + p.resultCount);
+        // Kept pairs, less those with volumes hidden since (see Hide).
+        const Sphere* spheres = v.spheres.data();
+        for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
+            const uint32_t o = lastResults_[i];
+            if (!std::isnan(spheres[o].x)) results_.push_back(o);
+        }
     }
     p.resultAt = uint32_t(at);
     p.resultCount = uint32_t(results_.size() - at);
@@ -304,6 +314,36 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
         hits_[at] = o;
     }
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
+}
+
+bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
+    if (!oversized_.empty() || !other.oversized_.empty()) return false;
+    for (const uint32_t q : other.withResults_)
+        if (q >= placements_.size() || placements_[q].where != Where::Cells ||
+            !placements_[q].listener)
+            return false;  // not the same volumes
+    // After its FindPairs, `other` keeps each listener's pairs in lastResults_, and every
+    // listener with pairs is in withResults_; the rest had none (and this grid's placements,
+    // never looked from, say none).
+    lastResults_ = other.lastResults_;
+    withResults_ = other.withResults_;
+    for (const uint32_t q : withResults_) {
+        placements_[q].resultAt = other.placements_[q].resultAt;
+        placements_[q].resultCount = other.placements_[q].resultCount;
+    }
+    // The changes stamped while the volumes came in were all seen by `other`.
+    lookList_.clear();
+    results_.clear();
+    ++step_;
+    return true;
+}
+
+bool BroadphaseGrid::ReleaseSome(size_t cells) {
+    for (size_t n = 0; n < cells && !cells_.empty(); ++n)
+        cells_.pop_back();
+    if (!cells_.empty()) return false;
+    *this = BroadphaseGrid();
+    return true;
 }
 
 void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,

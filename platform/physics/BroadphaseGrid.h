@@ -32,6 +32,10 @@ class BroadphaseGrid {
     /// updated again before the next `FindPairs`.
     void Reset(float cellSize);
     float CellSize() const { return cellSize_; }
+    /// Room for slots below `slots` without moving the per-slot arrays. Touches no memory:
+    /// filling a new grid a batch a step then faults its pages in a batch at a time, where
+    /// doubling an array of half a million slots would fault tens of megabytes in one step.
+    void Reserve(size_t slots);
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
     /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
@@ -52,6 +56,20 @@ class BroadphaseGrid {
         Replace(slot, sphere, listener, body, active, p);
     }
 
+    /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
+    /// that no sphere test finds it: it stops looking for pairs at once, and `Leave` takes it
+    /// out of its cells later. The pairs it was in drop out of every listener's kept pairs.
+    void Hide(uint32_t slot) {
+        if (slot >= placements_.size() || !listening_[slot]) return;
+        listening_[slot] = 0;
+        --listenerCount_;
+    }
+    /// Takes a hidden volume out of its cells. The listeners there are not told: nothing they
+    /// found changes, as no test found the hidden volume since it was hidden.
+    void Leave(uint32_t slot) {
+        if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
+    }
+
     /// A hint that `slot` will be updated soon. Changes nothing.
     void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
@@ -66,6 +84,19 @@ class BroadphaseGrid {
     /// than its listener, or pairs with an oversized volume) go to `unordered`.
     void FindPairs(const VolumeView& volumes, std::vector<uint64_t>& ordered,
                    std::vector<uint64_t>& unordered);
+
+    /// Takes over the pairs `other` found in its last `FindPairs` as this grid's own, so that
+    /// the next `FindPairs` looks again only where something changed since. For a grid that
+    /// holds the same volumes as `other` at another cell edge and has been told of every change
+    /// since they were placed: the pairs are the same whatever the cells. Refused (false, and
+    /// every listener looks afresh) where either grid keeps oversized volumes, whose pairs
+    /// depend on the cell edge.
+    bool AdoptPairs(const BroadphaseGrid& other);
+
+    /// Frees the memory of up to `cells` of the grid's cells (their member lists), for a grid
+    /// that is no longer used; true once it holds nothing more than an empty grid. Spread over
+    /// steps, a big grid's hundreds of thousands of lists never cost one step their freeing.
+    bool ReleaseSome(size_t cells);
 
     /// Entries in the cells (one per volume and cell it covers).
     size_t EntryCount() const { return entryCount_; }
@@ -126,7 +157,8 @@ class BroadphaseGrid {
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
                                    uint32_t body, bool active, Placement& p);
-    void Remove(uint32_t slot, Placement& p);
+    /// `tell`: flag the listeners in the cells it leaves.
+    void Remove(uint32_t slot, Placement& p, bool tell = true);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);

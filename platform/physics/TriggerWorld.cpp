@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/physics/ContactDiff.h"
 
@@ -40,6 +42,7 @@ uint32_t TriggerWorld::AddSlot() {
     state_.back().generation = generation_.back();
     userData_.push_back(0);
     replaced_.push_back(0);
+    leaving_.push_back(0);
     reportsStay_.push_back(1);
     return uint32_t(spheres_.size() - 1);
 }
@@ -53,6 +56,13 @@ uint32_t TriggerWorld::AddSlot() {
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
     grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
+    if (slot < regridded_) [[unlikely]]
+        PlaceInNextGrid(slot);
+}
+
+void TriggerWorld::PlaceInNextGrid(uint32_t slot) {
+    const SlotState& state = state_[slot];
+    next_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
@@ -74,6 +84,12 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
         freeSlots_.pop_back();
     } else {
         slot = AddSlot();
+    }
+    if (leaving_[slot]) {
+        // Still in its old cells: out of them now, telling the listeners there, whose kept
+        // pairs may name this slot.
+        leaving_[slot] = 0;
+        PlaceInGrid(slot);
     }
     spheres_[slot] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
     body_[slot] = def.body;
@@ -106,7 +122,16 @@ void TriggerWorld::Destroy(VolumeId id) {
     Forget(slot);
     SlotState& state = state_[slot];
     state.live = 0;
-    Touch(slot);
+    if (cellSize_ > 0) {
+        // Hidden from every sphere test at once; it leaves its cells in a later step.
+        spheres_[slot].x = std::numeric_limits<float>::quiet_NaN();
+        grid_.Hide(slot);
+        if (slot < regridded_) PlaceInNextGrid(slot);
+        if (!leaving_[slot]) {
+            leaving_[slot] = 1;
+            leavingSlots_.push_back(slot);
+        }
+    }
     if (++state.generation == 0) state.generation = 1;
     generation_[slot] = state.generation;
     if (!replaced_[slot]) {
@@ -198,18 +223,27 @@ void TriggerWorld::Step() {
         return;
     }
     const VolumeView view = View();
-    const float cellSize = ChooseCellSize();
-    if (cellSize != cellSize_) {
-        cellSize_ = cellSize;
-        grid_.Reset(cellSize_);
-        // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
-        radiusSum_ = 0;
-        activeCount_ = 0;
-        for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
-            Count(slot);
-            PlaceInGrid(slot);
+    if (regridded_ == 0) {
+        const float cellSize = ChooseCellSize();
+        if (cellSize != cellSize_) {
+            if (cellSize_ == 0 || spheres_.size() <= regridBatch_) {
+                Regrid(cellSize);
+            } else if (++driftedSteps_ > regridDelay_) {
+                // The radii stayed away from the edge: the jump was no passing one.
+                next_.Reset(cellSize);
+                next_.Reserve(spheres_.size() + spheres_.size() / 8);
+                nextCellSize_ = cellSize;
+                regridded_ = 1;
+                driftedSteps_ = 0;
+            }
+        } else {
+            driftedSteps_ = 0;
         }
     }
+    if (regridded_ != 0) RegridBatch();
+    LeaveSome();
+    // Freeing a cell's list costs about what placing a volume does.
+    if (retiring_ && retired_.ReleaseSome(regridBatch_)) retiring_ = false;
 
     found_.clear();
     foundLate_.clear();
@@ -229,15 +263,72 @@ void TriggerWorld::Step() {
         replaced_[slot] = 0;
     replacedSlots_.clear();
     touching_.swap(found_);
+    if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
+}
+
+void TriggerWorld::LeaveSome() {
+    // Leaving costs about what placing costs; a share of the backlog keeps it from growing.
+    constexpr size_t kLeavesPerStep = 8192;
+    const size_t count = std::max(kLeavesPerStep, leavingSlots_.size() / 16);
+    for (size_t n = 0; n < count && !leavingSlots_.empty(); ++n) {
+        const uint32_t slot = leavingSlots_.back();
+        leavingSlots_.pop_back();
+        if (!leaving_[slot]) continue;  // reused meanwhile, and out of its old cells then
+        leaving_[slot] = 0;
+        grid_.Leave(slot);
+    }
+}
+
+void TriggerWorld::ForgetLeaving() {
+    for (const uint32_t slot : leavingSlots_)
+        leaving_[slot] = 0;
+    leavingSlots_.clear();
+}
+
+void TriggerWorld::Regrid(float cellSize) {
+    // The fresh grid holds no hidden volume.
+    ForgetLeaving();
+    cellSize_ = cellSize;
+    grid_.Reset(cellSize_);
+    // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
+    radiusSum_ = 0;
+    activeCount_ = 0;
+    for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
+        Count(slot);
+        PlaceInGrid(slot);
+    }
+}
+
+void TriggerWorld::RegridBatch() {
+    const size_t end = std::min(spheres_.size(), size_t(regridded_) + regridBatch_);
+    for (; regridded_ < end; ++regridded_)
+        PlaceInNextGrid(regridded_);
+}
+
+void TriggerWorld::FinishRegrid() {
+    // The new grid has heard of every change since each slot came in, and the old one has just
+    // found this step's pairs: the new one takes them over and carries on from there. Where it
+    // cannot, its every listener looks afresh at the next step, which finds the same pairs.
+    next_.AdoptPairs(grid_);
+    std::swap(grid_, next_);
+    // Destroyed volumes never came into the new grid, or left it when they were destroyed.
+    ForgetLeaving();
+    cellSize_ = nextCellSize_;
+    regridded_ = 0;
+    if (retiring_) retired_.ReleaseSome(SIZE_MAX);
+    std::swap(retired_, next_);
+    retiring_ = true;
 }
 
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perSlot =
-        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 2;
-    return spheres_.capacity() * perSlot + (replacedSlots_.capacity() + freeSlots_.capacity()) * 4 +
+        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
+    return spheres_.capacity() * perSlot +
+           (replacedSlots_.capacity() + freeSlots_.capacity() + leavingSlots_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
-           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes();
+           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes() +
+           retired_.MemoryBytes();
 }
 
 }  // namespace platform

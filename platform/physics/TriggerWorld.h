@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -78,6 +79,18 @@ class TriggerWorld {
     static constexpr float kDefaultCellSpan = 8.0f;
     /// Grid cell edge (world units) the last `Step` used.
     float CellSize() const { return cellSize_; }
+    /// A new cell edge means placing every volume again. A world of at most this many slots
+    /// does it within one step; a bigger one waits until the radii have drifted for a while,
+    /// then keeps using the old grid while it fills the new one this many slots a step, and
+    /// switches once the new one holds them all, so a jump of the mean radius (a field of
+    /// food ageing out at once) never stalls one step. At least 1.
+    void SetRegridBatch(size_t slots) { regridBatch_ = std::max<size_t>(slots, 1); }
+    /// Steps the radii must stay away from the edge before a big world fills a new grid.
+    void SetRegridDelay(uint32_t steps) { regridDelay_ = steps; }
+    static constexpr uint32_t kDefaultRegridDelay = 64;
+    static constexpr size_t kDefaultRegridBatch = 16384;
+    /// True while a new grid is being filled (CellSize is still the old edge).
+    bool Regridding() const { return regridded_ != 0; }
     /// Bytes held by the world's buffers, for memory budgets.
     size_t MemoryBytes() const;
 
@@ -90,6 +103,13 @@ class TriggerWorld {
     /// Brings the grid in line with a slot that changed, once the grid has a cell edge.
     void Touch(uint32_t slot);
     void PlaceInGrid(uint32_t slot);
+    /// The slot again in the grid being filled, once it has been moved there.
+    [[gnu::noinline]] void PlaceInNextGrid(uint32_t slot);
+    /// Drops the grid and places every volume in a new one with this edge, at once.
+    void Regrid(float cellSize);
+    /// One step's share of filling `next_`; switches to it once it holds every slot.
+    void RegridBatch();
+    void FinishRegrid();
     /// Every change of state, position or radius of a live slot goes through here.
     void Set(uint32_t slot, bool enabled, Sphere sphere);
     /// Keeps the sum of active radii (for the cell edge) as a slot changes.
@@ -116,6 +136,15 @@ class TriggerWorld {
     LargeVector<uint8_t> reportsStay_;
     /// Live volumes that do not report stays; while there are none the diff skips the flags.
     size_t quietCount_ = 0;
+    /// Per slot, 1 while a destroyed volume is hidden in the grid and waits to leave its
+    /// cells: a frame that destroys a whole field of food hands them to the grid a batch a
+    /// step, not all in that frame.
+    LargeVector<uint8_t> leaving_;
+    std::vector<uint32_t> leavingSlots_;
+    /// Takes some of the hidden volumes out of the grid.
+    void LeaveSome();
+    /// Forgets the hidden volumes, for a grid that never held them.
+    void ForgetLeaving();
     /// Slots destroyed since the last step; their old pairs must not surface as End.
     LargeVector<uint8_t> replaced_;
     std::vector<uint32_t> replacedSlots_;
@@ -127,6 +156,20 @@ class TriggerWorld {
 
     BroadphaseGrid grid_;
     float cellSize_ = 0;
+    /// While the edge changes: the grid at the new edge (`nextCellSize_`), which holds the
+    /// slots below `regridded_` and hears of their every change; 0 when no change is under way.
+    BroadphaseGrid next_;
+    float nextCellSize_ = 0;
+    uint32_t regridded_ = 0;
+    /// The grid given up at the last change of edge, freed a share at every step.
+    BroadphaseGrid retired_;
+    bool retiring_ = false;
+    size_t regridBatch_ = kDefaultRegridBatch;
+    /// A big world changes its edge only once the radii have stayed this many steps away
+    /// from it: a field of food that ages out at once leaves its memory over the next second,
+    /// and the two grids are better not held on top of it.
+    uint32_t regridDelay_ = kDefaultRegridDelay;
+    uint32_t driftedSteps_ = 0;
     float cellSpan_ = kDefaultCellSpan;
     /// Overlapping pairs as ascending `PairKey`s: those of the last step, and scratch for the next.
     std::vector<uint64_t> touching_, found_, foundLate_, merged_;

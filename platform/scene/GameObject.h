@@ -82,6 +82,8 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
+    /// The scene's sweep round in which it was destroyed (or last handed to a list since).
+    uint32_t sweepRound_ = 0;
     uint32_t descendantLosses_ = 0;
     uint8_t callbacks_ = 0;
 };

@@ -109,7 +109,10 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 
 void Scene::ComponentAttached(Component& component) {
     const std::type_index type(typeid(component));
-    if (&component != component.transform_) byType_[type].push_back(&component);
+    // A destroyed object's component is never found, and a sweep under way may have walked
+    // its list already.
+    if (&component != component.transform_ && !component.gameObject().destroyed_)
+        byType_[type].push_back(&component);
     if (type == std::type_index(typeid(TriggerVolume))) {
         auto* volume = static_cast<TriggerVolume*>(&component);
         Transform& t = component.transform();
@@ -165,6 +168,7 @@ void Scene::CreateAndQueue() {
 
 void Scene::MarkDestroyed(GameObject& object) {
     object.destroyed_ = true;
+    object.sweepRound_ = sweepRound_;
     ++destroyedSinceSweep_;
     if (object.transform().volumes_) ReleaseVolumes(object);
     for (auto& component : object.components_) {
@@ -260,8 +264,7 @@ void Scene::BeforeFrameTicks(const void* key, std::function<void()> work) {
 }
 
 void Scene::SetTickAwake(Component& component, bool awake) {
-    if (component.tickSlot_ < tickAwake_.size() &&
-        frameTickers_[component.tickSlot_] == &component)
+    if (component.tickSlot_ < tickAwake_.size() && frameTickers_[component.tickSlot_] == &component)
         tickAwake_[component.tickSlot_] = awake ? 1 : 0;
 }
 

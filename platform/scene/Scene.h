@@ -131,6 +131,15 @@ class Scene {
     /// Releases destroyed objects. Without `force` it may wait until enough have died to be
     /// worth a pass over the scene (their references read empty either way).
     void Sweep(bool force = false);
+    /// Drops destroyed entries from every list but the objects' own.
+    void CompactLists();
+    void CompactTickers();
+    void CompactTypeList(std::vector<Component*>& list);
+    /// Hands the destroyed objects to `released_`: all of them, or those destroyed before
+    /// the current sweep round began.
+    void ReleaseDestroyed(bool all);
+    /// One stage of a sweep spread over frames; true once it is done.
+    bool SweepStage();
 
     // Scene loading, driven by the engine.
     void BeginLoad();
@@ -196,6 +205,12 @@ class Scene {
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
+    /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types
+    /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which
+    /// wait for the next sweep, as lists walked before may still hold them.
+    int sweepStage_ = -1;
+    std::vector<std::type_index> sweepTypes_;
+    uint32_t sweepRound_ = 0;
     int walking_ = 0;
     uint64_t siblingsTouched_ = 0;
     Ref<Camera> mainCamera_;

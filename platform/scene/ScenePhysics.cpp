@@ -174,40 +174,113 @@ void Scene::Sweep(bool force) {
     constexpr size_t kReleasedPerFrame = 4096;
     for (size_t n = 0; !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
-    if (destroyedSinceSweep_ == 0) return;
-    // Compacting every list costs a pass over the whole scene, so it waits until a good share
-    // of it is dead; until then destroyed objects only wait in memory, skipped by every walk.
-    if (!force && destroyedSinceSweep_ * 16 < objects_.size()) return;
-    destroyedSinceSweep_ = 0;
-    auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    if (force) {
+        const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
+        sweepStage_ = -1;
+        destroyedSinceSweep_ = 0;
+        if (due) {
+            CompactLists();
+            ReleaseDestroyed(/*all=*/true);
+        }
+        released_.clear();
+        return;
+    }
+    if (sweepStage_ < 0) {
+        if (destroyedSinceSweep_ == 0) return;
+        // Compacting every list costs a pass over the whole scene, so it waits until a good
+        // share of it is dead; until then destroyed objects only wait in memory, skipped by
+        // every walk.
+        if (destroyedSinceSweep_ * 16 < objects_.size()) return;
+        destroyedSinceSweep_ = 0;
+        // A big scene's lists are compacted one a frame, so that a frame in which a whole
+        // field of food ages out does not also pay for a pass over the whole scene.
+        constexpr size_t kSweepInStagesFrom = 32768;
+        if (objects_.size() < kSweepInStagesFrom) {
+            CompactLists();
+            ReleaseDestroyed(/*all=*/true);
+            return;
+        }
+        ++sweepRound_;
+        sweepStage_ = 0;
+        sweepTypes_.clear();
+        for (const auto& entry : byType_)
+            sweepTypes_.push_back(entry.first);
+    }
+    if (SweepStage()) sweepStage_ = -1;
+}
+
+void Scene::CompactTypeList(std::vector<Component*>& list) {
+    std::erase_if(list, [](Component* c) { return c->gameObject().IsDestroyed(); });
+}
+
+void Scene::CompactTickers() {
     size_t ticker = 0;
     for (size_t i = 0; i < frameTickers_.size(); ++i) {
         Component* c = frameTickers_[i];
-        if (dead(c)) continue;
+        if (c->gameObject().IsDestroyed()) continue;
         c->tickSlot_ = uint32_t(ticker);
         tickAwake_[ticker] = tickAwake_[i];
         frameTickers_[ticker++] = c;
     }
     frameTickers_.resize(ticker);
     tickAwake_.resize(ticker);
+}
+
+void Scene::CompactLists() {
+    auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    CompactTickers();
     std::erase_if(lateTickers_, dead);
     std::erase_if(pendingStart_, dead);
     for (auto& [type, list] : byType_)
-        std::erase_if(list, dead);
+        CompactTypeList(list);
     auto gone = [](Transform* t) { return t->gameObject().IsDestroyed(); };
     std::erase_if(moved_, gone);
     std::erase_if(everyStep_, gone);
+}
+
+bool Scene::SweepStage() {
+    auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    const int stage = sweepStage_++;
+    if (stage == 0) {
+        CompactTickers();
+        return false;
+    }
+    if (stage == 1) {
+        std::erase_if(lateTickers_, dead);
+        std::erase_if(pendingStart_, dead);
+        return false;
+    }
+    const size_t type = size_t(stage - 2);
+    if (type < sweepTypes_.size()) {
+        if (auto it = byType_.find(sweepTypes_[type]); it != byType_.end())
+            CompactTypeList(it->second);
+        return false;
+    }
+    // Last: lists of types that came up meanwhile, the transforms (which a destroyed object
+    // may join again until this moment), and the objects destroyed before the round began.
+    for (auto& [key, list] : byType_)
+        if (std::find(sweepTypes_.begin(), sweepTypes_.end(), key) == sweepTypes_.end())
+            CompactTypeList(list);
+    auto gone = [](Transform* t) { return t->gameObject().IsDestroyed(); };
+    std::erase_if(moved_, gone);
+    std::erase_if(everyStep_, gone);
+    ReleaseDestroyed(/*all=*/false);
+    return true;
+}
+
+void Scene::ReleaseDestroyed(bool all) {
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     size_t kept = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
-        if (objects_[i]->destroyed_)
+        GameObject& object = *objects_[i];
+        if (object.destroyed_ && (all || object.sweepRound_ != sweepRound_)) {
             released_.push_back(std::move(objects_[i]));
-        else if (kept++ != i)
+        } else if (kept++ != i) {
             objects_[kept - 1] = std::move(objects_[i]);
+        }
     }
     objects_.resize(kept);
-    if (force) released_.clear();
 }
 
 }  // namespace platform

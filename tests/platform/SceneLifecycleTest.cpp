@@ -183,8 +183,46 @@ TEST_F(LifecycleTest, ChildrenLeaveALargeFamilyInConstantWorkAndKeepTheirOrder) 
         ++moved;
     }
     EXPECT_EQ(moved, size_t(kFamily / 10 - 1));
-    Frames(1);
+    Frames(5);  // a scene this big is swept a list a frame
     EXPECT_EQ(scene().ObjectCount(), 2 + kept.size() + moved);
+}
+
+class Ticker : public ComponentOf<Ticker> {
+  public:
+    const char* TypeName() const override { return "Ticker"; }
+    void FrameTick() override { ++ticks; }
+    static inline size_t ticks = 0;
+};
+
+TEST_F(LifecycleTest, ABigSceneIsSweptAListAFrameAndWhatDiesMeanwhileWaitsForTheNextSweep) {
+    constexpr size_t kObjects = 40000;
+    std::vector<GameObject*> objects;
+    Load([&](Scene& s) {
+        for (size_t i = 0; i < kObjects; ++i) {
+            GameObject& o = s.CreateObject("o");
+            o.AddComponent<Ticker>();
+            objects.push_back(&o);
+        }
+    });
+    Frames(1);
+    for (size_t i = 0; i < kObjects; i += 2)
+        scene().Destroy(*objects[i]);
+    Frames(1);  // the sweep begins
+    // Dying while it runs, one of them even given a component after its death.
+    for (size_t i = 1; i < kObjects; i += 8)
+        scene().Destroy(*objects[i]);
+    objects[1]->AddComponent<Ticker>();
+    std::vector<size_t> counts;
+    for (int frame = 0; frame < 20; ++frame) {
+        Ticker::ticks = 0;
+        Frames(1);
+        EXPECT_EQ(Ticker::ticks, kObjects / 2 - kObjects / 8) << "frame " << frame;
+        counts.push_back(scene().ObjectCount());
+    }
+    EXPECT_NE(std::find(counts.begin(), counts.end(), kObjects / 2), counts.end())
+        << "the first sweep releases only what died before it began";
+    EXPECT_EQ(counts.back(), kObjects / 2 - kObjects / 8);
+    EXPECT_EQ(scene().FindAll<Ticker>().size(), kObjects / 2 - kObjects / 8);
 }
 
 }  // namespace

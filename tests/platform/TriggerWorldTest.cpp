@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -316,6 +317,55 @@ TEST(TriggerWorldLifetime, DestroyedVolumeVanishesWithoutEnd) {
     EXPECT_TRUE(world.IsValid(a));
 }
 
+TEST(TriggerWorldLifetime, AFieldDestroyedAtOnceLeavesTheGridOverStepsWithoutAWrongPair) {
+    // 30,000 resting listeners (food) 3 apart, a part resting on every third; half the food
+    // dies in one go, more than the grid takes out in a step, and the dead slots are reused
+    // while some still wait in their old cells, by food that lands on other parts or on none.
+    TriggerWorld world;
+    constexpr int kFood = 30000, kRow = 200;
+    auto place = [](int i) { return std::pair{float(i % kRow) * 3, float(i / kRow) * 3}; };
+    std::vector<VolumeId> food;
+    for (int i = 0; i < kFood; ++i) {
+        auto [x, z] = place(i);
+        VolumeDef def = At(x, z);
+        def.category = 1;
+        def.listenMask = 2;
+        food.push_back(world.Create(def));
+        if (i % 3 == 0) {
+            VolumeDef part = At(x + 0.5f, z);
+            part.category = 2;
+            part.listenMask = 0;
+            world.Create(part);
+        }
+    }
+    world.Step();
+    ASSERT_EQ(world.TouchingCount(), size_t(kFood / 3));
+    for (int i = 0; i < kFood; i += 2)
+        world.Destroy(food[size_t(i)]);
+    const std::vector<Seen> afterDeaths = Step(world);
+    EXPECT_EQ(world.TouchingCount(), size_t(kFood / 6));
+    EXPECT_TRUE(std::none_of(afterDeaths.begin(), afterDeaths.end(),
+                             [](const Seen& s) { return std::get<2>(s) != ContactPhase::Stay; }));
+    // New food at the places of some dead ones (on a part where i is a multiple of 3) and
+    // of none; the reused slots held food elsewhere.
+    size_t expected = kFood / 6;
+    for (int step = 0; step < 4; ++step) {
+        for (int k = 0; k < 1000; ++k) {
+            const int i = 2 * (k + 1000 * step);
+            auto [x, z] = place(i);
+            VolumeDef def = At(x, z);
+            def.category = 1;
+            def.listenMask = 2;
+            world.Create(def);
+            if (i % 3 == 0) ++expected;
+        }
+        world.Step();
+        ASSERT_EQ(world.TouchingCount(), expected) << "step " << step;
+    }
+    // Once every dead slot has left, the pairs stay as they are.
+    EXPECT_EQ(PhasesOver(world, 3).size(), expected * 3);
+}
+
 TEST(TriggerWorldLifetime, ReusedSlotGetsAFreshIdAndFreshContacts) {
     TriggerWorld world;
     const VolumeId a = world.Create(At(0, 0));
@@ -484,7 +534,10 @@ class TriggerWorldReference : public ::testing::Test {
             }
             std::sort(expected.begin(), expected.end());
 
+            if (swingCellSpan_ && step % 10 == 0) world_.SetCellSpan(step % 20 == 0 ? 4.0f : 16.0f);
             world_.Step();
+            if (world_.Regridding()) ++regriddingSteps_;
+            cellSizes_.insert(world_.CellSize());
             for (const ContactEvent& e : world_.Events()) {
                 reported.push_back({{Packed(e.a), Packed(e.b)}, e.phase});
                 ++phases[size_t(e.phase)];
@@ -506,6 +559,10 @@ class TriggerWorldReference : public ::testing::Test {
     const float centre_ = 3000.0f;
     /// Divides the share of volumes changed per step; 1 moves most of the crowd.
     uint32_t calm_ = 1;
+    /// Changes the cell edge every ten steps, so new grids are filled while the crowd lives.
+    bool swingCellSpan_ = false;
+    size_t regriddingSteps_ = 0;
+    std::set<float> cellSizes_;
     TriggerWorld world_;
     std::vector<Volume> live_;
 };
@@ -525,6 +582,26 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
     EXPECT_GT(begins, 100u);
     EXPECT_GT(stays, 5000u);
     EXPECT_GT(ends, 100u);
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps) {
+    // A few dozen slots a step, after a wait of three: each new edge takes about ten steps to
+    // fill in, while the crowd moves, dies and is reborn in both grids, and the new grid
+    // takes over the old one's pairs (or, with an oversized volume about, finds them afresh).
+    for (const uint32_t calm : {1u, 20u}) {
+        SCOPED_TRACE(calm);
+        calm_ = calm;
+        swingCellSpan_ = true;
+        world_.SetRegridBatch(37);
+        world_.SetRegridDelay(3);
+        RunAgainstModel(150);
+        EXPECT_GT(regriddingSteps_, 50u);
+        EXPECT_GE(cellSizes_.size(), 3u);
+        world_ = TriggerWorld();
+        live_.clear();
+        regriddingSteps_ = 0;
+        cellSizes_.clear();
+    }
 }
 
 TEST(TriggerWorldResting, AChangeOnEitherSideOfARestingPairEndsIt) {
