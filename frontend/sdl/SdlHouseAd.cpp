@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "frontend/sdl/SdlInput.h"
+
 namespace frontend {
 
 platform::ads::SimulatedAdsConfig WindowAdsConfig(bool primaryLoaded, bool fallbackReady,
@@ -16,59 +18,40 @@ platform::ads::SimulatedAdsConfig WindowAdsConfig(bool primaryLoaded, bool fallb
 }
 
 void SdlHouseAd::Update() {
-    const std::optional<platform::ads::ShownAd> now = ads_.OnShow();
-    const bool started = now && (!shown_ || shown_->startedAt != now->startedAt);
-    if (started) audio_.Play(Sfx::Jingle);  // silent at master volume 0, as every sound
-    if (!now) {
-        drawn_.reset();
-        pressOnClose_ = false;
-    }
-    shown_ = now;
+    if (screen_.Update()) audio_.Play(Sfx::Jingle);  // silent at master volume 0, as every sound
 }
 
 bool SdlHouseAd::Handle(const SDL_Event& e, float pixelsPerPoint) {
-    if (!shown_) return false;
-    if (!drawn_) return true;
-    const ScreenRect& close = drawn_->close;
+    if (!screen_.Showing()) return false;
+    const HouseAd* drawn = screen_.Drawn();
+    if (!drawn) return true;
+    // Each event's own fields only: the event is a union.
+    auto mouse = [&](bool down) {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        const float x = float(e.button.x) * pixelsPerPoint, y = float(e.button.y) * pixelsPerPoint;
+        down ? screen_.Down(kMousePointer, x, y) : screen_.Up(kMousePointer, x, y);
+    };
+    auto finger = [&](bool down) {
+        const PointerId id = FingerPointer(e.tfinger.fingerId);
+        const float x = e.tfinger.x * drawn->list.width, y = e.tfinger.y * drawn->list.height;
+        down ? screen_.Down(id, x, y) : screen_.Up(id, x, y);
+    };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pressOnClose_ = close.Contains(float(e.button.x) * pixelsPerPoint,
-                                               float(e.button.y) * pixelsPerPoint);
-            break;
         case SDL_MOUSEBUTTONUP:
-            // A click is a press and a release on the control, as for the game's buttons.
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                pressOnClose_ &&
-                close.Contains(float(e.button.x) * pixelsPerPoint,
-                               float(e.button.y) * pixelsPerPoint))
-                ads_.Close();
-            pressOnClose_ = false;
+            mouse(e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_FINGERDOWN:
-            pressOnClose_ =
-                close.Contains(e.tfinger.x * drawn_->list.width, e.tfinger.y * drawn_->list.height);
-            break;
         case SDL_FINGERUP:
-            if (pressOnClose_ &&
-                close.Contains(e.tfinger.x * drawn_->list.width, e.tfinger.y * drawn_->list.height))
-                ads_.Close();
-            pressOnClose_ = false;
+            finger(e.type == SDL_FINGERDOWN);
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) ads_.Close();
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                screen_.Close();
             break;
         default:
             break;
     }
-    return true;
-}
-
-bool SdlHouseAd::Draw(SdlPainter& painter, const PointerRouter& pointers, float width, float height,
-                      double seconds) {
-    if (!shown_) return false;
-    drawn_ = BuildHouseAd(*shown_, ads_.Now(), width, height);
-    painter.Draw(drawn_->list, pointers, seconds);
     return true;
 }
 

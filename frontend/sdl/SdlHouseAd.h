@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-
-#include "frontend/core/HouseAd.h"
+#include "frontend/core/HouseAdScreen.h"
 #include "frontend/core/PointerRouter.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlPainter.h"
@@ -11,9 +9,6 @@
 union SDL_Event;
 
 namespace frontend {
-
-/// How long a video plays in the window before it has earned its reward, in seconds.
-inline constexpr double kHouseAdSeconds = 5.0;
 
 /// The simulated services as the window runs them: for a player on the real clock, each video
 /// playing its length; for a screenshot run on the run's own clock, which the window moves
@@ -26,23 +21,22 @@ platform::ads::SimulatedAdsConfig WindowAdsConfig(bool primaryLoaded, bool fallb
 /// and starts with a short jingle at the master volume.
 class SdlHouseAd {
   public:
-    SdlHouseAd(platform::ads::SimulatedAds& ads, SdlAudio& audio) : ads_(ads), audio_(audio) {}
+    SdlHouseAd(platform::ads::SimulatedAds& ads, SdlAudio& audio) : screen_(ads), audio_(audio) {}
 
     /// Looks at what is on show; call once a frame, before the events.
     void Update();
-    bool Showing() const { return shown_.has_value(); }
+    bool Showing() const { return screen_.Showing(); }
     /// Takes the event while a video is on show (true); else leaves it to the game (false).
     bool Handle(const SDL_Event& event, float pixelsPerPoint);
     /// Draws the video over the whole window when one is on show; false when none is.
     bool Draw(SdlPainter& painter, const PointerRouter& pointers, float width, float height,
-              double seconds);
+              double seconds) {
+        return screen_.Draw(painter, pointers, width, height, seconds);
+    }
 
   private:
-    platform::ads::SimulatedAds& ads_;
+    HouseAdScreen screen_;
     SdlAudio& audio_;
-    std::optional<platform::ads::ShownAd> shown_;
-    std::optional<HouseAd> drawn_;  // as drawn last, for the close control's place
-    bool pressOnClose_ = false;
 };
 
 }  // namespace frontend

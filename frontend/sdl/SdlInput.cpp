@@ -8,14 +8,10 @@
 #include "platform/scene/GameObject.h"
 
 namespace frontend {
-namespace {
 
-// Finger ids come from the system; keep them clear of the mouse's id.
-PointerId FingerPointer(SDL_FingerID finger) {
+PointerId FingerPointer(int64_t finger) {
     return finger == kMousePointer ? kMousePointer - 1 : PointerId(finger);
 }
-
-}  // namespace
 
 SdlInput::SdlInput(PointerRouter& pointers, CharacterCheck drawable)
     : pointers_(pointers),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
 #include "frontend/core/DrawableText.h"
@@ -10,6 +12,9 @@
 union SDL_Event;
 
 namespace frontend {
+
+/// A finger's pointer id: the system's finger id, kept clear of the mouse's id.
+PointerId FingerPointer(int64_t finger);
 
 /// The window's events as the game's controls: mouse and fingers go to the pointer router
 /// (joystick, hold buttons, buttons, text field focus), typed text to the focused field, and

@@ -111,7 +111,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
 }  // namespace
 
 WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
-                   WebHouseAd& houseAd, CharacterCheck drawable)
+                   HouseAdScreen& houseAd, CharacterCheck drawable)
     : pointers_(pointers),
       shown_(shown),
       pixelsPerPoint_(pixelsPerPoint),
@@ -134,7 +134,7 @@ WebInput::WebInput(PointerRouter& pointers, const DrawList& shown, const float& 
 void WebInput::KeyDown(const std::string& code, bool repeat) {
     keys_.insert(code);
     if (houseAd_.Showing()) {
-        if (!repeat) houseAd_.Key(code);
+        if (!repeat && code == "Escape") houseAd_.Close();
         return;
     }
     if (pointers_.FocusedField()) {

@@ -6,9 +6,9 @@
 #include "frontend/core/Displays.h"
 #include "frontend/core/DrawList.h"
 #include "frontend/core/DrawableText.h"
+#include "frontend/core/HouseAdScreen.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
-#include "frontend/web/WebHouseAd.h"
 
 namespace frontend {
 
@@ -26,7 +26,7 @@ class WebInput {
     /// `pixelsPerPoint` turns the page's CSS pixels into the canvas's pixels. `drawable` tells
     /// which characters the page's glyphs draw: typed and pasted text keeps only those.
     WebInput(PointerRouter& pointers, const DrawList& shown, const float& pixelsPerPoint,
-             WebHouseAd& houseAd, CharacterCheck drawable);
+             HouseAdScreen& houseAd, CharacterCheck drawable);
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
@@ -42,7 +42,7 @@ class WebInput {
     void KeyDown(const std::string& code, bool repeat);
     void KeyUp(const std::string& code) { keys_.erase(code); }
     PointerRouter& Pointers() { return pointers_; }
-    WebHouseAd& HouseAd() { return houseAd_; }
+    HouseAdScreen& HouseAd() { return houseAd_; }
     /// The displays the player has switched on.
     const DisplayToggles& Toggles() const { return toggles_; }
     const DrawList& Shown() const { return shown_; }
@@ -54,7 +54,7 @@ class WebInput {
     PointerRouter& pointers_;
     const DrawList& shown_;
     const float& pixelsPerPoint_;
-    WebHouseAd& houseAd_;
+    HouseAdScreen& houseAd_;
     CharacterCheck drawable_;
     std::set<std::string> keys_;
     bool textInput_ = false;

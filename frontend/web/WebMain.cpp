@@ -13,11 +13,11 @@
 #include "frontend/core/DrawList.h"
 #include "frontend/core/FramePacing.h"
 #include "frontend/core/GlyphAtlas.h"
+#include "frontend/core/HouseAdScreen.h"
 #include "frontend/core/InputFeed.h"
 #include "frontend/core/PointerRouter.h"
 #include "frontend/web/GlBatch.h"
 #include "frontend/web/WebAudio.h"
-#include "frontend/web/WebHouseAd.h"
 #include "frontend/web/WebInput.h"
 #include "frontend/web/WebPainter.h"
 #include "frontend/web/WebPictureAtlas.h"
@@ -92,7 +92,7 @@ struct WebGame {
     // video playing its length. Their notifications are delivered between frames.
     platform::ads::SimulatedAds ads{AdsConfig()};
     const platform::ads::AdServices adServices = ads.Services();
-    WebHouseAd houseAd{ads};
+    HouseAdScreen houseAd{ads};
     std::unique_ptr<platform::Engine> engine;
 
     GlBatch batch;
@@ -124,7 +124,7 @@ struct WebGame {
 
     static platform::ads::SimulatedAdsConfig AdsConfig() {
         platform::ads::SimulatedAdsConfig config;
-        config.videoSeconds = kWebHouseAdSeconds;
+        config.videoSeconds = kHouseAdSeconds;
         config.clock = platform::ads::ServiceThread::Clock::Real;
         return config;
     }

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
-#ifndef SNAKE_ADS_THREADLESS  // ServiceThreadless.cpp runs the tasks without a thread
-
 namespace platform::ads {
 
+#ifdef SNAKE_ADS_THREADLESS
+// No thread to start or to stop: the tasks wait for RunDue, called between the owner's
+// frames, and the ones left at the end never run.
+ServiceThread::ServiceThread(Clock clock) : clock_(clock) {}
+
+ServiceThread::~ServiceThread() = default;
+#else
 ServiceThread::ServiceThread(Clock clock) : clock_(clock), thread_([this] { Run(); }) {}
 
 ServiceThread::~ServiceThread() {
@@ -16,6 +21,7 @@ ServiceThread::~ServiceThread() {
     wake_.notify_all();
     thread_.join();
 }
+#endif
 
 double ServiceThread::NowLocked() const {
     if (clock_ == Clock::Manual) return manualNow_;
@@ -36,7 +42,9 @@ uint64_t ServiceThread::Post(double delaySeconds, std::function<void()> task) {
         tasks_.emplace(key, std::move(task));
         keyOf_.emplace(ticket, key);
     }
+#ifndef SNAKE_ADS_THREADLESS
     wake_.notify_all();
+#endif
     return ticket;
 }
 
@@ -52,14 +60,43 @@ bool ServiceThread::DueTaskLocked() const {
     return !tasks_.empty() && tasks_.begin()->first.first <= NowLocked();
 }
 
+void ServiceThread::RunFirstLocked(std::unique_lock<std::mutex>& lock) {
+    auto node = tasks_.extract(tasks_.begin());
+    keyOf_.erase(node.key().second);
+    running_ = true;
+    lock.unlock();
+    node.mapped()();
+    lock.lock();
+    running_ = false;
+}
+
 void ServiceThread::AdvanceTo(double seconds) {
     {
         std::lock_guard lock(mutex_);
         if (clock_ == Clock::Manual) manualNow_ = std::max(manualNow_, seconds);
     }
+#ifdef SNAKE_ADS_THREADLESS
+    RunDue();
+#else
     wake_.notify_all();
     WaitIdle();
+#endif
 }
+
+#ifdef SNAKE_ADS_THREADLESS
+
+void ServiceThread::WaitIdle() {
+    RunDue();
+}
+
+void ServiceThread::RunDue() {
+    std::unique_lock lock(mutex_);
+    if (running_) return;
+    while (DueTaskLocked())
+        RunFirstLocked(lock);
+}
+
+#else
 
 void ServiceThread::WaitIdle() {
     std::unique_lock lock(mutex_);
@@ -70,13 +107,7 @@ void ServiceThread::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (DueTaskLocked()) {
-            auto node = tasks_.extract(tasks_.begin());
-            keyOf_.erase(node.key().second);
-            running_ = true;
-            lock.unlock();
-            node.mapped()();
-            lock.lock();
-            running_ = false;
+            RunFirstLocked(lock);
             idle_.notify_all();
             continue;
         }
@@ -92,6 +123,6 @@ void ServiceThread::Run() {
     idle_.notify_all();
 }
 
-}  // namespace platform::ads
-
 #endif  // SNAKE_ADS_THREADLESS
+
+}  // namespace platform::ads

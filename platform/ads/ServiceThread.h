@@ -62,6 +62,8 @@ class ServiceThread {
 #endif
     bool DueTaskLocked() const;
     double NowLocked() const;
+    // Takes the first task off the queue and runs it with the lock let go.
+    void RunFirstLocked(std::unique_lock<std::mutex>& lock);
 
     const Clock clock_;
     const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
