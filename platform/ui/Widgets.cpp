@@ -59,7 +59,8 @@ bool Button::Press() {
     return onClick.Invoke();
 }
 
-std::string SanitizeText(std::string_view text, int limit) {
+std::string SanitizeText(std::string_view text, int limit,
+                         const std::function<bool(uint32_t)>& keep) {
     std::string out;
     int count = 0;
     size_t i = 0;
@@ -96,7 +97,7 @@ std::string SanitizeText(std::string_view text, int limit) {
             continue;
         }
         const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
-        if (!control) {
+        if (!control && (!keep || keep(cp))) {
             out.append(text.substr(i, len));
             ++count;
         }

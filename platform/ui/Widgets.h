@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -181,7 +183,9 @@ class HoldButton final : public ComponentOf<HoldButton> {
     std::string button = "Jump";
 };
 
-/// Valid UTF-8 with control characters removed, at most `limit` code points.
-std::string SanitizeText(std::string_view text, int limit);
+/// Valid UTF-8 with control characters removed, at most `limit` code points; with `keep`,
+/// also only the code points it accepts.
+std::string SanitizeText(std::string_view text, int limit,
+                         const std::function<bool(uint32_t)>& keep = {});
 
 }  // namespace platform
