@@ -168,6 +168,13 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
     if (const uint32_t slot = Slot(id)) Set(slot, enabled, {x, y, z, radius});
 }
 
+void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
+                            const float* x, float y, const float* z, const float* radius) {
+    for (size_t i = 0; i < count; ++i)
+        if (const uint32_t slot = Slot(ids[i]))
+            Set(slot, enabled[i] != 0, {x[i], y, z[i], radius[i]});
+}
+
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t slot, bool enabled, Sphere sphere) {
     SlotState& state = state_[slot];
     Sphere& s = spheres_[slot];

@@ -44,6 +44,10 @@ class TriggerWorld {
     /// Everything the scene hands over before a step in one call: switched on or off, the
     /// world position and the radius.
     void Place(VolumeId id, bool enabled, float x, float y, float z, float radius);
+    /// `Place` for `count` volumes at height `y`, in the order given: a snake's body hands its
+    /// segments over in one call, front to back, from its own arrays.
+    void PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled, const float* x,
+                  float y, const float* z, const float* radius);
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;

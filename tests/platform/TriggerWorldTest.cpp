@@ -468,6 +468,10 @@ class TriggerWorldReference : public ::testing::Test {
     }
 
     void Mutate() {
+        constexpr float kRunHeight = 0.01f;
+        std::vector<VolumeId> runIds;
+        std::vector<uint8_t> runOn;
+        std::vector<float> runX, runZ, runRadius;
         for (Volume& v : live_) {
             const uint32_t roll = rng_() % (100 * calm_);
             if (roll < 60) {
@@ -478,11 +482,21 @@ class TriggerWorldReference : public ::testing::Test {
                 v.def.enabled = !v.def.enabled;
                 world_.SetEnabled(v.id, v.def.enabled);
             } else if (roll < 64) {
-                // Everything at once, as the scene hands it over.
+                // Everything at once, as the scene hands it over: one by one, or in a run
+                // handed over after the pass (at one height, as a snake's body is).
                 v.def.enabled = rng_() % 4 != 0;
                 v.def.x += 0.4f * unit_(rng_);
                 v.def.radius = 0.3f + 2.0f * unit_(rng_);
-                world_.Place(v.id, v.def.enabled, v.def.x, v.def.y, v.def.z, v.def.radius);
+                if (rng_() % 2 == 0) {
+                    world_.Place(v.id, v.def.enabled, v.def.x, v.def.y, v.def.z, v.def.radius);
+                } else {
+                    v.def.y = kRunHeight;
+                    runIds.push_back(v.id);
+                    runOn.push_back(v.def.enabled ? 1 : 0);
+                    runX.push_back(v.def.x);
+                    runZ.push_back(v.def.z);
+                    runRadius.push_back(v.def.radius);
+                }
             } else if (roll < 65) {
                 const VolumeDef fresh = RandomDef();
                 v.def.category = fresh.category;
@@ -493,6 +507,8 @@ class TriggerWorldReference : public ::testing::Test {
                 world_.SetRadius(v.id, v.def.radius);
             }
         }
+        world_.PlaceRun(runIds.data(), runIds.size(), runOn.data(), runX.data(), kRunHeight,
+                        runZ.data(), runRadius.data());
         for (int churn = 0; churn < 3; ++churn) {
             const size_t victim = rng_() % live_.size();
             world_.Destroy(live_[victim].id);
