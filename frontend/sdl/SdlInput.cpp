@@ -130,7 +130,7 @@ void SdlInput::EditField(platform::InputField& field, const SDL_Event& e) {
     }
 }
 
-LiveControls SdlInput::Live() const {
+LiveControls SdlInput::Live() {
     LiveControls live;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     const bool typing = pointers_.FocusedField() != nullptr;

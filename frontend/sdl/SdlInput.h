@@ -33,8 +33,9 @@ class SdlInput {
     /// `shown` is the list drawn last (touch positions are scaled by its size);
     /// `pixelsPerPoint` scales mouse positions to pixels.
     void Handle(const SDL_Event& event, const DrawList& shown, float pixelsPerPoint);
-    /// The stick and buttons the player holds right now.
-    LiveControls Live() const;
+    /// The stick and buttons the player holds right now. Not a plain reading: a key held for
+    /// a control (Space for sprint) is also told to the pointers, so that control lights up.
+    LiveControls Live();
     /// Starts text input while a field has focus (so the system keyboard shows where there is
     /// one, beside the field as `shown` placed it) and stops it otherwise.
     void SyncTextInput(const DrawList& shown, float pixelsPerPoint);

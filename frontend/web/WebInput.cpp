@@ -164,7 +164,7 @@ void WebInput::Cancel() {
     keys_.clear();
 }
 
-LiveControls WebInput::Live() const {
+LiveControls WebInput::Live() {
     LiveControls live;
     const bool typing = pointers_.FocusedField() != nullptr;
     if (pointers_.StickHeld()) {

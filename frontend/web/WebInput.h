@@ -30,7 +30,9 @@ class WebInput {
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
-    LiveControls Live() const;
+    /// The stick and buttons the player holds right now. Not a plain reading: a key held for
+    /// a control (Space for sprint) is also told to the pointers, so that control lights up.
+    LiveControls Live();
     /// Focuses the hidden text box while a field has focus, and lets it go otherwise.
     void SyncTextInput();
     /// Text typed into the hidden box, and a character deleted there.
