@@ -21,6 +21,9 @@ class Scene;
 class GameObject final : public Object {
   public:
     explicit GameObject(std::string name = "GameObject");
+    /// With room for `components` components, the transform included (a copy of a template
+    /// knows how many it will get).
+    GameObject(std::string name, size_t components);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
 
