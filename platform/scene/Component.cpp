@@ -42,6 +42,7 @@ RoutineId Component::StartRoutine(Routine routine) {
                                       "' is not live");
         return {};
     }
+    owner_->startedRoutines_ = true;
     return GetEngine().Routines().Start(*this, std::move(routine));
 }
 

@@ -155,8 +155,9 @@ void Scene::LivenessChanged(GameObject& object, bool live) {
         newlyLive_.push_back(&object);
         return;
     }
-    for (auto& component : object.components_)
-        component->StopAllRoutines();
+    if (object.startedRoutines_)
+        for (auto& component : object.components_)
+            component->StopAllRoutines();
 }
 
 void Scene::CreateAndQueue() {
@@ -186,7 +187,7 @@ void Scene::MarkDestroyed(GameObject& object) {
     ++destroyedSinceSweep_;
     if (object.transform().volumes_) ReleaseVolumes(object);
     for (auto& component : object.components_) {
-        component->StopAllRoutines();
+        if (object.startedRoutines_) component->StopAllRoutines();
         component->RetireId();
     }
     object.RetireId();
