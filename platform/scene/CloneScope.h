@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -18,15 +18,19 @@ class CloneScope {
     CloneScope(const CloneScope&) = delete;
     CloneScope& operator=(const CloneScope&) = delete;
 
-    void Map(InstanceId original, InstanceId copy) { map_[original] = copy; }
+    /// Records that `copy` stands for `original` in the copy; each original once.
+    void Map(InstanceId original, InstanceId copy) { map_.emplace_back(original, copy); }
     /// Re-points the recorded references. Call once, after every object has been copied.
     void Resolve();
 
     static void Record(RefBase* ref);
 
   private:
-    std::unordered_map<InstanceId, InstanceId> map_;
-    std::vector<RefBase*> refs_;
+    // A template has a handful of objects and components: a flat list, searched in place
+    // while it is short. Both lists keep their memory from one copy to the next (one scope at
+    // a time), as a game copies the same small templates thousands of times.
+    std::vector<std::pair<InstanceId, InstanceId>>& map_;
+    std::vector<RefBase*>& refs_;
 };
 
 }  // namespace platform

@@ -42,6 +42,7 @@ RoutineId Component::StartRoutine(Routine routine) {
                                       "' is not live");
         return {};
     }
+    owner_->startedRoutines_ = true;
     return GetEngine().Routines().Start(*this, std::move(routine));
 }
 
@@ -51,6 +52,11 @@ void Component::StopRoutine(RoutineId id) {
 
 void Component::StopAllRoutines() {
     if (routines_.empty() || !owner_ || !owner_->GetScene()) return;
+    if (routines_.size() == 1) {  // the common case, without copying the list
+        const RoutineId only = routines_.front();
+        GetEngine().Routines().Stop(only);
+        return;
+    }
     const std::vector<RoutineId> owned = routines_;  // Stop() edits the list
     for (RoutineId id : owned)
         GetEngine().Routines().Stop(id);

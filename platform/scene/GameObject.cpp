@@ -4,7 +4,10 @@
 
 namespace platform {
 
-GameObject::GameObject(std::string name) : name(std::move(name)) {
+GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
+
+GameObject::GameObject(std::string name, size_t components) : name(std::move(name)) {
+    components_.reserve(components);
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;
     transform_ = transform.get();

@@ -21,6 +21,9 @@ class Scene;
 class GameObject final : public Object {
   public:
     explicit GameObject(std::string name = "GameObject");
+    /// With room for `components` components, the transform included (a copy of a template
+    /// knows how many it will get).
+    GameObject(std::string name, size_t components);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
 
@@ -67,6 +70,7 @@ class GameObject final : public Object {
     uint8_t Callbacks() const { return callbacks_; }
 
   private:
+    friend class Component;
     friend class Scene;
     friend class Template;
     friend class Transform;
@@ -86,6 +90,9 @@ class GameObject final : public Object {
     uint32_t sweepRound_ = 0;
     uint32_t descendantLosses_ = 0;
     uint8_t callbacks_ = 0;
+    /// Some component of it has started a routine (and may still run it): only then do its
+    /// components' lists of routines need a look when it is destroyed or made inactive.
+    bool startedRoutines_ = false;
 };
 
 }  // namespace platform

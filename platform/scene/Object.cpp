@@ -26,6 +26,8 @@ struct Registry {
         if (!freeSlots.empty()) {
             index = freeSlots.back();
             freeSlots.pop_back();
+            // Ids are taken in bursts (a template's copy): the next slot is asked for early.
+            if (!freeSlots.empty()) __builtin_prefetch(&slots[freeSlots.back()], 1);
         } else {
             index = uint32_t(slots.size());
             slots.push_back(Slot{});

@@ -75,6 +75,9 @@ void* Allocate(std::size_t bytes) {
     if (head) {
         FreeNode* node = head;
         head = node->next;
+        // Objects are made in bursts (a template's copy, a scene's food), and recycled memory
+        // is cold: ask for the next one of this size while this one is being built.
+        if (head) __builtin_prefetch(head, 1);
         return node;
     }
     return pool.Carve(size);

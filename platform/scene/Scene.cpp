@@ -53,12 +53,14 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                                const Quaternion& rotation, Transform* parent) {
     // Copy the whole hierarchy first, then re-point the references inside it, and only then
     // let the scene see it: a component's Created() finds its template siblings in place.
+    const std::vector<std::unique_ptr<GameObject>>& sources = original.Objects();
     std::vector<std::unique_ptr<GameObject>> copies;
-    std::unordered_map<const GameObject*, GameObject*> copyOf;
+    copies.reserve(sources.size());
     {
         CloneScope scope;
-        for (const auto& source : original.Objects()) {
-            auto copy = std::make_unique<GameObject>(source->name);
+        for (size_t s = 0; s < sources.size(); ++s) {
+            const GameObject* source = sources[s].get();
+            auto copy = std::make_unique<GameObject>(source->name, source->components_.size());
             copy->tag = source->tag;
             copy->activeSelf_ = source->activeSelf_;
             scope.Map(source->GetInstanceId(), copy->GetInstanceId());
@@ -80,11 +82,14 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 copy->components_.push_back(std::move(clone));
             }
             if (Transform* srcParent = srcT.Parent()) {
-                GameObject* parentCopy = copyOf.at(&srcParent->gameObject());
+                // Pre-order: the parent was copied before, most often just before.
+                size_t p = s;
+                while (sources[--p].get() != &srcParent->gameObject()) {
+                }
+                GameObject* parentCopy = copies[p].get();
                 dstT.parent_ = &parentCopy->transform();
                 parentCopy->transform().AppendChild(dstT);
             }
-            copyOf[source.get()] = copy.get();
             copies.push_back(std::move(copy));
         }
         scope.Resolve();
@@ -108,12 +113,21 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 }
 
 void Scene::ComponentAttached(Component& component) {
-    const std::type_index type(typeid(component));
+    const std::type_info& info = typeid(component);
+    auto cached = typeLists_.find(&info);
+    if (cached == typeLists_.end())
+        cached =
+            typeLists_
+                .emplace(&info, TypeList{nullptr, std::type_index(info) == typeid(TriggerVolume)})
+                .first;
+    TypeList& type = cached->second;
     // A destroyed object's component is never found, and a sweep under way may have walked
     // its list already.
-    if (&component != component.transform_ && !component.gameObject().destroyed_)
-        byType_[type].push_back(&component);
-    if (type == std::type_index(typeid(TriggerVolume))) {
+    if (&component != component.transform_ && !component.gameObject().destroyed_) {
+        if (!type.list) type.list = &byType_[std::type_index(info)];
+        type.list->push_back(&component);
+    }
+    if (type.volume) {
         auto* volume = static_cast<TriggerVolume*>(&component);
         Transform& t = component.transform();
         TriggerVolume** last = &t.volumes_;
@@ -141,8 +155,9 @@ void Scene::LivenessChanged(GameObject& object, bool live) {
         newlyLive_.push_back(&object);
         return;
     }
-    for (auto& component : object.components_)
-        component->StopAllRoutines();
+    if (object.startedRoutines_)
+        for (auto& component : object.components_)
+            component->StopAllRoutines();
 }
 
 void Scene::CreateAndQueue() {
@@ -172,7 +187,7 @@ void Scene::MarkDestroyed(GameObject& object) {
     ++destroyedSinceSweep_;
     if (object.transform().volumes_) ReleaseVolumes(object);
     for (auto& component : object.components_) {
-        component->StopAllRoutines();
+        if (object.startedRoutines_) component->StopAllRoutines();
         component->RetireId();
     }
     object.RetireId();

@@ -180,6 +180,14 @@ class Scene {
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    /// Each type's list in `byType_` by the address of its type's description, and whether it
+    /// is the trigger volume: a component attached finds both without hashing or comparing
+    /// the type's name (a copy of a template attaches thousands in one frame).
+    struct TypeList {
+        std::vector<Component*>* list;
+        bool volume;
+    };
+    std::unordered_map<const std::type_info*, TypeList> typeLists_;
     std::vector<Component*> frameTickers_;
     /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
     /// tick phase skips sleepers without loading them.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/scene/Engine.h"
 #include "support/EngineFixture.h"
 
@@ -93,6 +96,63 @@ TEST_F(ReferenceTest, TemplateCopyRepointsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_TRUE(copiedBody->outside.Is(anchor)) << "outer reference keeps its target";
     EXPECT_EQ(copy.transform().Position(), (Vector3{5, 0, 5}));
     EXPECT_EQ(body.createdCalls, 0) << "a template itself is never live";
+}
+
+TEST_F(ReferenceTest, TemplateCopiesOfAnySizeRepointEveryInnerReferenceAndKeepTheHierarchy) {
+    GameObject* anchor = nullptr;
+    Load([&](Scene& s) { anchor = &s.CreateObject("anchor"); });
+    // Small templates (the game's food and segments) and one with more objects and components
+    // than a copy looks through one by one. Each template has a chain of segments, each
+    // following the one before, and a second branch of the root added after the chain, so
+    // that a parent is often not the object just before its child.
+    for (const int length : {2, 40}) {
+        SCOPED_TRACE(length);
+        Template chain("chain");
+        Body& body = chain.Root().AddComponent<Body>();
+        body.outside = anchor;
+        GameObject* parent = &chain.Root();
+        Segment* previous = nullptr;
+        for (int i = 0; i < length; ++i) {
+            GameObject& link = chain.AddChild(*parent, "link" + std::to_string(i));
+            Segment& seg = link.AddComponent<Segment>();
+            seg.spacing = float(i);
+            if (previous) seg.leader = &previous->transform();
+            previous = &seg;
+            parent = &link;
+        }
+        body.tail = previous;
+        chain.AddChild(chain.Root(), "side");
+
+        GameObject& copy = scene().Instantiate(chain);
+        const std::vector<Segment*> copied = [&] {
+            std::vector<Segment*> found;
+            for (Segment* seg : scene().FindAll<Segment>())
+                if (&seg->transform().Root() == &copy.transform()) found.push_back(seg);
+            return found;
+        }();
+        ASSERT_EQ(copied.size(), size_t(length));
+        for (int i = 0; i < length; ++i) {
+            const Segment& seg = *copied[size_t(i)];
+            EXPECT_EQ(seg.gameObject().name, "link" + std::to_string(i));
+            EXPECT_EQ(seg.spacing, float(i));
+            const Transform* up = seg.transform().Parent();
+            ASSERT_NE(up, nullptr);
+            EXPECT_EQ(up, i == 0 ? &copy.transform() : &copied[size_t(i) - 1]->transform());
+            if (i > 0) {
+                EXPECT_EQ(seg.leader.Get(), &copied[size_t(i) - 1]->transform());
+            }
+        }
+        const Body* copiedBody = copy.GetComponent<Body>();
+        ASSERT_NE(copiedBody, nullptr);
+        EXPECT_EQ(copiedBody->tail.Get(), copied.back());
+        EXPECT_TRUE(copiedBody->outside.Is(anchor));
+        size_t rootChildren = 0;
+        for (const Transform* child : copy.transform().Children()) {
+            ++rootChildren;
+            EXPECT_EQ(child->Parent(), &copy.transform());
+        }
+        EXPECT_EQ(rootChildren, 2u) << "the chain's first link and the side branch";
+    }
 }
 
 class Keeper : public ComponentOf<Keeper> {
