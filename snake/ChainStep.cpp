@@ -21,6 +21,7 @@
 
 namespace game {
 
+using platform::Placement;
 using platform::Quaternion;
 using platform::Transform;
 using platform::Vector3;
@@ -331,6 +332,168 @@ size_t StepFourLanes(const Chain* chains, Walk* walks, size_t count) {
 }
 #endif
 
+// ---- The same walk on a body's placements, for a chain whose every segment is in its slot of
+// the snake's body and follows the one in front (the first the head), all children of a plain
+// root: the segments' transforms are not loaded at all. Each link takes the path the walk on
+// the transforms would take, with the same operations, so the results are bit for bit its own.
+
+// What every link of one body uses in this frame.
+struct Body {
+    Placement* begin;
+    Placement* end;
+    const ChainInputs* inputs;
+    float follow;
+    float scale;
+    float reach;
+    float turn;
+    float planeTurn;
+};
+
+// Where the walk of one body stands: the next placement, and (while `ahead`) the placement
+// just given to the one in front of it on the plane, kept instead of being read back.
+struct BodyWalk {
+    Placement* at;
+    bool ahead;
+    float aheadX, aheadZ, aheadReachX, aheadReachZ;
+};
+
+[[gnu::always_inline]] inline void KeepScale(Placement& p, float s) {
+    if (p.scale.x != s || p.scale.y != s || p.scale.z != s) p.scale = {s, s, s};
+}
+
+// StepOnPlane on a body's placement.
+[[gnu::always_inline]] inline bool StepOnPlane(const Body& c, BodyWalk& w) {
+    Placement& segment = *w.at;
+    float refX = w.aheadX, refZ = w.aheadZ, reachX = w.aheadReachX, reachZ = w.aheadReachZ;
+    if (!w.ahead) {
+        const bool isHead = w.at == c.begin;
+        const Quaternion& q = isHead ? c.inputs->headLocalRotation : w.at[-1].rotation;
+        const Vector3& p = isHead ? c.inputs->headLocalPosition : w.at[-1].position;
+        const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
+        refX = p.x;
+        refZ = p.z;
+        reachX = forward.x * c.reach;
+        reachZ = forward.z * c.reach;
+    }
+    const Vector3 position = segment.position;
+    if (!std::isfinite(position.y)) return false;
+    const float follow = c.follow;
+    const float levelX = refX - reachX;
+    const float levelZ = refZ - reachZ;
+    const float movedX = position.x + (levelX - position.x) * follow;
+    const float movedZ = position.z + (levelZ - position.z) * follow;
+    const Vector3 moved{movedX, position.y, movedZ};
+    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
+    if (dir == Vector3::Zero()) {
+        KeepScale(segment, c.scale);
+        segment.position = moved;
+        w.ahead = false;
+        return true;
+    }
+    const Quaternion rotation = segment.rotation;
+    HeadingTurn step;
+    if (!IsTurnAboutUp(rotation) ||
+        !StepHeading(rotation, dir.x, dir.z, c.planeTurn, c.reach, step))
+        return false;
+    KeepScale(segment, c.scale);
+    segment.position = moved;
+    segment.rotation = step.rotation;
+    w.ahead = true;
+    w.aheadX = moved.x;
+    w.aheadZ = moved.z;
+    w.aheadReachX = step.forwardReach.x;
+    w.aheadReachZ = step.forwardReach.z;
+    return true;
+}
+
+// StepGeneral on a body's placement: always on local values, as the root is plain and every
+// segment its child.
+[[gnu::noinline]] void StepGeneral(const Body& c, Placement* at) {
+    Placement& segment = *at;
+    const ChainInputs& in = *c.inputs;
+    KeepScale(segment, c.scale);
+    const bool isHead = at == c.begin;
+    const Quaternion refRotation = isHead ? in.headLocalRotation : at[-1].rotation;
+    const Vector3 refPosition = isHead ? in.headLocalPosition : at[-1].position;
+    const Vector3 target = refPosition - refRotation * Vector3::Forward() * c.reach;
+    const Vector3 position = segment.position;
+    const Vector3 level{target.x, position.y, target.z};
+    const Vector3 moved = position + (level - position) * c.follow;
+    const Vector3 dir = level - moved;
+    segment.position = moved;
+    if (dir == Vector3::Zero()) return;
+    segment.rotation = platform::Lerp(segment.rotation, Quaternion::LookRotation(dir), c.turn);
+}
+
+// StepSideBySide on bodies.
+template <size_t K>
+size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
+    Body cs[K];
+    BodyWalk w[K];
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+#pragma GCC unroll 8
+            for (size_t j = 0; j < K; ++j) {
+                if (!StepOnPlane(cs[j], w[j])) return j;
+                ++w[j].at;
+            }
+        }
+        return K;
+    }();
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+
+template <size_t... K>
+size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t count,
+                      std::index_sequence<K...>) {
+    size_t stalled = 0;
+    ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
+    return stalled;
+}
+
+void StepBodies(std::span<const Body> bodies, size_t group) {
+    std::array<Body, kMaxGroup> lanes;
+    std::array<BodyWalk, kMaxGroup> walks;
+    size_t next = 0, live = 0;
+    auto refill = [&](size_t j) {
+        if (next == bodies.size()) return false;
+        lanes[j] = bodies[next++];
+        walks[j] = {lanes[j].begin, false, 0, 0, 0, 0};
+        return true;
+    };
+    while (live < group && refill(live))
+        ++live;
+    while (live > 0) {
+        size_t count = ~size_t(0);
+        for (size_t j = 0; j < live; ++j)
+            count = std::min(count, size_t(lanes[j].end - walks[j].at));
+        const size_t stalled = StepSideBySide(live, lanes.data(), walks.data(), count,
+                                              std::make_index_sequence<kMaxGroup>());
+        if (stalled < live) {
+            BodyWalk& w = walks[stalled];
+            StepGeneral(lanes[stalled], w.at++);
+            w.ahead = false;
+        }
+        for (size_t j = 0; j < live;) {
+            if (walks[j].at != lanes[j].end || refill(j)) {
+                ++j;
+                continue;
+            }
+            --live;
+            lanes[j] = lanes[live];
+            walks[j] = walks[live];
+        }
+    }
+}
+
 template <size_t... K>
 size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t count,
                       std::index_sequence<K...>) {
@@ -342,11 +505,14 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
     return stalled;
 }
 
-// False when nothing of the chain is left for the lanes: its snake or head is no longer live,
-// it has no links, or its root is not plain (then it is stepped here, link by link with the
-// general operations).
-bool Start(const ChainInputs& inputs, Chain& c) {
-    if (!inputs.snakeObject->IsLive() || !inputs.headObject->IsLive()) return false;
+enum class Path { None, Transforms, Body };
+
+// Path::None when nothing of the chain is left for the lanes: its snake or head is no longer
+// live, it has no links, or its root is not plain (then it is stepped here, link by link with
+// the general operations). Path::Body when it is stepped on the snake's body alone (`b`),
+// Path::Transforms when on the segments' transforms (`c`).
+Path Start(const ChainInputs& inputs, Chain& c, Body& b) {
+    if (!inputs.snakeObject->IsLive() || !inputs.headObject->IsLive()) return Path::None;
     Snake& snake = *inputs.snake;
     const Snake::Link* links = inputs.links;
     size_t count = inputs.linkCount;
@@ -356,7 +522,18 @@ bool Start(const ChainInputs& inputs, Chain& c) {
         links = now.data();
         count = now.size();
     }
-    if (count == 0) return false;
+    if (count == 0) return Path::None;
+    if (inputs.rootIsPlain && links[0].reference == inputs.head &&
+        snake.StepsOnBody(links, count)) {
+        platform::TransformRun& body = snake.Body();
+        // The segments read their placements back from the body when next asked.
+        body.Wrote();
+        b = {body.Placements(), body.Placements() + count,
+             &inputs,           inputs.follow,
+             inputs.scale,      0.2f * inputs.scale,
+             inputs.turn,       platform::Clamp01(inputs.turn)};
+        return Path::Body;
+    }
     c = {links,
          links + count,
          inputs.root,
@@ -368,10 +545,10 @@ bool Start(const ChainInputs& inputs, Chain& c) {
          inputs.turn,
          platform::Clamp01(inputs.turn),
          inputs.rootIsPlain};
-    if (c.rootIsPlain) return true;
+    if (c.rootIsPlain) return Path::Transforms;
     for (const Snake::Link* link = links; link != links + count; ++link)
         StepGeneral(c, *link);
-    return false;
+    return Path::None;
 }
 
 }  // namespace
@@ -421,14 +598,25 @@ void StepChains(std::span<const ChainInputs> chains, size_t group) {
         __builtin_prefetch(inputs.headObject);
         __builtin_prefetch(&inputs.snake->pieces);
     }
+    // The chains that step on their snakes' bodies go together, after the others.
+    static thread_local std::vector<Body> bodies;
+    bodies.clear();
     size_t next = 0, live = 0;
-    // Gives lane j the next chain that has links to step.
+    // Gives lane j the next chain that has links to step on its transforms.
     auto refill = [&](size_t j) {
-        while (next < chains.size())
-            if (Start(chains[next++], lanes[j])) {
-                walks[j] = {lanes[j].begin, nullptr, 0, 0, 0, 0};
-                return true;
+        while (next < chains.size()) {
+            Body body;
+            switch (Start(chains[next++], lanes[j], body)) {
+                case Path::Transforms:
+                    walks[j] = {lanes[j].begin, nullptr, 0, 0, 0, 0};
+                    return true;
+                case Path::Body:
+                    bodies.push_back(body);
+                    break;
+                case Path::None:
+                    break;
             }
+        }
         return false;
     };
     while (live < group && refill(live))
@@ -455,6 +643,7 @@ void StepChains(std::span<const ChainInputs> chains, size_t group) {
             walks[j] = walks[live];
         }
     }
+    StepBodies(bodies, group);
 }
 
 void SnakeHead::ControlPieces() {

@@ -127,6 +127,16 @@ const std::vector<Snake::Link>& Snake::Links() {
     }
     linksLosses_ = losses;
     linksPieces_ = pieces.size();
+    bodyMembers_.clear();
+    const platform::Transform* head = SnakeHead.Get() ? &SnakeHead->transform() : nullptr;
+    bodyChained_ = head && head->Parent() == &transform();
+    const platform::Transform* ahead = head;
+    for (const Link& link : links_) {
+        bodyMembers_.push_back(link.transform);
+        bodyChained_ = bodyChained_ && link.reference == ahead;
+        ahead = link.transform;
+    }
+    body_.Assign(transform(), bodyMembers_);
     return links_;
 }
 
