@@ -451,10 +451,134 @@ size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
     return stalled;
 }
 
+#if defined(__SSE2__)
+// StepFourLanes on bodies: the four lanes read and write their placements in order, so the
+// memory they wait for is the next few bytes of each body.
+size_t StepFourLanes(const Body* chains, BodyWalk* walks, size_t count) {
+    Body cs[4];
+    BodyWalk w[4];
+    for (size_t j = 0; j < 4; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+    const __m128 follow = _mm_setr_ps(cs[0].follow, cs[1].follow, cs[2].follow, cs[3].follow);
+    const __m128 turn =
+        _mm_setr_ps(cs[0].planeTurn, cs[1].planeTurn, cs[2].planeTurn, cs[3].planeTurn);
+    const __m128 reach = _mm_setr_ps(cs[0].reach, cs[1].reach, cs[2].reach, cs[3].reach);
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
+    const __m128 keep = _mm_sub_ps(one, turn);
+    __m128 aheadX, aheadZ, reachX, reachZ;
+    auto saveAhead = [&] {
+        alignas(16) float ax[4], az[4], rx[4], rz[4];
+        _mm_store_ps(ax, aheadX);
+        _mm_store_ps(az, aheadZ);
+        _mm_store_ps(rx, reachX);
+        _mm_store_ps(rz, reachZ);
+        for (size_t j = 0; j < 4; ++j) {
+            w[j].aheadX = ax[j];
+            w[j].aheadZ = az[j];
+            w[j].aheadReachX = rx[j];
+            w[j].aheadReachZ = rz[j];
+        }
+    };
+    auto loadAhead = [&] {
+        aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
+        aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
+        reachX =
+            _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
+        reachZ =
+            _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
+    };
+    loadAhead();
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+            Placement* segment[4];
+            bool plain = true;
+#pragma GCC unroll 4
+            for (size_t j = 0; j < 4; ++j) {
+                segment[j] = w[j].at;
+                const Placement& p = *segment[j];
+                plain &= w[j].ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
+            }
+            const __m128 px = _mm_setr_ps(segment[0]->position.x, segment[1]->position.x,
+                                          segment[2]->position.x, segment[3]->position.x);
+            const __m128 pz = _mm_setr_ps(segment[0]->position.z, segment[1]->position.z,
+                                          segment[2]->position.z, segment[3]->position.z);
+            const __m128 levelX = _mm_sub_ps(aheadX, reachX);
+            const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
+            const __m128 movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
+            const __m128 movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
+            const __m128 dirX = _mm_sub_ps(levelX, movedX);
+            const __m128 dirZ = _mm_sub_ps(levelZ, movedZ);
+            const __m128 lengthSq = _mm_add_ps(_mm_mul_ps(dirX, dirX), _mm_mul_ps(dirZ, dirZ));
+            // At rest, or not a number: the scalar walk has a case for each.
+            if (!plain || _mm_movemask_ps(_mm_cmpge_ps(lengthSq, atRest)) != 0xF) {
+                saveAhead();
+                const size_t j = StepSideBySide<4>(cs, w, 1);
+                if (j < 4) return j;
+                loadAhead();
+                continue;
+            }
+            const __m128 cy = _mm_setr_ps(segment[0]->rotation.y, segment[1]->rotation.y,
+                                          segment[2]->rotation.y, segment[3]->rotation.y);
+            const __m128 cw = _mm_setr_ps(segment[0]->rotation.w, segment[1]->rotation.w,
+                                          segment[2]->rotation.w, segment[3]->rotation.w);
+            const __m128 length = _mm_sqrt_ps(lengthSq);
+            const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ));
+            const __m128 ahead = _mm_cmpge_ps(dirZ, zero);
+            const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, dirX), _mm_andnot_ps(ahead, wide));
+            const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX));
+            const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
+            const __m128 keepY = _mm_mul_ps(keep, cy);
+            const __m128 keepW = _mm_mul_ps(keep, cw);
+            const __m128 away =
+                _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
+            const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
+            const __m128 y =
+                _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
+            const __m128 wq =
+                _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
+            const __m128 inverseSq =
+                _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
+            const __m128 inverse = _mm_sqrt_ps(inverseSq);
+            reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach), inverseSq);
+            reachZ = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach),
+                                inverseSq);
+            aheadX = movedX;
+            aheadZ = movedZ;
+            alignas(16) float mx[4], mz[4], ry[4], rw[4];
+            _mm_store_ps(mx, movedX);
+            _mm_store_ps(mz, movedZ);
+            _mm_store_ps(ry, _mm_mul_ps(y, inverse));
+            _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
+#pragma GCC unroll 4
+            for (size_t j = 0; j < 4; ++j) {
+                Placement& p = *segment[j];
+                KeepScale(p, cs[j].scale);
+                p.position.x = mx[j];
+                p.position.z = mz[j];
+                p.rotation = {0, ry[j], 0, rw[j]};
+                ++w[j].at;
+            }
+        }
+        saveAhead();
+        return size_t(4);
+    }();
+    for (size_t j = 0; j < 4; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+#endif
+
 template <size_t... K>
 size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t count,
                       std::index_sequence<K...>) {
     size_t stalled = 0;
+#if defined(__SSE2__)
+    if (lanes == 4) return StepFourLanes(chains, walks, count);
+#endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
 }
