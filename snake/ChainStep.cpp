@@ -30,8 +30,9 @@ namespace {
 
 // How many links ahead of the one being stepped a chain asks for a segment's placement.
 constexpr size_t kPrefetchLinks = 8;
-// The most chains stepped side by side.
+// The most chains stepped side by side on their transforms, and on their bodies.
 constexpr size_t kMaxGroup = 4;
+constexpr size_t kMaxBodies = 8;
 
 // What every link of one chain uses in this frame.
 struct Chain {
@@ -452,121 +453,155 @@ size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
 }
 
 #if defined(__SSE2__)
-// StepFourLanes on bodies: the four lanes read and write their placements in order, so the
-// memory they wait for is the next few bytes of each body.
-size_t StepFourLanes(const Body* chains, BodyWalk* walks, size_t count) {
-    Body cs[4];
-    BodyWalk w[4];
-    for (size_t j = 0; j < 4; ++j) {
+// StepFourLanes on bodies, for Q quads of lanes at once (4 Q bodies): the lanes read and write
+// their placements in order, so the memory they wait for is the next few bytes of each body,
+// and what is left to wait for is each link's turn; two quads keep the core busy through it.
+template <size_t Q>
+size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
+    constexpr size_t L = 4 * Q;
+    Body cs[L];
+    BodyWalk w[L];
+    for (size_t j = 0; j < L; ++j) {
         cs[j] = chains[j];
         w[j] = walks[j];
     }
-    const __m128 follow = _mm_setr_ps(cs[0].follow, cs[1].follow, cs[2].follow, cs[3].follow);
-    const __m128 turn =
-        _mm_setr_ps(cs[0].planeTurn, cs[1].planeTurn, cs[2].planeTurn, cs[3].planeTurn);
-    const __m128 reach = _mm_setr_ps(cs[0].reach, cs[1].reach, cs[2].reach, cs[3].reach);
     const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
-    const __m128 keep = _mm_sub_ps(one, turn);
-    __m128 aheadX, aheadZ, reachX, reachZ;
+    __m128 follow[Q], turn[Q], reach[Q], keep[Q];
+    __m128 aheadX[Q], aheadZ[Q], reachX[Q], reachZ[Q];
+#define LANES(field) _mm_setr_ps(cs[b].field, cs[b + 1].field, cs[b + 2].field, cs[b + 3].field)
+    for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
+        follow[q] = LANES(follow);
+        turn[q] = LANES(planeTurn);
+        reach[q] = LANES(reach);
+        keep[q] = _mm_sub_ps(one, turn[q]);
+    }
+#undef LANES
     auto saveAhead = [&] {
-        alignas(16) float ax[4], az[4], rx[4], rz[4];
-        _mm_store_ps(ax, aheadX);
-        _mm_store_ps(az, aheadZ);
-        _mm_store_ps(rx, reachX);
-        _mm_store_ps(rz, reachZ);
-        for (size_t j = 0; j < 4; ++j) {
-            w[j].aheadX = ax[j];
-            w[j].aheadZ = az[j];
-            w[j].aheadReachX = rx[j];
-            w[j].aheadReachZ = rz[j];
+        for (size_t q = 0; q < Q; ++q) {
+            alignas(16) float ax[4], az[4], rx[4], rz[4];
+            _mm_store_ps(ax, aheadX[q]);
+            _mm_store_ps(az, aheadZ[q]);
+            _mm_store_ps(rx, reachX[q]);
+            _mm_store_ps(rz, reachZ[q]);
+            for (size_t k = 0; k < 4; ++k) {
+                BodyWalk& lane = w[4 * q + k];
+                lane.aheadX = ax[k];
+                lane.aheadZ = az[k];
+                lane.aheadReachX = rx[k];
+                lane.aheadReachZ = rz[k];
+            }
         }
     };
+#define LANES(field) _mm_setr_ps(w[b].field, w[b + 1].field, w[b + 2].field, w[b + 3].field)
     auto loadAhead = [&] {
-        aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
-        aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
-        reachX =
-            _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
-        reachZ =
-            _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
+        for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
+            aheadX[q] = LANES(aheadX);
+            aheadZ[q] = LANES(aheadZ);
+            reachX[q] = LANES(aheadReachX);
+            reachZ[q] = LANES(aheadReachZ);
+        }
     };
+#undef LANES
     loadAhead();
     const size_t stalled = [&] {
         for (size_t n = 0; n < count; ++n) {
-            Placement* segment[4];
             bool plain = true;
-#pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                segment[j] = w[j].at;
-                const Placement& p = *segment[j];
+#pragma GCC unroll 8
+            for (size_t j = 0; j < L; ++j) {
+                const Placement& p = *w[j].at;
                 plain &= w[j].ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
             }
-            const __m128 px = _mm_setr_ps(segment[0]->position.x, segment[1]->position.x,
-                                          segment[2]->position.x, segment[3]->position.x);
-            const __m128 pz = _mm_setr_ps(segment[0]->position.z, segment[1]->position.z,
-                                          segment[2]->position.z, segment[3]->position.z);
-            const __m128 levelX = _mm_sub_ps(aheadX, reachX);
-            const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
-            const __m128 movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
-            const __m128 movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
-            const __m128 dirX = _mm_sub_ps(levelX, movedX);
-            const __m128 dirZ = _mm_sub_ps(levelZ, movedZ);
-            const __m128 lengthSq = _mm_add_ps(_mm_mul_ps(dirX, dirX), _mm_mul_ps(dirZ, dirZ));
+            __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
+            int rest = 0;
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Q; ++q) {
+                const Placement& p0 = *w[4 * q].at;
+                const Placement& p1 = *w[4 * q + 1].at;
+                const Placement& p2 = *w[4 * q + 2].at;
+                const Placement& p3 = *w[4 * q + 3].at;
+                const __m128 px =
+                    _mm_setr_ps(p0.position.x, p1.position.x, p2.position.x, p3.position.x);
+                const __m128 pz =
+                    _mm_setr_ps(p0.position.z, p1.position.z, p2.position.z, p3.position.z);
+                const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
+                const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
+                movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
+                movedZ[q] = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow[q]));
+                dirX[q] = _mm_sub_ps(levelX, movedX[q]);
+                dirZ[q] = _mm_sub_ps(levelZ, movedZ[q]);
+                lengthSq[q] =
+                    _mm_add_ps(_mm_mul_ps(dirX[q], dirX[q]), _mm_mul_ps(dirZ[q], dirZ[q]));
+                rest |= _mm_movemask_ps(_mm_cmpge_ps(lengthSq[q], atRest)) ^ 0xF;
+            }
             // At rest, or not a number: the scalar walk has a case for each.
-            if (!plain || _mm_movemask_ps(_mm_cmpge_ps(lengthSq, atRest)) != 0xF) {
+            if (!plain || rest != 0) {
                 saveAhead();
-                const size_t j = StepSideBySide<4>(cs, w, 1);
-                if (j < 4) return j;
+                const size_t j = StepSideBySide<L>(cs, w, 1);
+                if (j < L) return j;
                 loadAhead();
                 continue;
             }
-            const __m128 cy = _mm_setr_ps(segment[0]->rotation.y, segment[1]->rotation.y,
-                                          segment[2]->rotation.y, segment[3]->rotation.y);
-            const __m128 cw = _mm_setr_ps(segment[0]->rotation.w, segment[1]->rotation.w,
-                                          segment[2]->rotation.w, segment[3]->rotation.w);
-            const __m128 length = _mm_sqrt_ps(lengthSq);
-            const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ));
-            const __m128 ahead = _mm_cmpge_ps(dirZ, zero);
-            const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, dirX), _mm_andnot_ps(ahead, wide));
-            const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX));
-            const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
-            const __m128 keepY = _mm_mul_ps(keep, cy);
-            const __m128 keepW = _mm_mul_ps(keep, cw);
-            const __m128 away =
-                _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
-            const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
-            const __m128 y =
-                _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
-            const __m128 wq =
-                _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
-            const __m128 inverseSq =
-                _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
-            const __m128 inverse = _mm_sqrt_ps(inverseSq);
-            reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach), inverseSq);
-            reachZ = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach),
-                                inverseSq);
-            aheadX = movedX;
-            aheadZ = movedZ;
-            alignas(16) float mx[4], mz[4], ry[4], rw[4];
-            _mm_store_ps(mx, movedX);
-            _mm_store_ps(mz, movedZ);
-            _mm_store_ps(ry, _mm_mul_ps(y, inverse));
-            _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Q; ++q) {
+                Placement& p0 = *w[4 * q].at;
+                Placement& p1 = *w[4 * q + 1].at;
+                Placement& p2 = *w[4 * q + 2].at;
+                Placement& p3 = *w[4 * q + 3].at;
+                const __m128 cy =
+                    _mm_setr_ps(p0.rotation.y, p1.rotation.y, p2.rotation.y, p3.rotation.y);
+                const __m128 cw =
+                    _mm_setr_ps(p0.rotation.w, p1.rotation.w, p2.rotation.w, p3.rotation.w);
+                const __m128 length = _mm_sqrt_ps(lengthSq[q]);
+                const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
+                const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
+                const __m128 targetY =
+                    _mm_or_ps(_mm_and_ps(ahead, dirX[q]), _mm_andnot_ps(ahead, wide));
+                const __m128 targetW =
+                    _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX[q]));
+                const __m128 targetLength =
+                    _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
+                const __m128 keepY = _mm_mul_ps(keep[q], cy);
+                const __m128 keepW = _mm_mul_ps(keep[q], cw);
+                const __m128 away = _mm_cmplt_ps(
+                    _mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
+                const __m128 toward = _mm_xor_ps(turn[q], _mm_and_ps(away, signBit));
+                const __m128 y =
+                    _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
+                const __m128 wq =
+                    _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
+                const __m128 inverseSq =
+                    _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
+                const __m128 inverse = _mm_sqrt_ps(inverseSq);
+                reachX[q] =
+                    _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach[q]), inverseSq);
+                reachZ[q] = _mm_mul_ps(
+                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach[q]),
+                    inverseSq);
+                aheadX[q] = movedX[q];
+                aheadZ[q] = movedZ[q];
+                alignas(16) float mx[4], mz[4], ry[4], rw[4];
+                _mm_store_ps(mx, movedX[q]);
+                _mm_store_ps(mz, movedZ[q]);
+                _mm_store_ps(ry, _mm_mul_ps(y, inverse));
+                _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
+                Placement* quad[4] = {&p0, &p1, &p2, &p3};
 #pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                Placement& p = *segment[j];
-                KeepScale(p, cs[j].scale);
-                p.position.x = mx[j];
-                p.position.z = mz[j];
-                p.rotation = {0, ry[j], 0, rw[j]};
-                ++w[j].at;
+                for (size_t k = 0; k < 4; ++k) {
+                    Placement& p = *quad[k];
+                    KeepScale(p, cs[4 * q + k].scale);
+                    p.position.x = mx[k];
+                    p.position.z = mz[k];
+                    p.rotation = {0, ry[k], 0, rw[k]};
+                    ++w[4 * q + k].at;
+                }
             }
         }
         saveAhead();
-        return size_t(4);
+        return L;
     }();
-    for (size_t j = 0; j < 4; ++j)
+    for (size_t j = 0; j < L; ++j)
         walks[j] = w[j];
     return stalled;
 }
@@ -577,15 +612,16 @@ size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t 
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepFourLanes(chains, walks, count);
+    if (lanes == 4) return StepQuads<1>(chains, walks, count);
+    if (lanes == 8) return StepQuads<2>(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
 }
 
 void StepBodies(std::span<const Body> bodies, size_t group) {
-    std::array<Body, kMaxGroup> lanes;
-    std::array<BodyWalk, kMaxGroup> walks;
+    std::array<Body, kMaxBodies> lanes;
+    std::array<BodyWalk, kMaxBodies> walks;
     size_t next = 0, live = 0;
     auto refill = [&](size_t j) {
         if (next == bodies.size()) return false;
@@ -600,7 +636,7 @@ void StepBodies(std::span<const Body> bodies, size_t group) {
         for (size_t j = 0; j < live; ++j)
             count = std::min(count, size_t(lanes[j].end - walks[j].at));
         const size_t stalled = StepSideBySide(live, lanes.data(), walks.data(), count,
-                                              std::make_index_sequence<kMaxGroup>());
+                                              std::make_index_sequence<kMaxBodies>());
         if (stalled < live) {
             BodyWalk& w = walks[stalled];
             StepGeneral(lanes[stalled], w.at++);
@@ -650,8 +686,6 @@ Path Start(const ChainInputs& inputs, Chain& c, Body& b) {
     if (inputs.rootIsPlain && links[0].reference == inputs.head &&
         snake.StepsOnBody(links, count)) {
         platform::TransformRun& body = snake.Body();
-        // The segments read their placements back from the body when next asked.
-        body.Wrote();
         b = {body.Placements(), body.Placements() + count,
              &inputs,           inputs.follow,
              inputs.scale,      0.2f * inputs.scale,
@@ -712,7 +746,9 @@ ChainInputs TakeChainInputs(SnakeHead& head, Snake& snake, float deltaTime) {
 }
 
 void StepChains(std::span<const ChainInputs> chains, size_t group) {
-    group = std::clamp<size_t>(group, 1, kMaxGroup);
+    group = std::clamp<size_t>(group, 1, kMaxBodies);
+    const size_t bodyGroup = group;
+    group = std::min(group, kMaxGroup);
     std::array<Chain, kMaxGroup> lanes;
     std::array<Walk, kMaxGroup> walks;
     // What deciding whether a chain is still live and current reads, asked for at once for
@@ -767,7 +803,7 @@ void StepChains(std::span<const ChainInputs> chains, size_t group) {
             walks[j] = walks[live];
         }
     }
-    StepBodies(bodies, group);
+    StepBodies(bodies, bodyGroup);
 }
 
 void SnakeHead::ControlPieces() {

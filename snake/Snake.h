@@ -100,7 +100,6 @@ class Snake : public platform::ComponentOf<Snake> {
 
     std::vector<Link> links_;
     platform::TransformRun body_;
-    std::vector<platform::Transform*> bodyMembers_;
     bool bodyChained_ = false;
     uint32_t linksLosses_ = ~0u;
     size_t linksPieces_ = ~size_t(0);

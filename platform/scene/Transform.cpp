@@ -25,20 +25,14 @@ Transform::~Transform() {
 }
 
 void Transform::Pull() const {
-    TransformRun& run = *run_;
-    uint32_t& pulled = run.pulled_[runIndex_];
-    if (pulled == run.version_) return;
-    const Placement& p = run.placements_[runIndex_];
+    const Placement& p = run_->placements_[runIndex_];
     localPosition_ = p.position;
     localRotation_ = p.rotation;
     localScale_ = p.scale;
-    pulled = run.version_;
 }
 
 void Transform::Push() {
-    TransformRun& run = *run_;
-    run.placements_[runIndex_] = {localPosition_, localRotation_, localScale_};
-    run.pulled_[runIndex_] = run.version_;
+    run_->placements_[runIndex_] = {localPosition_, localRotation_, localScale_};
 }
 
 void Transform::Relist() {

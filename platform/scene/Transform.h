@@ -160,7 +160,7 @@ class Transform final : public ComponentOf<Transform> {
     /// Joins the list once; later calls until the step do nothing. A run's member has its
     /// volume read again by the run instead.
     void Queue();
-    /// A run's member reads its placement back from the run when it has changed there.
+    /// A run's member reads its placement back from the run.
     void Fresh() const {
         if (run_) [[unlikely]]
             Pull();

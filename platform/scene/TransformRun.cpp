@@ -36,7 +36,6 @@ bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) 
         if (members_[i]) Leave(uint32_t(i));
     members_.resize(n);
     placements_.resize(n);
-    pulled_.resize(n);
     ids_.resize(n);
     on_.resize(n);
     radius_.resize(n);
@@ -57,7 +56,6 @@ bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) 
         }
         if (t->run_) t->run_->Leave(t->runIndex_);
         placements_[i] = {t->localPosition_, t->localRotation_, t->localScale_};
-        pulled_[i] = version_;
         t->run_ = this;
         t->runIndex_ = uint32_t(i);
         members_[i] = t;
@@ -71,7 +69,6 @@ void TransformRun::Clear() {
         if (members_[i]) Leave(uint32_t(i));
     members_.clear();
     placements_.clear();
-    pulled_.clear();
     ids_.clear();
     on_.clear();
     radius_.clear();

@@ -29,10 +29,11 @@ struct Placement {
 /// transforms, their objects or their volumes either.
 ///
 /// While a transform is a member, the run holds its placement. The transform reads it back
-/// when asked (any of its getters, world queries included) and writes through to it when set,
-/// so nothing outside the writer can tell. A member leaves when it is re-parented, gains a
-/// child, or is freed; the run lets its members go when it is emptied or destroyed. A member
-/// that has left is handed to the physics as any transform that moves every frame.
+/// whenever asked (any of its getters, world queries included: a copy of 40 bytes, and members
+/// are seldom asked) and writes through to it when set, so nothing outside the writer can tell. A
+/// member leaves when it is re-parented, gains a child, or is freed; the run lets its members go
+/// when it is emptied or destroyed. A member that has left is handed to the physics as any
+/// transform that moves every frame.
 ///
 /// Owned by whoever writes it (the snake); single-threaded, like the scene. A copy starts empty.
 class TransformRun {
@@ -54,10 +55,8 @@ class TransformRun {
     /// Every slot holds the transform it was given (none has left since Assign).
     bool Whole() const { return whole_; }
     Transform* Member(size_t i) const { return members_[i]; }
-    /// The placements, slot by slot, for the run's writer; Wrote() once done writing.
+    /// The placements, slot by slot, for the run's writer.
     Placement* Placements() { return placements_.data(); }
-    /// The members read their placements back when next asked.
-    void Wrote() { ++version_; }
 
   private:
     friend class Scene;
@@ -77,15 +76,12 @@ class TransformRun {
     Scene* scene_ = nullptr;
     std::vector<Transform*> members_;
     std::vector<Placement> placements_;
-    /// The `version_` each member last read its placement back at.
-    std::vector<uint32_t> pulled_;
     /// Each member's volume as last read: its id (empty until it is created), whether it
     /// touches, and its local radius. A volume's state changes reach the run through the
     /// member (Transform::Queue); its radius is read with it, and is not watched otherwise.
     std::vector<VolumeId> ids_;
     std::vector<uint8_t> on_;
     std::vector<float> radius_;
-    uint32_t version_ = 1;
     /// Members whose volumes must be read again before the next placing.
     std::vector<uint32_t> stale_;
     bool whole_ = false;

@@ -62,10 +62,7 @@ class TransformRunTest : public EngineFixture {
         return contacts->events;
     }
     // Writes member i's local position as the run's writer does.
-    void Write(size_t i, Vector3 local) {
-        holder->run.Placements()[i].position = local;
-        holder->run.Wrote();
-    }
+    void Write(size_t i, Vector3 local) { holder->run.Placements()[i].position = local; }
     using Events = std::vector<std::string>;
     GameObject* root = nullptr;
     Holder* holder = nullptr;
@@ -150,7 +147,6 @@ TEST_F(TransformRunTest, DestroyedMembersAndARunThatGoesFirstLeaveTheOthersAsThe
     EXPECT_EQ(holder->run.Member(0), nullptr);
     EXPECT_EQ(keeper.run.Placements()[1].position, (Vector3{-10.5f, 0, 0}));
     keeper.run.Placements()[0].position = {-11, 0, 0};
-    keeper.run.Wrote();
     scene().Destroy(keeper.gameObject());
     EXPECT_EQ(Step(), Events{"begin m0"}) << "placed from the run while it lasts";
     EXPECT_EQ(Step(), Events{}) << "and from its transform once the run is freed";

@@ -25,7 +25,7 @@ class ChainBatchTest : public ArenaFixture {
 
     void SetUp() override {
         ArenaFixture::SetUp();
-        for (const int points : {25, 50, 450, 700, 300, 450, 500, 600, 650}) {
+        for (const int points : {25, 50, 450, 700, 300, 450, 500, 600, 650, 400, 550, 475, 525}) {
             game::Snake& snake = Spawn(points, false, {float(snakes.size()) * 7, 0, -3});
             snake.startingPoints = 0;
             snakes.push_back(&snake);
@@ -133,7 +133,7 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     const std::vector<Placement> onTransforms = Save();
     ASSERT_FALSE(Same(start, onTransforms));
 
-    for (const size_t group : {1u, 2u, 3u, 4u}) {
+    for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u}) {
         Restore(start);
         for (size_t s = 0; s < snakes.size(); ++s)
             snakes[s]->Body().Assign(snakes[s]->transform(), bodies[s]);
