@@ -99,6 +99,14 @@ void TransformRun::Refresh(uint32_t i) {
         on_[i] = 0;
         return;
     }
+    // A second volume (added since it joined) is more than the run places: the member leaves.
+    if (volume->nextOnObject_) {
+        Leave(i);
+        return;
+    }
+    // A volume not yet created (added since it joined) is created on the every-step list,
+    // which then hands the member back.
+    if (!volume->volumeId_) members_[i]->Relist();
     // As the scene's sync of one volume reads it.
     ids_[i] = volume->volumeId_;
     on_[i] = volume->enabled_ && volume->gameObject().IsLive() ? 1 : 0;

@@ -128,6 +128,23 @@ TEST_F(TransformRunTest, AMemberReparentedOrGivenAChildLeavesWithItsPlacementAnd
     EXPECT_EQ(members[0]->LocalPosition(), (Vector3{-10, 0, -1.4f}));
 }
 
+TEST_F(TransformRunTest, AVolumeAddedToAMemberIsCreatedAndASecondOneTakesTheMemberOut) {
+    GameObject& bare = scene().CreateObject("bare", &root->transform());
+    bare.transform().SetMovesEveryFrame();
+    std::vector<Transform*> four = members;
+    four.push_back(&bare.transform());
+    ASSERT_TRUE(holder->run.Assign(root->transform(), four));
+    Write(3, {-10, 0, 0});
+    Step();
+    bare.AddComponent<TriggerVolume>(0.5f);
+    EXPECT_EQ(Step(), Events{"begin bare"});
+    bare.AddComponent<TriggerVolume>(0.5f);
+    EXPECT_EQ(Step(), Events{"begin bare"}) << "the second volume, placed by the scene";
+    EXPECT_EQ(holder->run.Member(3), nullptr);
+    bare.transform().SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(Step(), (Events{"end bare", "end bare"}));
+}
+
 TEST_F(TransformRunTest, DestroyedMembersAndARunThatGoesFirstLeaveTheOthersAsTheyWere) {
     // A destroyed member stops touching, and is freed from under the run.
     Write(1, {-9, 0, 0});
