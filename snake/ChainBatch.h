@@ -19,8 +19,9 @@ namespace game {
 /// segments, so doing its step later changes nothing but the time it takes.
 class ChainBatch {
   public:
-    /// Chains stepped side by side: four fill the lanes of the vector unit.
-    static constexpr size_t kGroup = 4;
+    /// Chains stepped side by side: four fill the lanes of the vector unit, and bodies go in
+    /// two sets of four, which overlap their waits.
+    static constexpr size_t kGroup = 8;
 
     /// The batch of `scene`.
     static ChainBatch& Of(platform::Scene& scene);

@@ -21,6 +21,7 @@
 
 namespace game {
 
+using platform::Placement;
 using platform::Quaternion;
 using platform::Transform;
 using platform::Vector3;
@@ -29,8 +30,9 @@ namespace {
 
 // How many links ahead of the one being stepped a chain asks for a segment's placement.
 constexpr size_t kPrefetchLinks = 8;
-// The most chains stepped side by side.
+// The most chains stepped side by side on their transforms, and on their bodies.
 constexpr size_t kMaxGroup = 4;
+constexpr size_t kMaxBodies = 8;
 
 // What every link of one chain uses in this frame.
 struct Chain {
@@ -331,6 +333,327 @@ size_t StepFourLanes(const Chain* chains, Walk* walks, size_t count) {
 }
 #endif
 
+// ---- The same walk on a body's placements, for a chain whose every segment is in its slot of
+// the snake's body and follows the one in front (the first the head), all children of a plain
+// root: the segments' transforms are not loaded at all. Each link takes the path the walk on
+// the transforms would take, with the same operations, so the results are bit for bit its own.
+
+// What every link of one body uses in this frame.
+struct Body {
+    Placement* begin;
+    Placement* end;
+    const ChainInputs* inputs;
+    float follow;
+    float scale;
+    float reach;
+    float turn;
+    float planeTurn;
+};
+
+// Where the walk of one body stands: the next placement, and (while `ahead`) the placement
+// just given to the one in front of it on the plane, kept instead of being read back.
+struct BodyWalk {
+    Placement* at;
+    bool ahead;
+    float aheadX, aheadZ, aheadReachX, aheadReachZ;
+};
+
+[[gnu::always_inline]] inline void KeepScale(Placement& p, float s) {
+    if (p.scale.x != s || p.scale.y != s || p.scale.z != s) p.scale = {s, s, s};
+}
+
+// StepOnPlane on a body's placement.
+[[gnu::always_inline]] inline bool StepOnPlane(const Body& c, BodyWalk& w) {
+    Placement& segment = *w.at;
+    float refX = w.aheadX, refZ = w.aheadZ, reachX = w.aheadReachX, reachZ = w.aheadReachZ;
+    if (!w.ahead) {
+        const bool isHead = w.at == c.begin;
+        const Quaternion& q = isHead ? c.inputs->headLocalRotation : w.at[-1].rotation;
+        const Vector3& p = isHead ? c.inputs->headLocalPosition : w.at[-1].position;
+        const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
+        refX = p.x;
+        refZ = p.z;
+        reachX = forward.x * c.reach;
+        reachZ = forward.z * c.reach;
+    }
+    const Vector3 position = segment.position;
+    if (!std::isfinite(position.y)) return false;
+    const float follow = c.follow;
+    const float levelX = refX - reachX;
+    const float levelZ = refZ - reachZ;
+    const float movedX = position.x + (levelX - position.x) * follow;
+    const float movedZ = position.z + (levelZ - position.z) * follow;
+    const Vector3 moved{movedX, position.y, movedZ};
+    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
+    if (dir == Vector3::Zero()) {
+        KeepScale(segment, c.scale);
+        segment.position = moved;
+        w.ahead = false;
+        return true;
+    }
+    const Quaternion rotation = segment.rotation;
+    HeadingTurn step;
+    if (!IsTurnAboutUp(rotation) ||
+        !StepHeading(rotation, dir.x, dir.z, c.planeTurn, c.reach, step))
+        return false;
+    KeepScale(segment, c.scale);
+    segment.position = moved;
+    segment.rotation = step.rotation;
+    w.ahead = true;
+    w.aheadX = moved.x;
+    w.aheadZ = moved.z;
+    w.aheadReachX = step.forwardReach.x;
+    w.aheadReachZ = step.forwardReach.z;
+    return true;
+}
+
+// StepGeneral on a body's placement: always on local values, as the root is plain and every
+// segment its child.
+[[gnu::noinline]] void StepGeneral(const Body& c, Placement* at) {
+    Placement& segment = *at;
+    const ChainInputs& in = *c.inputs;
+    KeepScale(segment, c.scale);
+    const bool isHead = at == c.begin;
+    const Quaternion refRotation = isHead ? in.headLocalRotation : at[-1].rotation;
+    const Vector3 refPosition = isHead ? in.headLocalPosition : at[-1].position;
+    const Vector3 target = refPosition - refRotation * Vector3::Forward() * c.reach;
+    const Vector3 position = segment.position;
+    const Vector3 level{target.x, position.y, target.z};
+    const Vector3 moved = position + (level - position) * c.follow;
+    const Vector3 dir = level - moved;
+    segment.position = moved;
+    if (dir == Vector3::Zero()) return;
+    segment.rotation = platform::Lerp(segment.rotation, Quaternion::LookRotation(dir), c.turn);
+}
+
+// StepSideBySide on bodies.
+template <size_t K>
+size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
+    Body cs[K];
+    BodyWalk w[K];
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+#pragma GCC unroll 8
+            for (size_t j = 0; j < K; ++j) {
+                if (!StepOnPlane(cs[j], w[j])) return j;
+                ++w[j].at;
+            }
+        }
+        return K;
+    }();
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+
+#if defined(__SSE2__)
+// StepFourLanes on bodies, for Q quads of lanes at once (4 Q bodies): the lanes read and write
+// their placements in order, so the memory they wait for is the next few bytes of each body,
+// and what is left to wait for is each link's turn; two quads keep the core busy through it.
+template <size_t Q>
+size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
+    constexpr size_t L = 4 * Q;
+    Body cs[L];
+    BodyWalk w[L];
+    for (size_t j = 0; j < L; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
+    __m128 follow[Q], turn[Q], reach[Q], keep[Q];
+    __m128 aheadX[Q], aheadZ[Q], reachX[Q], reachZ[Q];
+#define LANES(field) _mm_setr_ps(cs[b].field, cs[b + 1].field, cs[b + 2].field, cs[b + 3].field)
+    for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
+        follow[q] = LANES(follow);
+        turn[q] = LANES(planeTurn);
+        reach[q] = LANES(reach);
+        keep[q] = _mm_sub_ps(one, turn[q]);
+    }
+#undef LANES
+    auto saveAhead = [&] {
+        for (size_t q = 0; q < Q; ++q) {
+            alignas(16) float ax[4], az[4], rx[4], rz[4];
+            _mm_store_ps(ax, aheadX[q]);
+            _mm_store_ps(az, aheadZ[q]);
+            _mm_store_ps(rx, reachX[q]);
+            _mm_store_ps(rz, reachZ[q]);
+            for (size_t k = 0; k < 4; ++k) {
+                BodyWalk& lane = w[4 * q + k];
+                lane.aheadX = ax[k];
+                lane.aheadZ = az[k];
+                lane.aheadReachX = rx[k];
+                lane.aheadReachZ = rz[k];
+            }
+        }
+    };
+#define LANES(field) _mm_setr_ps(w[b].field, w[b + 1].field, w[b + 2].field, w[b + 3].field)
+    auto loadAhead = [&] {
+        for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
+            aheadX[q] = LANES(aheadX);
+            aheadZ[q] = LANES(aheadZ);
+            reachX[q] = LANES(aheadReachX);
+            reachZ[q] = LANES(aheadReachZ);
+        }
+    };
+#undef LANES
+    loadAhead();
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+            bool plain = true;
+#pragma GCC unroll 8
+            for (size_t j = 0; j < L; ++j) {
+                const Placement& p = *w[j].at;
+                plain &= w[j].ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
+            }
+            __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
+            int rest = 0;
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Q; ++q) {
+                const Placement& p0 = *w[4 * q].at;
+                const Placement& p1 = *w[4 * q + 1].at;
+                const Placement& p2 = *w[4 * q + 2].at;
+                const Placement& p3 = *w[4 * q + 3].at;
+                const __m128 px =
+                    _mm_setr_ps(p0.position.x, p1.position.x, p2.position.x, p3.position.x);
+                const __m128 pz =
+                    _mm_setr_ps(p0.position.z, p1.position.z, p2.position.z, p3.position.z);
+                const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
+                const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
+                movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
+                movedZ[q] = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow[q]));
+                dirX[q] = _mm_sub_ps(levelX, movedX[q]);
+                dirZ[q] = _mm_sub_ps(levelZ, movedZ[q]);
+                lengthSq[q] =
+                    _mm_add_ps(_mm_mul_ps(dirX[q], dirX[q]), _mm_mul_ps(dirZ[q], dirZ[q]));
+                rest |= _mm_movemask_ps(_mm_cmpge_ps(lengthSq[q], atRest)) ^ 0xF;
+            }
+            // At rest, or not a number: the scalar walk has a case for each.
+            if (!plain || rest != 0) {
+                saveAhead();
+                const size_t j = StepSideBySide<L>(cs, w, 1);
+                if (j < L) return j;
+                loadAhead();
+                continue;
+            }
+#pragma GCC unroll 2
+            for (size_t q = 0; q < Q; ++q) {
+                Placement& p0 = *w[4 * q].at;
+                Placement& p1 = *w[4 * q + 1].at;
+                Placement& p2 = *w[4 * q + 2].at;
+                Placement& p3 = *w[4 * q + 3].at;
+                const __m128 cy =
+                    _mm_setr_ps(p0.rotation.y, p1.rotation.y, p2.rotation.y, p3.rotation.y);
+                const __m128 cw =
+                    _mm_setr_ps(p0.rotation.w, p1.rotation.w, p2.rotation.w, p3.rotation.w);
+                const __m128 length = _mm_sqrt_ps(lengthSq[q]);
+                const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
+                const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
+                const __m128 targetY =
+                    _mm_or_ps(_mm_and_ps(ahead, dirX[q]), _mm_andnot_ps(ahead, wide));
+                const __m128 targetW =
+                    _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX[q]));
+                const __m128 targetLength =
+                    _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
+                const __m128 keepY = _mm_mul_ps(keep[q], cy);
+                const __m128 keepW = _mm_mul_ps(keep[q], cw);
+                const __m128 away = _mm_cmplt_ps(
+                    _mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
+                const __m128 toward = _mm_xor_ps(turn[q], _mm_and_ps(away, signBit));
+                const __m128 y =
+                    _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
+                const __m128 wq =
+                    _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
+                const __m128 inverseSq =
+                    _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
+                const __m128 inverse = _mm_sqrt_ps(inverseSq);
+                reachX[q] =
+                    _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach[q]), inverseSq);
+                reachZ[q] = _mm_mul_ps(
+                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach[q]),
+                    inverseSq);
+                aheadX[q] = movedX[q];
+                aheadZ[q] = movedZ[q];
+                alignas(16) float mx[4], mz[4], ry[4], rw[4];
+                _mm_store_ps(mx, movedX[q]);
+                _mm_store_ps(mz, movedZ[q]);
+                _mm_store_ps(ry, _mm_mul_ps(y, inverse));
+                _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
+                Placement* quad[4] = {&p0, &p1, &p2, &p3};
+#pragma GCC unroll 4
+                for (size_t k = 0; k < 4; ++k) {
+                    Placement& p = *quad[k];
+                    KeepScale(p, cs[4 * q + k].scale);
+                    p.position.x = mx[k];
+                    p.position.z = mz[k];
+                    p.rotation = {0, ry[k], 0, rw[k]};
+                    ++w[4 * q + k].at;
+                }
+            }
+        }
+        saveAhead();
+        return L;
+    }();
+    for (size_t j = 0; j < L; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+#endif
+
+template <size_t... K>
+size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t count,
+                      std::index_sequence<K...>) {
+    size_t stalled = 0;
+#if defined(__SSE2__)
+    if (lanes == 4) return StepQuads<1>(chains, walks, count);
+    if (lanes == 8) return StepQuads<2>(chains, walks, count);
+#endif
+    ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
+    return stalled;
+}
+
+void StepBodies(std::span<const Body> bodies, size_t group) {
+    std::array<Body, kMaxBodies> lanes;
+    std::array<BodyWalk, kMaxBodies> walks;
+    size_t next = 0, live = 0;
+    auto refill = [&](size_t j) {
+        if (next == bodies.size()) return false;
+        lanes[j] = bodies[next++];
+        walks[j] = {lanes[j].begin, false, 0, 0, 0, 0};
+        return true;
+    };
+    while (live < group && refill(live))
+        ++live;
+    while (live > 0) {
+        size_t count = ~size_t(0);
+        for (size_t j = 0; j < live; ++j)
+            count = std::min(count, size_t(lanes[j].end - walks[j].at));
+        const size_t stalled = StepSideBySide(live, lanes.data(), walks.data(), count,
+                                              std::make_index_sequence<kMaxBodies>());
+        if (stalled < live) {
+            BodyWalk& w = walks[stalled];
+            StepGeneral(lanes[stalled], w.at++);
+            w.ahead = false;
+        }
+        for (size_t j = 0; j < live;) {
+            if (walks[j].at != lanes[j].end || refill(j)) {
+                ++j;
+                continue;
+            }
+            --live;
+            lanes[j] = lanes[live];
+            walks[j] = walks[live];
+        }
+    }
+}
+
 template <size_t... K>
 size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t count,
                       std::index_sequence<K...>) {
@@ -342,11 +665,14 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
     return stalled;
 }
 
-// False when nothing of the chain is left for the lanes: its snake or head is no longer live,
-// it has no links, or its root is not plain (then it is stepped here, link by link with the
-// general operations).
-bool Start(const ChainInputs& inputs, Chain& c) {
-    if (!inputs.snakeObject->IsLive() || !inputs.headObject->IsLive()) return false;
+enum class Path { None, Transforms, Body };
+
+// Path::None when nothing of the chain is left for the lanes: its snake or head is no longer
+// live, it has no links, or its root is not plain (then it is stepped here, link by link with
+// the general operations). Path::Body when it is stepped on the snake's body alone (`b`),
+// Path::Transforms when on the segments' transforms (`c`).
+Path Start(const ChainInputs& inputs, Chain& c, Body& b) {
+    if (!inputs.snakeObject->IsLive() || !inputs.headObject->IsLive()) return Path::None;
     Snake& snake = *inputs.snake;
     const Snake::Link* links = inputs.links;
     size_t count = inputs.linkCount;
@@ -356,7 +682,16 @@ bool Start(const ChainInputs& inputs, Chain& c) {
         links = now.data();
         count = now.size();
     }
-    if (count == 0) return false;
+    if (count == 0) return Path::None;
+    if (inputs.rootIsPlain && links[0].reference == inputs.head &&
+        snake.StepsOnBody(links, count)) {
+        platform::TransformRun& body = snake.Body();
+        b = {body.Placements(), body.Placements() + count,
+             &inputs,           inputs.follow,
+             inputs.scale,      0.2f * inputs.scale,
+             inputs.turn,       platform::Clamp01(inputs.turn)};
+        return Path::Body;
+    }
     c = {links,
          links + count,
          inputs.root,
@@ -368,10 +703,10 @@ bool Start(const ChainInputs& inputs, Chain& c) {
          inputs.turn,
          platform::Clamp01(inputs.turn),
          inputs.rootIsPlain};
-    if (c.rootIsPlain) return true;
+    if (c.rootIsPlain) return Path::Transforms;
     for (const Snake::Link* link = links; link != links + count; ++link)
         StepGeneral(c, *link);
-    return false;
+    return Path::None;
 }
 
 }  // namespace
@@ -411,7 +746,9 @@ ChainInputs TakeChainInputs(SnakeHead& head, Snake& snake, float deltaTime) {
 }
 
 void StepChains(std::span<const ChainInputs> chains, size_t group) {
-    group = std::clamp<size_t>(group, 1, kMaxGroup);
+    group = std::clamp<size_t>(group, 1, kMaxBodies);
+    const size_t bodyGroup = group;
+    group = std::min(group, kMaxGroup);
     std::array<Chain, kMaxGroup> lanes;
     std::array<Walk, kMaxGroup> walks;
     // What deciding whether a chain is still live and current reads, asked for at once for
@@ -421,14 +758,25 @@ void StepChains(std::span<const ChainInputs> chains, size_t group) {
         __builtin_prefetch(inputs.headObject);
         __builtin_prefetch(&inputs.snake->pieces);
     }
+    // The chains that step on their snakes' bodies go together, after the others.
+    static thread_local std::vector<Body> bodies;
+    bodies.clear();
     size_t next = 0, live = 0;
-    // Gives lane j the next chain that has links to step.
+    // Gives lane j the next chain that has links to step on its transforms.
     auto refill = [&](size_t j) {
-        while (next < chains.size())
-            if (Start(chains[next++], lanes[j])) {
-                walks[j] = {lanes[j].begin, nullptr, 0, 0, 0, 0};
-                return true;
+        while (next < chains.size()) {
+            Body body;
+            switch (Start(chains[next++], lanes[j], body)) {
+                case Path::Transforms:
+                    walks[j] = {lanes[j].begin, nullptr, 0, 0, 0, 0};
+                    return true;
+                case Path::Body:
+                    bodies.push_back(body);
+                    break;
+                case Path::None:
+                    break;
             }
+        }
         return false;
     };
     while (live < group && refill(live))
@@ -455,6 +803,7 @@ void StepChains(std::span<const ChainInputs> chains, size_t group) {
             walks[j] = walks[live];
         }
     }
+    StepBodies(bodies, bodyGroup);
 }
 
 void SnakeHead::ControlPieces() {

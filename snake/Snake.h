@@ -8,6 +8,7 @@
 #include "platform/scene/Routine.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TransformRun.h"
 
 namespace game {
 
@@ -83,11 +84,23 @@ class Snake : public platform::ComponentOf<Snake> {
     /// The segments front to back, rebuilt from the references whenever a part has left this
     /// snake (destroyed or re-parented) or a segment was added since the last call.
     const std::vector<Link>& Links();
+    /// The segments' placements, slot i for link i of `Links()`, which the chain step writes
+    /// and the physics reads (the segments' transforms read them back when asked).
+    platform::TransformRun& Body() { return body_; }
+    /// The chain step may step `links` (`count` of them, as `Links()` last gave them) on the
+    /// body's placements alone: every segment is in its slot, and each follows the one in
+    /// front of it, the first the head, all children of the root.
+    bool StepsOnBody(const Link* links, size_t count) const {
+        return bodyChained_ && links == links_.data() && count == links_.size() && body_.Whole() &&
+               body_.Size() == count;
+    }
 
   private:
     void ApplyDifficulty();
 
     std::vector<Link> links_;
+    platform::TransformRun body_;
+    bool bodyChained_ = false;
     uint32_t linksLosses_ = ~0u;
     size_t linksPieces_ = ~size_t(0);
 };

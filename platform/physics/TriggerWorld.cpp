@@ -170,9 +170,15 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
 
 void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
                             const float* x, float y, const float* z, const float* radius) {
-    for (size_t i = 0; i < count; ++i)
+    // The slots are scattered: ask for a few ahead of the one being placed.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < count && i < kAhead; ++i)
+        Prefetch(ids[i]);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) Prefetch(ids[i + kAhead]);
         if (const uint32_t slot = Slot(ids[i]))
             Set(slot, enabled[i] != 0, {x[i], y, z[i], radius[i]});
+    }
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t slot, bool enabled, Sphere sphere) {

@@ -119,6 +119,7 @@ class Scene {
     friend class Engine;
     friend class GameObject;
     friend class Transform;
+    friend class TransformRun;
 
     // Frame phases, run only by Engine::RunFrame in its documented order. Each is refused
     // while the scene is walked (see Refused).
@@ -178,6 +179,9 @@ class Scene {
     void Deliver(TriggerWorld& world);
 
     Engine& engine_;
+    /// Runs of transforms whose volumes are placed from the runs (see TransformRun), each
+    /// listed by itself. Declared before the objects, which own the runs and outlive nothing.
+    std::vector<TransformRun*> runs_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     /// Each type's list in `byType_` by the address of its type's description, and whether it

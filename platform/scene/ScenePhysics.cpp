@@ -5,6 +5,7 @@
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TransformRun.h"
 #include "platform/scene/TriggerVolume.h"
 
 namespace platform {
@@ -86,19 +87,34 @@ void Scene::SyncVolumes(TriggerWorld& world) {
     // stages, each a few entries ahead of the next, so the walk itself rarely waits. Hints
     // only: nothing is changed.
     constexpr size_t kTransformsAhead = 16, kVolumesAhead = 8, kSlotsAhead = 4;
-    auto sync = [&](const LargeVector<Transform*>& list) {
+    // A run's member stays on the every-step list until its volume has been created there, so
+    // that volumes are created in the order their transforms joined; its run places it after.
+    auto sync = [&](LargeVector<Transform*>& list, bool everyStep) {
         const size_t n = list.size();
+        size_t kept = 0;
         for (size_t i = 0; i < n; ++i) {
             if (i + kTransformsAhead < n) PrefetchTransform(*list[i + kTransformsAhead]);
             if (i + kVolumesAhead < n) PrefetchVolumes(*list[i + kVolumesAhead]);
             if (i + kSlotsAhead < n) PrefetchSlots(world, *list[i + kSlotsAhead]);
             Transform& t = *list[i];
             t.queued_ = t.movesEveryFrame_;
-            if (!t.gameObject().IsDestroyed()) SyncSubtree(world, t);
+            if (!t.gameObject().IsDestroyed()) {
+                SyncSubtree(world, t);
+                if (everyStep && t.run_ && (!t.volumes_ || t.volumes_->volumeId_)) {
+                    t.listed_ = false;
+                    t.run_->Refresh(t.runIndex_);
+                    continue;
+                }
+            }
+            list[kept++] = &t;
         }
+        list.resize(kept);
     };
-    sync(everyStep_);
-    sync(moved_);
+    // The runs first: a run that lets a member go hands it back to the every-step list.
+    for (TransformRun* run : runs_)
+        run->Place(world);
+    sync(everyStep_, true);
+    sync(moved_, false);
     moved_.clear();
 }
 

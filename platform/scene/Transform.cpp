@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TransformRun.h"
 
 namespace platform {
 namespace {
@@ -15,11 +16,34 @@ Vector3 Divided(const Vector3& a, const Vector3& b) {
 
 Transform::Transform(const Transform& other)
     : ComponentOf<Transform>(other),
-      localPosition_(other.localPosition_),
+      localPosition_((other.Fresh(), other.localPosition_)),
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
+Transform::~Transform() {
+    if (run_) run_->Forget(runIndex_);
+}
+
+void Transform::Pull() const {
+    const Placement& p = run_->placements_[runIndex_];
+    localPosition_ = p.position;
+    localRotation_ = p.rotation;
+    localScale_ = p.scale;
+}
+
+void Transform::Push() {
+    run_->placements_[runIndex_] = {localPosition_, localRotation_, localScale_};
+}
+
+void Transform::Relist() {
+    if (!movesEveryFrame_ || listed_ || !scene_ || gameObject().IsDestroyed()) return;
+    listed_ = true;
+    queued_ = true;
+    scene_->everyStep_.push_back(this);
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Fresh();
     Vector3 p = local;
     for (const Transform* t = this; t; t = t->parent_) {
         if (!IsUnit(t->localScale_)) p = Scaled(t->localScale_, p);
@@ -30,22 +54,26 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Fresh();
     Vector3 p = (parent_ ? parent_->InverseTransformPoint(world) : world) - localPosition_;
     if (!IsIdentity(localRotation_)) p = localRotation_.Inverse() * p;
     return IsUnit(localScale_) ? p : Divided(p, localScale_);
 }
 
 Vector3 Transform::Position() const {
+    Fresh();
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 Quaternion Transform::Rotation() const {
+    Fresh();
     if (!parent_) return localRotation_;
     const Quaternion above = parent_->Rotation();
     return IsIdentity(above) ? localRotation_ : above * localRotation_;
 }
 
 Vector3 Transform::LossyScale() const {
+    Fresh();
     Vector3 scale = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_)
         if (!IsUnit(t->localScale_)) scale = Scaled(t->localScale_, scale);
@@ -53,6 +81,10 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::Queue() {
+    if (run_) {
+        run_->stale_.push_back(runIndex_);
+        return;
+    }
     if (queued_) return;
     if (Scene* scene = scene_) {
         queued_ = true;
@@ -65,23 +97,27 @@ void Transform::SetMovesEveryFrame() {
     Scene* scene = scene_;
     if (!scene) return;
     movesEveryFrame_ = true;
+    if (run_) return;  // its run places it
+    listed_ = true;
     queued_ = true;
     scene->everyStep_.push_back(this);
 }
 
 void Transform::SetPosition(const Vector3& world) {
+    Fresh();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     Changed();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-    Changed();
+    Fresh();
     if (!parent_) {
         localRotation_ = world;
-        return;
+    } else {
+        const Quaternion above = parent_->Rotation();
+        localRotation_ = IsIdentity(above) ? world : (above.Inverse() * world).Normalized();
     }
-    const Quaternion above = parent_->Rotation();
-    localRotation_ = IsIdentity(above) ? world : (above.Inverse() * world).Normalized();
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -103,6 +139,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::AppendChild(Transform& child) {
+    // A parent's placement must be its own: its children's world queries read it directly.
+    if (run_) run_->Leave(runIndex_);
     if (!firstChild_) {
         firstChild_ = &child;
         child.prevSibling_ = &child;
@@ -145,6 +183,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     if (parent == parent_) return true;
     if (parent && parent->IsChildOf(*this)) return false;
     if (parent && parent->gameObject().GetScene() != gameObject().GetScene()) return false;
+    if (run_) run_->Leave(runIndex_);
     const Vector3 position = Position();
     const Quaternion rotation = Rotation();
     const Vector3 scale = LossyScale();

@@ -9,6 +9,7 @@
 namespace platform {
 
 class Scene;
+class TransformRun;
 class TriggerVolume;
 
 /// The children of a transform in the order they joined, linked through the children
@@ -39,25 +40,41 @@ class ChildRange {
 /// the world for a root), and its place in the hierarchy. Every game object has exactly one,
 /// created with it. World values are computed through the parents on request; the forward
 /// axis is local +Z, up is +Y.
+///
+/// A transform may have its placement held by a TransformRun (a snake's body segment): it then
+/// reads it from there when asked and writes through to it, the same values either way.
 class Transform final : public ComponentOf<Transform> {
   public:
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
     const char* TypeName() const override { return "Transform"; }
 
-    const Vector3& LocalPosition() const { return localPosition_; }
-    const Quaternion& LocalRotation() const { return localRotation_; }
-    const Vector3& LocalScale() const { return localScale_; }
+    const Vector3& LocalPosition() const {
+        Fresh();
+        return localPosition_;
+    }
+    const Quaternion& LocalRotation() const {
+        Fresh();
+        return localRotation_;
+    }
+    const Vector3& LocalScale() const {
+        Fresh();
+        return localScale_;
+    }
     void SetLocalPosition(const Vector3& p) {
+        Fresh();
         localPosition_ = p;
         Changed();
     }
     void SetLocalRotation(const Quaternion& q) {
+        Fresh();
         localRotation_ = q;
         Changed();
     }
     void SetLocalScale(const Vector3& s) {
+        Fresh();
         localScale_ = s;
         Changed();
     }
@@ -69,9 +86,18 @@ class Transform final : public ComponentOf<Transform> {
     /// Position() and LossyScale() in one walk up the parents (inline: the physics asks it
     /// of every moved volume at every step).
     [[gnu::always_inline]] void WorldPositionAndScale(Vector3& position, Vector3& scale) const {
+        Fresh();
         position = localPosition_;
         scale = localScale_;
-        for (const Transform* t = parent_; t; t = t->parent_) {
+        ToWorld(parent_, position, scale);
+    }
+    /// A local position and scale under `parent` (none: a root), in the world: the walk of
+    /// WorldPositionAndScale, for placements held elsewhere.
+    [[gnu::always_inline]] static void ToWorld(const Transform* parent, Vector3& position,
+                                               Vector3& scale) {
+        // A transform with children never has its placement held by a run, so the parents'
+        // own values are current.
+        for (const Transform* t = parent; t; t = t->parent_) {
             if (!IsUnit(t->localScale_)) {
                 position = Scaled(t->localScale_, position);
                 scale = Scaled(t->localScale_, scale);
@@ -113,6 +139,7 @@ class Transform final : public ComponentOf<Transform> {
     friend class GameObject;
     friend class Template;
     friend class TriggerVolume;
+    friend class TransformRun;
     void Unlink();
     /// Joins `child` (which has no parent yet) as the last child.
     void AppendChild(Transform& child);
@@ -124,10 +151,26 @@ class Transform final : public ComponentOf<Transform> {
     /// volume, or may have descendants that do, joins the scene's list of moved transforms
     /// once until the next physics step. Everything else moves for free.
     void Changed() {
+        if (run_) {
+            Push();
+            return;
+        }
         if (!queued_ && (volumes_ || firstChild_)) Queue();
     }
-    /// Joins the list once; later calls until the step do nothing.
+    /// Joins the list once; later calls until the step do nothing. A run's member has its
+    /// volume read again by the run instead.
     void Queue();
+    /// A run's member reads its placement back from the run.
+    void Fresh() const {
+        if (run_) [[unlikely]]
+            Pull();
+    }
+    void Pull() const;
+    /// A run's member writes its placement through to the run.
+    void Push();
+    /// Back on the scene's every-step list, where one that moves every frame belongs once it
+    /// has left its run.
+    void Relist();
 
     // Most objects are neither turned nor scaled relative to their parent (a snake's root, the
     // food manager); skipping the identity saves most of the cost of every world query.
@@ -137,14 +180,22 @@ class Transform final : public ComponentOf<Transform> {
         return {a.x * b.x, a.y * b.y, a.z * b.z};
     }
 
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
+    // Mutable: a run's member reads them back from the run in its getters.
+    mutable Vector3 localPosition_{};
+    mutable Quaternion localRotation_{};
+    mutable Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;  // non-owning: the scene owns every object
     /// On the scene's list of moved transforms; always set for one that moves every frame, so
     /// that its changes stop at the inline test.
     bool queued_ = false;
     bool movesEveryFrame_ = false;
+    /// On the scene's every-step list: one that moves every frame, until a run places it.
+    bool listed_ = false;
+    /// The member's slot in `run_`.
+    uint32_t runIndex_ = 0;
+    /// The run that holds this transform's placement, or null (non-owning; each unlinks the
+    /// other when it goes).
+    TransformRun* run_ = nullptr;
     /// The object's scene, kept here too so that a move can be queued without loading the
     /// game object (null for the objects of a template).
     Scene* scene_ = nullptr;

@@ -58,6 +58,7 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
 
   private:
     friend class Scene;
+    friend class TransformRun;
     bool enabled_ = true;
     VolumeId volumeId_;
     TriggerVolume* nextOnObject_ = nullptr;

@@ -25,7 +25,7 @@ class ChainBatchTest : public ArenaFixture {
 
     void SetUp() override {
         ArenaFixture::SetUp();
-        for (const int points : {25, 50, 450, 700, 300, 450, 500}) {
+        for (const int points : {25, 50, 450, 700, 300, 450, 500, 600, 650, 400, 550, 475, 525}) {
             game::Snake& snake = Spawn(points, false, {float(snakes.size()) * 7, 0, -3});
             snake.startingPoints = 0;
             snakes.push_back(&snake);
@@ -99,6 +99,46 @@ TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHea
         for (size_t s = 0, k = 0; s < snakes.size(); k += snakes[s++]->snakePieces.size())
             batched[k] = start[k];  // the heads, moved on purpose
         EXPECT_TRUE(Same(alone, batched)) << group << " side by side";
+    }
+}
+
+// The bodies of whole chains are stepped on the snakes' own arrays; with those let go, the same
+// chains are stepped on the segments' transforms, the walk the arrays stand in for, one link
+// after the other. Both must agree bit for bit, on the plane and off it (a tilted segment, one
+// at a height that is not a number, one at a scale a hair off).
+TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
+    Transform& tilted = *snakes[4]->snakePieces[3];
+    tilted.SetLocalRotation(Quaternion::AngleAxis(0.3f, Vector3::Right()) * tilted.LocalRotation());
+    Transform& lost = *snakes[3]->snakePieces[20];
+    lost.SetLocalPosition({lost.LocalPosition().x, NAN, lost.LocalPosition().z});
+    Transform& off = *snakes[2]->snakePieces[7];
+    off.SetLocalScale(off.LocalScale() + Vector3{1e-6f, 0, 0});
+    std::vector<std::vector<Transform*>> bodies;
+    size_t whole = 0;
+    for (game::Snake* snake : snakes) {
+        const auto& links = snake->Links();
+        whole += snake->StepsOnBody(links.data(), links.size()) ? 1 : 0;
+        bodies.emplace_back();
+        for (const game::Snake::Link& link : links)
+            bodies.back().push_back(link.transform);
+    }
+    // All but the mixed one, whose re-parented segment and its parent left the body (the
+    // turned one is stepped on its transforms for its root's sake).
+    ASSERT_EQ(whole, snakes.size() - 1);
+    const std::vector<Placement> start = Save();
+
+    for (game::Snake* snake : snakes)
+        snake->Body().Clear();
+    game::StepChains(TakeAll(), 1);
+    const std::vector<Placement> onTransforms = Save();
+    ASSERT_FALSE(Same(start, onTransforms));
+
+    for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u}) {
+        Restore(start);
+        for (size_t s = 0; s < snakes.size(); ++s)
+            snakes[s]->Body().Assign(snakes[s]->transform(), bodies[s]);
+        game::StepChains(TakeAll(), group);
+        EXPECT_TRUE(Same(onTransforms, Save())) << group << " side by side";
     }
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/TriggerTypes.h"
+
+namespace platform {
+
+class Scene;
+class Transform;
+class TriggerWorld;
+
+/// A transform's placement relative to its parent, the three values a transform holds.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+};
+
+/// The placements of a run of transforms, children of one root that move in nearly every
+/// frame (a snake's body segments, front to back), kept side by side in one array: their
+/// writer steps them in order without loading the transforms, and at each physics step their
+/// volumes are handed to the trigger world from it in one call, without loading the
+/// transforms, their objects or their volumes either.
+///
+/// While a transform is a member, the run holds its placement. The transform reads it back
+/// whenever asked (any of its getters, world queries included: a copy of 40 bytes, and members
+/// are seldom asked) and writes through to it when set, so nothing outside the writer can tell. A
+/// member leaves when it is re-parented, gains a child, or is freed; the run lets its members go
+/// when it is emptied or destroyed. A member that has left is handed to the physics as any
+/// transform that moves every frame.
+///
+/// Owned by whoever writes it (the snake); single-threaded, like the scene. A copy starts empty.
+class TransformRun {
+  public:
+    TransformRun() = default;
+    TransformRun(const TransformRun&) {}
+    TransformRun& operator=(const TransformRun&) = delete;
+    ~TransformRun();
+
+    /// Makes `members` the run, in this order, as children of `root`. One that cannot be a
+    /// member (not a child of `root`, has children, more than one volume, not a transform
+    /// that moves every frame, or in a scene other than root's) leaves its slot empty.
+    /// Members kept in their slots are not touched. Returns Whole().
+    bool Assign(Transform& root, std::span<Transform* const> members);
+    /// Lets every member go, each with its placement.
+    void Clear();
+
+    size_t Size() const { return members_.size(); }
+    /// Every slot holds the transform it was given (none has left since Assign).
+    bool Whole() const { return whole_; }
+    Transform* Member(size_t i) const { return members_[i]; }
+    /// The placements, slot by slot, for the run's writer.
+    Placement* Placements() { return placements_.data(); }
+
+  private:
+    friend class Scene;
+    friend class Transform;
+
+    /// Hands every member's volume to `world` (the scene's physics step).
+    void Place(TriggerWorld& world);
+    /// Member `i` leaves with its placement, and is handed to the physics as before it joined.
+    void Leave(uint32_t i);
+    /// Member `i` is being freed: its slot empties, nothing of it is touched.
+    void Forget(uint32_t i);
+    /// Reads member `i`'s volume again (its id, and whether it touches).
+    void Refresh(uint32_t i);
+    void Register(Scene* scene);
+
+    Transform* root_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<Transform*> members_;
+    std::vector<Placement> placements_;
+    /// Each member's volume as last read: its id (empty until it is created), whether it
+    /// touches, and its local radius. A volume's state changes reach the run through the
+    /// member (Transform::Queue); its radius is read with it, and is not watched otherwise.
+    std::vector<VolumeId> ids_;
+    std::vector<uint8_t> on_;
+    std::vector<float> radius_;
+    /// Members whose volumes must be read again before the next placing.
+    std::vector<uint32_t> stale_;
+    bool whole_ = false;
+    bool allStale_ = false;
+};
+
+}  // namespace platform
