@@ -53,14 +53,22 @@ RunTotals RunTimeline(long circles, int warmup, int measured) {
         circleOfSlot[ids[i].index] = uint32_t(i);
     }
 
+    const std::vector<uint8_t> enabled(size_t(game.total), 1);
+
     RunTotals totals;
     for (int t = 0; t < warmup + measured; ++t) {
         if (t > 0) game.Step();
 
         const auto start = std::chrono::steady_clock::now();
-        for (long i = game.food; i < game.total; ++i) {
-            world.SetPosition(ids[i], game.fx[i], 0.0f, game.fy[i]);
+        // Each snake hands its head and links over in one run, as the game's bodies do; the
+        // sensors one by one.
+        for (long c = 0; c < game.snakes; ++c) {
+            const size_t at = size_t(game.snakeStart[size_t(c)]);
+            world.PlaceRun(&ids[at], size_t(game.snakeLength[size_t(c)]), &enabled[at],
+                           &game.fx[at], 0.0f, &game.fy[at], &game.radius[at]);
         }
+        for (long i = game.food + game.segments; i < game.total; ++i)
+            world.SetPosition(ids[size_t(i)], game.fx[size_t(i)], 0.0f, game.fy[size_t(i)]);
         world.Step();
         long enters = 0, stays = 0, exits = 0;
         for (const platform::ContactEvent& e : world.Events()) {
