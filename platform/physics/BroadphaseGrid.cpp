@@ -37,6 +37,8 @@ void BroadphaseGrid::Reset(float cellSize) {
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
+    met_.clear();
+    noting_ = false;
     ++step_;  // no stamp from before reads as this step's
     std::fill(listening_.begin(), listening_.end(), 0);
     listenerCount_ = 0;
@@ -64,12 +66,13 @@ void BroadphaseGrid::Grow(uint32_t slot) {
     lookStamp_.resize(size_t(slot) + 1);
 }
 
-void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
+void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener, uint32_t body,
                              bool active, Placement& p) {
-    // Remove() tells the listeners in the old cells that something changed there.
+    // Remove() tells the listeners in the old cells that a listener left.
     Remove(slot, p);
+    p.changed = step_;
     if (!active) return;
-    const grid_extent::Extent e = grid_extent::Of(s, inverseCell_);
+    const grid_extent::Extent e = grid_extent::Of(spheres[slot], inverseCell_);
     if (e.columns * e.rows > int64_t(kMaxCellsPerVolume)) {
         p.where = Where::Oversized;
         p.listener = listener;
@@ -80,7 +83,65 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    StampCells(p);
+    if (listener)
+        StampCells(p);
+    else
+        MeetListeners(slot, spheres, body, p);
+}
+
+void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body,
+                                   const Placement& p) {
+    if (!noting_) return;
+    const uint32_t* ids = CellsOf(p);
+    const Sphere& self = spheres[slot];
+    const double sx = self.x, sy = self.y, sz = self.z, sr = self.radius;
+    // Body 0 is no body: the value below can never match a member's.
+    const uint64_t own = body != 0 ? body : ~uint64_t(0);
+    for (uint32_t r = 0; r < p.block.rows; ++r) {
+        for (uint32_t c = 0; c < p.block.columns; ++c) {
+            const uint32_t id = *ids++;
+            const uint32_t listeners = marks_[id].listeners;
+            if (listeners == 0) continue;
+            // The cell of the intersection's lower corner, as in Look.
+            const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
+            const Member* members = cells_[id].members.data();
+            for (uint32_t m = 0; m < listeners; ++m) {
+                if (members[m].body == own || (members[m].tag & needed) != needed) continue;
+                const uint32_t q = members[m].tag & kIndexMask;
+                const Sphere& e = spheres[q];
+                const double dx = e.x - sx, dy = e.y - sy, dz = e.z - sz;
+                const double reach = sr + e.radius;
+                if (dx * dx + dy * dy + dz * dz < reach * reach)
+                    met_.push_back((uint64_t(q) << 32) | slot);
+            }
+        }
+    }
+}
+
+void BroadphaseGrid::SettleMeetings(const VolumeView& v) {
+    metListeners_.clear();
+    metAt_ = 0;
+    if (met_.empty()) return;
+    // A volume placed twice in a step notes its meetings twice, or notes some that its later
+    // place undid: each is checked again against the final state. A listener that looks
+    // finds the pair itself.
+    std::sort(met_.begin(), met_.end());
+    size_t kept = 0;
+    uint64_t last = ~uint64_t(0);
+    for (const uint64_t entry : met_) {
+        if (entry == last) continue;
+        last = entry;
+        const uint32_t q = uint32_t(entry >> 32), o = uint32_t(entry);
+        if (!listening_[q] || lookStamp_[q] == step_) continue;
+        const Placement& po = placements_[o];
+        if (po.where != Where::Cells || po.listener) continue;
+        const Sphere &a = v.spheres[q], &b = v.spheres[o];
+        if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
+        if (!PairWanted(v, q, o)) continue;
+        met_[kept++] = entry;
+        if (metListeners_.empty() || metListeners_.back() != q) metListeners_.push_back(q);
+    }
+    met_.resize(kept);
 }
 
 void BroadphaseGrid::StampCells(const Placement& p) {
@@ -166,7 +227,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
-        if (tell) StampCells(p);
+        if (tell && p.listener) StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
@@ -199,6 +260,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
+    SettleMeetings(v);
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -220,10 +282,18 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
         visit_.clear();
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
                        std::back_inserter(visit_));
+        if (!metListeners_.empty()) {
+            visitMore_.clear();
+            std::set_union(visit_.begin(), visit_.end(), metListeners_.begin(), metListeners_.end(),
+                           std::back_inserter(visitMore_));
+            visit_.swap(visitMore_);
+        }
         for (const uint32_t q : visit_)
             if (listening_[q]) FindFromListener(v, q, ordered, unordered);
     }
     FindOversizedPairs(v, unordered);
+    met_.clear();
+    noting_ = true;
     lookList_.clear();
     withResults_.swap(nextWithResults_);
     nextWithResults_.clear();
@@ -237,16 +307,31 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& unordered) {
     Placement& p = placements_[q];
     const size_t at = results_.size();
+    // This listener's meetings with passive volumes that changed (none where it looks).
+    while (metAt_ < met_.size() && uint32_t(met_[metAt_] >> 32) < q)
+        ++metAt_;
+    size_t metEnd = metAt_;
+    while (metEnd < met_.size() && uint32_t(met_[metEnd] >> 32) == q)
+        ++metEnd;
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
-        // Kept pairs, less those with volumes hidden since (see Hide).
+        // Kept pairs, less those with volumes hidden since (see Hide) and with passive volumes
+        // that changed (a listener that changed made this one look), merged in order with the
+        // meetings of the latter.
         const Sphere* spheres = v.spheres.data();
+        size_t m = metAt_;
         for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
             const uint32_t o = lastResults_[i];
-            if (!std::isnan(spheres[o].x)) results_.push_back(o);
+            if (std::isnan(spheres[o].x) || placements_[o].changed == step_) continue;
+            for (; m < metEnd && uint32_t(met_[m]) < o; ++m)
+                results_.push_back(uint32_t(met_[m]));
+            results_.push_back(o);
         }
+        for (; m < metEnd; ++m)
+            results_.push_back(uint32_t(met_[m]));
     }
+    metAt_ = metEnd;
     p.resultAt = uint32_t(at);
     p.resultCount = uint32_t(results_.size() - at);
     if (p.resultCount != 0) nextWithResults_.push_back(q);
@@ -340,6 +425,8 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     // The changes stamped while the volumes came in were all seen by `other`.
     lookList_.clear();
     results_.clear();
+    met_.clear();
+    noting_ = true;
     ++step_;
     return true;
 }
@@ -374,9 +461,10 @@ size_t BroadphaseGrid::MemoryBytes() const {
         marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
         listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
         (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
+        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity() +
+         metListeners_.capacity()) *
             sizeof(uint32_t) +
-        spill_.capacity() * sizeof(std::vector<uint32_t>);
+        met_.capacity() * sizeof(uint64_t) + spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)

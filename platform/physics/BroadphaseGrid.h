@@ -19,6 +19,11 @@ namespace platform {
 /// that lies still and snake segments creeping inside their cells are never re-hashed. Only
 /// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
+/// A listener that changed looks again; one that rests keeps its pairs. A passive volume
+/// that changed (a snake's segment streaming past food) tests itself against the listeners of
+/// its cells as it is placed, and hands what it hits to the resting ones, which drop their
+/// old pairs with it: food lying among moving segments never walks its cells again.
+///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
 /// at once, so the grid's memory follows what is occupied, not where snakes have been.
@@ -36,24 +41,32 @@ class BroadphaseGrid {
     /// filling a new grid a batch a step then faults its pages in a batch at a time, where
     /// doubling an array of half a million slots would fault tens of megabytes in one step.
     void Reserve(size_t slots);
-    /// Brings one slot in line with its volume: the cells its box covers now, none when it is
-    /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
-    /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
-    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
+    /// Brings one slot in line with its volume (`spheres[slot]`, the world's spheres by slot):
+    /// the cells its box covers now, none when it is inactive, or the oversized list. Inline,
+    /// as every volume that moved comes here: the usual case, a volume that stays in its block,
+    /// costs a box and the stamps on its cells (a listener), or the tests against the listeners
+    /// there (a passive volume).
+    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere* spheres, bool listener,
                                        uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         Placement& p = placements_[slot];
+        p.changed = step_;
+        const Sphere& sphere = spheres[slot];
         if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
             const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
             if (e.column == p.block.column && e.row == p.block.row &&
                 e.columns == p.block.columns && e.rows == p.block.rows) {
-                StampCells(p);
-                if (listener) Flag(slot);
+                if (listener) {
+                    StampCells(p);
+                    Flag(slot);
+                } else {
+                    MeetListeners(slot, spheres, body, p);
+                }
                 return;
             }
         }
-        Replace(slot, sphere, listener, body, active, p);
+        Replace(slot, spheres, listener, body, active, p);
     }
 
     /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
@@ -121,11 +134,15 @@ class BroadphaseGrid {
         Block block;
         Where where = Where::Nowhere;
         bool listener = false;
-        static constexpr size_t kInline = 5;
+        /// Blocks of up to 2 x 2 cells, nearly all of them, keep their cells inline.
+        static constexpr size_t kInline = 4;
         uint32_t spill = 0;
         std::array<uint32_t, kInline> cells{};
         /// A listener's wanted hits of the last step, in `lastResults_`.
         uint32_t resultAt = 0, resultCount = 0;
+        /// The `FindPairs` whose changes last included this slot: a resting listener keeps
+        /// its pair with a volume only while that volume has not changed.
+        uint32_t changed = 0;
     };
     /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
     /// a listener passes over its own snake without reading where each part is.
@@ -158,10 +175,17 @@ class BroadphaseGrid {
     /// Makes room for slots up to `slot`.
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
-    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
+    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere* spheres, bool listener,
                                    uint32_t body, bool active, Placement& p);
-    /// `tell`: flag the listeners in the cells it leaves.
+    /// `tell`: flag the listeners in the cells a listener leaves (a passive volume's pairs
+    /// end through its change stamp).
     void Remove(uint32_t slot, Placement& p, bool tell = true);
+    /// A passive volume that changed, in its cells now: notes its overlaps with the listeners
+    /// there, for those of them that rest this step.
+    void MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body, const Placement& p);
+    /// Sorts the notes of `MeetListeners`, keeps those whose listener rests and whose pair
+    /// still stands and is wanted, and lists their listeners in `metListeners_`.
+    void SettleMeetings(const VolumeView& volumes);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
@@ -203,7 +227,14 @@ class BroadphaseGrid {
     std::vector<uint32_t> lookList_;
     /// Listeners that had pairs at the last step, ascending, and those of this step.
     std::vector<uint32_t> withResults_, nextWithResults_;
-    std::vector<uint32_t> visit_;
+    std::vector<uint32_t> visit_, visitMore_;
+    /// Overlaps found by passive volumes as they changed, as (listener << 32 | passive), for
+    /// the listeners that rest; `metAt_` walks them along with the listeners. Noted only by a
+    /// grid that finds pairs (not one being filled, whose pairs come from the old grid).
+    std::vector<uint64_t> met_;
+    std::vector<uint32_t> metListeners_;
+    size_t metAt_ = 0;
+    bool noting_ = false;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };
