@@ -16,14 +16,43 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kIndexMask = kListener - 1;
 
+/// A box in cell units, as grid_extent::Of takes it before flooring.
+struct Box {
+    double x0, x1, z0, z1;
+};
+
+Box BoxOf(const Sphere& s, double inverseCell) {
+    const double cx = double(s.x) * inverseCell, cz = double(s.z) * inverseCell;
+    const double reach = (double(s.radius) + grid_extent::kBoxMargin) * inverseCell;
+    return {cx - reach, cx + reach, cz - reach, cz + reach};
+}
+
+/// The eighths of cell (column, row) that a box covers, bit 8 * r + c for the eighth in row r
+/// and column c. Two boxes that meet share the eighth of their intersection's lower corner
+/// (the same monotonic rounding of the same values on both sides), so masks without a common
+/// bit rule the pair out in this cell.
+uint64_t NearMask(const Box& b, int32_t column, int32_t row) {
+    const auto eighth = [](double t) {
+        t *= 8;
+        return t > 0 ? (t < 7 ? int(t) : 7) : 0;  // NaN gives 0, and its sphere meets nothing
+    };
+    const int c0 = eighth(b.x0 - column), c1 = eighth(b.x1 - column);
+    const int r0 = eighth(b.z0 - row), r1 = eighth(b.z1 - row);
+    const uint64_t columns = (0xFFu >> (7 - c1)) & (0xFFu << c0);
+    const uint64_t rows = (0x0101010101010101ull >> (8 * (7 - r1))) & (~uint64_t(0) << (8 * r0));
+    return columns * rows;
+}
+
 }  // namespace
 
 void BroadphaseGrid::Reset(float cellSize) {
     cellSize_ = cellSize;
     inverseCell_ = 1.0 / double(cellSize);
     table_.Clear();
-    for (Cell& cell : cells_)
+    for (Cell& cell : cells_) {
         cell.members.clear();
+        cell.near.clear();
+    }
     for (CellMark& mark : marks_)
         mark = CellMark{};
     freeCells_.clear();
@@ -68,7 +97,6 @@ void BroadphaseGrid::Grow(uint32_t slot) {
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener, uint32_t body,
                              bool active, Placement& p) {
-    // Remove() tells the listeners in the old cells that a listener left.
     Remove(slot, p);
     p.changed = step_;
     if (!active) return;
@@ -83,10 +111,7 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    if (listener)
-        StampCells(p);
-    else
-        MeetListeners(slot, spheres, body, p);
+    MeetListeners(slot, spheres, body, p);
 }
 
 void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body,
@@ -95,6 +120,9 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
     const uint32_t* ids = CellsOf(p);
     const Sphere& self = spheres[slot];
     const double sx = self.x, sy = self.y, sz = self.z, sr = self.radius;
+    const Box box = BoxOf(self, inverseCell_);
+    // A listener meets only the listeners below itself.
+    const uint32_t below = p.listener ? slot : kIndexMask + 1;
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t own = body != 0 ? body : ~uint64_t(0);
     for (uint32_t r = 0; r < p.block.rows; ++r) {
@@ -104,10 +132,16 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
             if (listeners == 0) continue;
             // The cell of the intersection's lower corner, as in Look.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
-            const Member* members = cells_[id].members.data();
+            const Cell& cell = cells_[id];
+            const Member* members = cell.members.data();
+            const uint64_t* near = cell.near.data();
+            const uint64_t mine = NearMask(box, cell.column, cell.row);
             for (uint32_t m = 0; m < listeners; ++m) {
-                if (members[m].body == own || (members[m].tag & needed) != needed) continue;
                 const uint32_t q = members[m].tag & kIndexMask;
+                if (q >= below) break;
+                if ((near[m] & mine) == 0) continue;
+                if (members[m].body == own || (members[m].tag & needed) != needed) continue;
+                if (lookStamp_[q] == step_) continue;  // it looks itself
                 const Sphere& e = spheres[q];
                 const double dx = e.x - sx, dy = e.y - sy, dz = e.z - sz;
                 const double reach = sr + e.radius;
@@ -134,7 +168,8 @@ void BroadphaseGrid::SettleMeetings(const VolumeView& v) {
         const uint32_t q = uint32_t(entry >> 32), o = uint32_t(entry);
         if (!listening_[q] || lookStamp_[q] == step_) continue;
         const Placement& po = placements_[o];
-        if (po.where != Where::Cells || po.listener) continue;
+        // A listener finds those above itself when it looks.
+        if (po.where != Where::Cells || (po.listener && q > o)) continue;
         const Sphere &a = v.spheres[q], &b = v.spheres[o];
         if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
         if (!PairWanted(v, q, o)) continue;
@@ -142,20 +177,6 @@ void BroadphaseGrid::SettleMeetings(const VolumeView& v) {
         if (metListeners_.empty() || metListeners_.back() != q) metListeners_.push_back(q);
     }
     met_.resize(kept);
-}
-
-void BroadphaseGrid::StampCells(const Placement& p) {
-    const uint32_t* ids = CellsOf(p);
-    const uint32_t count = p.block.Count();
-    for (uint32_t k = 0; k < count; ++k) {
-        CellMark& mark = marks_[ids[k]];
-        if (mark.touched == step_) continue;
-        mark.touched = step_;
-        if (mark.listeners == 0) continue;
-        const Member* members = cells_[ids[k]].members.data();
-        for (uint32_t m = 0; m < mark.listeners; ++m)
-            Flag(members[m].tag & kIndexMask);
-    }
 }
 
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
@@ -193,7 +214,10 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
             }
             const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
             if (p.listener) {
-                cells_[id].members.insert(ListenerAt(id, slot), tag);
+                const auto at = ListenerAt(id, slot);
+                cells_[id].near.insert(cells_[id].near.begin() + (at - cells_[id].members.begin()),
+                                       ~uint64_t(0));
+                cells_[id].members.insert(at, tag);
                 ++marks_[id].listeners;
             } else {
                 cells_[id].members.push_back(tag);
@@ -223,18 +247,19 @@ std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_
     return base + ((base->tag & kIndexMask) < slot ? 1 : 0);
 }
 
-void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
+void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
-        if (tell && p.listener) StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
             Cell& cell = cells_[ids[k]];
             std::vector<Member>& members = cell.members;
             if (p.listener) {
-                members.erase(ListenerAt(ids[k], slot));
+                const auto at = ListenerAt(ids[k], slot);
+                cell.near.erase(cell.near.begin() + (at - members.begin()));
+                members.erase(at);
                 --marks_[ids[k]].listeners;
             } else {
                 for (size_t m = marks_[ids[k]].listeners; m < members.size(); ++m) {
@@ -353,6 +378,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
+    const Box box = BoxOf(self, inverseCell_);
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
@@ -373,6 +399,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
                 ++at;
             cell.cursor = at;
             cell.cursorStep = step_;
+            cell.near[at] = NearMask(box, cell.column, cell.row);
             const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
             // first is tested, so their loads overlap instead of following one another.
@@ -466,7 +493,7 @@ size_t BroadphaseGrid::MemoryBytes() const {
             sizeof(uint32_t) +
         met_.capacity() * sizeof(uint64_t) + spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
-        bytes += cell.members.capacity() * sizeof(Member);
+        bytes += cell.members.capacity() * sizeof(Member) + cell.near.capacity() * sizeof(uint64_t);
     for (const auto& list : spill_)
         bytes += list.capacity() * sizeof(uint32_t);
     return bytes;

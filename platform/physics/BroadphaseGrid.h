@@ -19,10 +19,12 @@ namespace platform {
 /// that lies still and snake segments creeping inside their cells are never re-hashed. Only
 /// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
-/// A listener that changed looks again; one that rests keeps its pairs. A passive volume
-/// that changed (a snake's segment streaming past food) tests itself against the listeners of
-/// its cells as it is placed, and hands what it hits to the resting ones, which drop their
-/// old pairs with it: food lying among moving segments never walks its cells again.
+/// A listener that changed looks again; one that rests keeps its pairs. A volume that changed
+/// (a snake's segment streaming past food, a head, a sensor) tests itself against the
+/// listeners of its cells as it is placed, and hands what it hits to the resting ones, which
+/// drop their old pairs with it: food lying among moving snakes never walks its cells again.
+/// Each listener keeps, per cell, which eighths of the cell its box covers, so that a volume
+/// passing a crowded cell tests only the listeners near it.
 ///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
@@ -44,8 +46,7 @@ class BroadphaseGrid {
     /// Brings one slot in line with its volume (`spheres[slot]`, the world's spheres by slot):
     /// the cells its box covers now, none when it is inactive, or the oversized list. Inline,
     /// as every volume that moved comes here: the usual case, a volume that stays in its block,
-    /// costs a box and the stamps on its cells (a listener), or the tests against the listeners
-    /// there (a passive volume).
+    /// costs a box and the tests against the listeners there that lie near it.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere* spheres, bool listener,
                                        uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]
@@ -57,12 +58,8 @@ class BroadphaseGrid {
             const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
             if (e.column == p.block.column && e.row == p.block.row &&
                 e.columns == p.block.columns && e.rows == p.block.rows) {
-                if (listener) {
-                    StampCells(p);
-                    Flag(slot);
-                } else {
-                    MeetListeners(slot, spheres, body, p);
-                }
+                if (listener) Flag(slot);
+                MeetListeners(slot, spheres, body, p);
                 return;
             }
         }
@@ -80,7 +77,7 @@ class BroadphaseGrid {
     /// Takes a hidden volume out of its cells. The listeners there are not told: nothing they
     /// found changes, as no test found the hidden volume since it was hidden.
     void Leave(uint32_t slot) {
-        if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
+        if (slot < placements_.size()) Remove(slot, placements_[slot]);
     }
 
     /// A hint that `slot` will be updated soon. Changes nothing.
@@ -155,6 +152,9 @@ class BroadphaseGrid {
     struct Cell {
         int32_t column = 0, row = 0;
         std::vector<Member> members;
+        /// Per listener (in the members' order), the eighths of the cell its box covered when
+        /// it last looked, as an 8 x 8 bit mask (see NearMask); all bits until then.
+        std::vector<uint64_t> near;
         /// Where the last listener to look here this step sits among the members, so that the
         /// next one (listeners look in slot order) finds itself by stepping on from there.
         uint32_t cursor = 0, cursorStep = 0;
@@ -167,8 +167,6 @@ class BroadphaseGrid {
     /// What every change of a member reads of its cell, kept apart from the cells (8 bytes
     /// each, 8 to a cache line) so that a crowd of moving volumes does not load every cell.
     struct CellMark {
-        /// The last `FindPairs` in which a member came, went, moved or changed.
-        uint32_t touched = 0;
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
     };
@@ -177,11 +175,12 @@ class BroadphaseGrid {
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere* spheres, bool listener,
                                    uint32_t body, bool active, Placement& p);
-    /// `tell`: flag the listeners in the cells a listener leaves (a passive volume's pairs
-    /// end through its change stamp).
-    void Remove(uint32_t slot, Placement& p, bool tell = true);
-    /// A passive volume that changed, in its cells now: notes its overlaps with the listeners
-    /// there, for those of them that rest this step.
+    /// The listeners in the cells it leaves are not told: their pairs with it end through its
+    /// change stamp.
+    void Remove(uint32_t slot, Placement& p);
+    /// A volume that changed, in its cells now: notes its overlaps with the listeners there
+    /// (below itself, for a listener, which finds those above itself when it looks), for
+    /// those of them that rest this step.
     void MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body, const Placement& p);
     /// Sorts the notes of `MeetListeners`, keeps those whose listener rests and whose pair
     /// still stands and is wanted, and lists their listeners in `metListeners_`.
@@ -190,7 +189,6 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
-    void StampCells(const Placement& p);
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;
