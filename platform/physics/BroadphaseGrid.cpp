@@ -31,7 +31,7 @@ Box BoxOf(const Sphere& s, double inverseCell) {
 /// and column c. Two boxes that meet share the eighth of their intersection's lower corner
 /// (the same monotonic rounding of the same values on both sides), so masks without a common
 /// bit rule the pair out in this cell.
-uint64_t NearMask(const Box& b, int32_t column, int32_t row) {
+[[gnu::always_inline]] inline uint64_t NearMask(const Box& b, int32_t column, int32_t row) {
     const auto eighth = [](double t) {
         t *= 8;
         return t > 0 ? (t < 7 ? int(t) : 7) : 0;  // NaN gives 0, and its sphere meets nothing
@@ -111,7 +111,7 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    MeetListeners(slot, spheres, body, p);
+    if (!listener) MeetListeners(slot, spheres, body, p);
 }
 
 void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body,
@@ -121,8 +121,6 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
     const Sphere& self = spheres[slot];
     const double sx = self.x, sy = self.y, sz = self.z, sr = self.radius;
     const Box box = BoxOf(self, inverseCell_);
-    // A listener meets only the listeners below itself.
-    const uint32_t below = p.listener ? slot : kIndexMask + 1;
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t own = body != 0 ? body : ~uint64_t(0);
     for (uint32_t r = 0; r < p.block.rows; ++r) {
@@ -137,9 +135,8 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
             const uint64_t* near = cell.near.data();
             const uint64_t mine = NearMask(box, cell.column, cell.row);
             for (uint32_t m = 0; m < listeners; ++m) {
-                const uint32_t q = members[m].tag & kIndexMask;
-                if (q >= below) break;
                 if ((near[m] & mine) == 0) continue;
+                const uint32_t q = members[m].tag & kIndexMask;
                 if (members[m].body == own || (members[m].tag & needed) != needed) continue;
                 if (lookStamp_[q] == step_) continue;  // it looks itself
                 const Sphere& e = spheres[q];
@@ -168,8 +165,7 @@ void BroadphaseGrid::SettleMeetings(const VolumeView& v) {
         const uint32_t q = uint32_t(entry >> 32), o = uint32_t(entry);
         if (!listening_[q] || lookStamp_[q] == step_) continue;
         const Placement& po = placements_[o];
-        // A listener finds those above itself when it looks.
-        if (po.where != Where::Cells || (po.listener && q > o)) continue;
+        if (po.where != Where::Cells || po.listener) continue;  // a listener looks itself
         const Sphere &a = v.spheres[q], &b = v.spheres[o];
         if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
         if (!PairWanted(v, q, o)) continue;
@@ -379,6 +375,8 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
     const Box box = BoxOf(self, inverseCell_);
+    constexpr size_t kPrefetchFromSlots = 32768;
+    const bool prefetch = v.spheres.size() >= kPrefetchFromSlots;
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
@@ -394,17 +392,43 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
             // Listeners look in slot order: this one sits at or after the last one's place.
-            uint32_t at = cell.cursorStep == step_ ? cell.cursor : 0;
+            const bool again = cell.cursorStep == step_;
+            uint32_t at = again ? cell.cursor : 0;
+            const uint32_t lookedBelow = again ? cell.looked : 0;
             while ((cell.members[at].tag & kIndexMask) != q)
                 ++at;
             cell.cursor = at;
             cell.cursorStep = step_;
-            cell.near[at] = NearMask(box, cell.column, cell.row);
+            cell.looked = lookedBelow + 1;
+            const uint64_t mine = NearMask(box, cell.column, cell.row);
+            cell.near[at] = mine;
+            if (at > lookedBelow) {
+                // Some listeners below rest: their pairs with this one, which changed, are
+                // this one's to find. Their masks are exact, as they have not moved since
+                // they last looked.
+                const Member* members = cell.members.data();
+                const uint64_t* near = cell.near.data();
+                for (uint32_t m = 0; m < at; ++m) {
+                    if ((near[m] & mine) == 0) continue;
+                    const uint32_t tag = members[m].tag;
+                    const uint32_t o = tag & kIndexMask;
+                    if (lookStamp_[o] == step_ || members[m].body == body ||
+                        (tag & needed) != needed)
+                        continue;
+                    const Sphere& e = spheres[o];
+                    const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+                    const double reach = qr + e.radius;
+                    *out = o;
+                    out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
+                }
+            }
             const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
-            // first is tested, so their loads overlap instead of following one another.
-            for (auto m = first; m != end; ++m)
-                __builtin_prefetch(&spheres[m->tag & kIndexMask]);
+            // first is tested, so their loads overlap instead of following one another. Not
+            // worth it while all spheres fit in the nearer caches.
+            if (prefetch)
+                for (auto m = first; m != end; ++m)
+                    __builtin_prefetch(&spheres[m->tag & kIndexMask]);
             for (auto m = first; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
                 if (m->body == body) continue;

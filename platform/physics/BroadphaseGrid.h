@@ -19,10 +19,11 @@ namespace platform {
 /// that lies still and snake segments creeping inside their cells are never re-hashed. Only
 /// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
-/// A listener that changed looks again; one that rests keeps its pairs. A volume that changed
-/// (a snake's segment streaming past food, a head, a sensor) tests itself against the
-/// listeners of its cells as it is placed, and hands what it hits to the resting ones, which
-/// drop their old pairs with it: food lying among moving snakes never walks its cells again.
+/// A listener that changed looks again, also at the resting listeners below itself; one that
+/// rests keeps its pairs, less those with volumes that changed. A passive volume that changed
+/// (a snake's segment streaming past food) tests itself against the listeners of its cells as
+/// it is placed, and hands what it hits to the resting ones: food lying among moving snakes
+/// never walks its cells again.
 /// Each listener keeps, per cell, which eighths of the cell its box covers, so that a volume
 /// passing a crowded cell tests only the listeners near it.
 ///
@@ -58,8 +59,10 @@ class BroadphaseGrid {
             const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
             if (e.column == p.block.column && e.row == p.block.row &&
                 e.columns == p.block.columns && e.rows == p.block.rows) {
-                if (listener) Flag(slot);
-                MeetListeners(slot, spheres, body, p);
+                if (listener)
+                    Flag(slot);
+                else
+                    MeetListeners(slot, spheres, body, p);
                 return;
             }
         }
@@ -158,6 +161,8 @@ class BroadphaseGrid {
         /// Where the last listener to look here this step sits among the members, so that the
         /// next one (listeners look in slot order) finds itself by stepping on from there.
         uint32_t cursor = 0, cursorStep = 0;
+        /// How many listeners looked here this step so far (all below the cursor).
+        uint32_t looked = 0;
     };
 
     const uint32_t* CellsOf(const Placement& p) const;
@@ -178,9 +183,8 @@ class BroadphaseGrid {
     /// The listeners in the cells it leaves are not told: their pairs with it end through its
     /// change stamp.
     void Remove(uint32_t slot, Placement& p);
-    /// A volume that changed, in its cells now: notes its overlaps with the listeners there
-    /// (below itself, for a listener, which finds those above itself when it looks), for
-    /// those of them that rest this step.
+    /// A passive volume that changed, in its cells now: notes its overlaps with the listeners
+    /// there, for those of them that rest this step.
     void MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body, const Placement& p);
     /// Sorts the notes of `MeetListeners`, keeps those whose listener rests and whose pair
     /// still stands and is wanted, and lists their listeners in `metListeners_`.
