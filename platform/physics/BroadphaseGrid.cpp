@@ -126,14 +126,16 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             const uint32_t id = *ids++;
-            const uint32_t listeners = marks_[id].listeners;
-            if (listeners == 0) continue;
+            const CellMark& mark = marks_[id];
+            const uint64_t mine =
+                NearMask(box, p.block.column + int32_t(c), p.block.row + int32_t(r));
+            if ((mark.near & mine) == 0) continue;  // no listener, or none near
+            const uint32_t listeners = mark.listeners;
             // The cell of the intersection's lower corner, as in Look.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
             const Cell& cell = cells_[id];
             const Member* members = cell.members.data();
             const uint64_t* near = cell.near.data();
-            const uint64_t mine = NearMask(box, cell.column, cell.row);
             for (uint32_t m = 0; m < listeners; ++m) {
                 if ((near[m] & mine) == 0) continue;
                 const uint32_t q = members[m].tag & kIndexMask;
@@ -215,6 +217,7 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
                                        ~uint64_t(0));
                 cells_[id].members.insert(at, tag);
                 ++marks_[id].listeners;
+                marks_[id].near = ~uint64_t(0);
             } else {
                 cells_[id].members.push_back(tag);
             }
@@ -402,6 +405,15 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             cell.looked = lookedBelow + 1;
             const uint64_t mine = NearMask(box, cell.column, cell.row);
             cell.near[at] = mine;
+            {
+                // The cell's cover again, from masks as fresh as this step has them: the last
+                // listener to look here leaves it exact but for those about to look.
+                const uint32_t listeners = marks_[id].listeners;
+                uint64_t cover = 0;
+                for (uint32_t m = 0; m < listeners; ++m)
+                    cover |= cell.near[m];
+                marks_[id].near = cover;
+            }
             if (at > lookedBelow) {
                 // Some listeners below rest: their pairs with this one, which changed, are
                 // this one's to find. Their masks are exact, as they have not moved since

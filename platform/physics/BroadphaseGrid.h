@@ -169,9 +169,12 @@ class BroadphaseGrid {
     uint32_t* CellsOf(Placement& p);
     /// Where `slot` is (or would go) among the cell's listeners.
     std::vector<Member>::iterator ListenerAt(uint32_t cell, uint32_t slot);
-    /// What every change of a member reads of its cell, kept apart from the cells (8 bytes
-    /// each, 8 to a cache line) so that a crowd of moving volumes does not load every cell.
+    /// What every change of a member reads of its cell, kept apart from the cells (16 bytes
+    /// each, 4 to a cache line) so that a crowd of moving volumes does not load every cell.
     struct CellMark {
+        /// Covers the near masks of all the cell's listeners (it may cover more): a passive
+        /// volume whose own mask misses it meets nobody there, and reads no more of the cell.
+        uint64_t near = 0;
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
     };
