@@ -96,7 +96,7 @@ void BroadphaseGrid::Grow(uint32_t slot) {
 }
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener, uint32_t body,
-                             bool active, Placement& p) {
+                             bool active, bool meet, Placement& p) {
     Remove(slot, p);
     p.changed = step_;
     if (!active) return;
@@ -111,7 +111,24 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    if (!listener) MeetListeners(slot, spheres, body, p);
+    if (listener) return;
+    if (meet)
+        MeetListeners(slot, spheres, body, p);
+    else
+        StampCells(p);
+}
+
+void BroadphaseGrid::StampCells(const Placement& p) {
+    const uint32_t* ids = CellsOf(p);
+    const uint32_t count = p.block.Count();
+    for (uint32_t k = 0; k < count; ++k) {
+        CellMark& mark = marks_[ids[k]];
+        if (mark.stamped == step_) continue;
+        mark.stamped = step_;
+        const Member* members = cells_[ids[k]].members.data();
+        for (uint32_t m = 0; m < mark.listeners; ++m)
+            Flag(members[m].tag & kIndexMask);
+    }
 }
 
 void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body,
@@ -126,10 +143,11 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             const uint32_t id = *ids++;
-            const CellMark& mark = marks_[id];
+            CellMark& mark = marks_[id];
             const uint64_t mine =
                 NearMask(box, p.block.column + int32_t(c), p.block.row + int32_t(r));
             if ((mark.near & mine) == 0) continue;  // no listener, or none near
+            uint64_t cover = 0;
             const uint32_t listeners = mark.listeners;
             // The cell of the intersection's lower corner, as in Look.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
@@ -137,6 +155,7 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
             const Member* members = cell.members.data();
             const uint64_t* near = cell.near.data();
             for (uint32_t m = 0; m < listeners; ++m) {
+                cover |= near[m];
                 if ((near[m] & mine) == 0) continue;
                 const uint32_t q = members[m].tag & kIndexMask;
                 if (members[m].body == own || (members[m].tag & needed) != needed) continue;
@@ -147,6 +166,9 @@ void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_
                 if (dx * dx + dy * dy + dz * dz < reach * reach)
                     met_.push_back((uint64_t(q) << 32) | slot);
             }
+            // The resting listeners' masks are exact, and those that moved will add theirs
+            // when they look.
+            mark.near = cover;
         }
     }
 }
@@ -340,14 +362,16 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
-        // Kept pairs, less those with volumes hidden since (see Hide) and with passive volumes
-        // that changed (a listener that changed made this one look), merged in order with the
-        // meetings of the latter.
+        // Kept pairs, less those with volumes hidden since (see Hide), with volumes that
+        // changed and with listeners that look (which find the pair themselves), merged in
+        // order with the meetings of passive volumes that changed.
         const Sphere* spheres = v.spheres.data();
         size_t m = metAt_;
         for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
             const uint32_t o = lastResults_[i];
-            if (std::isnan(spheres[o].x) || placements_[o].changed == step_) continue;
+            if (std::isnan(spheres[o].x) || placements_[o].changed == step_ ||
+                lookStamp_[o] == step_)
+                continue;
             for (; m < metEnd && uint32_t(met_[m]) < o; ++m)
                 results_.push_back(uint32_t(met_[m]));
             results_.push_back(o);
@@ -405,19 +429,12 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             cell.looked = lookedBelow + 1;
             const uint64_t mine = NearMask(box, cell.column, cell.row);
             cell.near[at] = mine;
-            {
-                // The cell's cover again, from masks as fresh as this step has them: the last
-                // listener to look here leaves it exact but for those about to look.
-                const uint32_t listeners = marks_[id].listeners;
-                uint64_t cover = 0;
-                for (uint32_t m = 0; m < listeners; ++m)
-                    cover |= cell.near[m];
-                marks_[id].near = cover;
-            }
+            // Never less than the masks; the next segment to meet listeners here narrows it.
+            marks_[id].near |= mine;
             if (at > lookedBelow) {
-                // Some listeners below rest: their pairs with this one, which changed, are
-                // this one's to find. Their masks are exact, as they have not moved since
-                // they last looked.
+                // Some listeners below rest: their pairs with this one, which looks, are this
+                // one's to find (they drop it from the pairs they keep). Their masks are exact, as
+                // they have not moved since they last looked.
                 const Member* members = cell.members.data();
                 const uint64_t* near = cell.near.data();
                 for (uint32_t m = 0; m < at; ++m) {

@@ -21,9 +21,10 @@ namespace platform {
 ///
 /// A listener that changed looks again, also at the resting listeners below itself; one that
 /// rests keeps its pairs, less those with volumes that changed. A passive volume that changed
-/// (a snake's segment streaming past food) tests itself against the listeners of its cells as
-/// it is placed, and hands what it hits to the resting ones: food lying among moving snakes
-/// never walks its cells again.
+/// either stamps its cells, which makes their listeners look, or, placed in a run (a snake's
+/// segments streaming past food), tests itself against the listeners of its cells and hands
+/// what it hits to the resting ones: food lying among moving snakes then never walks its cells
+/// again.
 /// Each listener keeps, per cell, which eighths of the cell its box covers, so that a volume
 /// passing a crowded cell tests only the listeners near it.
 ///
@@ -47,9 +48,11 @@ class BroadphaseGrid {
     /// Brings one slot in line with its volume (`spheres[slot]`, the world's spheres by slot):
     /// the cells its box covers now, none when it is inactive, or the oversized list. Inline,
     /// as every volume that moved comes here: the usual case, a volume that stays in its block,
-    /// costs a box and the tests against the listeners there that lie near it.
+    /// costs a box and, for a passive volume, either the tests against the listeners there
+    /// that lie near it (`meet`: for runs of volumes that share their cells, whose listeners
+    /// are then at hand), or stamps that make those listeners look again.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere* spheres, bool listener,
-                                       uint32_t body, bool active) {
+                                       uint32_t body, bool active, bool meet = false) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         Placement& p = placements_[slot];
@@ -61,12 +64,14 @@ class BroadphaseGrid {
                 e.columns == p.block.columns && e.rows == p.block.rows) {
                 if (listener)
                     Flag(slot);
-                else
+                else if (meet)
                     MeetListeners(slot, spheres, body, p);
+                else
+                    StampCells(p);
                 return;
             }
         }
-        Replace(slot, spheres, listener, body, active, p);
+        Replace(slot, spheres, listener, body, active, meet, p);
     }
 
     /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
@@ -177,12 +182,16 @@ class BroadphaseGrid {
         uint64_t near = 0;
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
+        /// The last `FindPairs` whose changes stamped the cell (see StampCells).
+        uint32_t stamped = 0;
     };
     /// Makes room for slots up to `slot`.
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere* spheres, bool listener,
-                                   uint32_t body, bool active, Placement& p);
+                                   uint32_t body, bool active, bool meet, Placement& p);
+    /// Flags the listeners in the cells of a passive volume that changed, once a step a cell.
+    void StampCells(const Placement& p);
     /// The listeners in the cells it leaves are not told: their pairs with it end through its
     /// change stamp.
     void Remove(uint32_t slot, Placement& p);
