@@ -66,8 +66,6 @@ void BroadphaseGrid::Reset(float cellSize) {
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
-    met_.clear();
-    noting_ = false;
     ++step_;  // no stamp from before reads as this step's
     std::fill(listening_.begin(), listening_.end(), 0);
     listenerCount_ = 0;
@@ -96,7 +94,7 @@ void BroadphaseGrid::Grow(uint32_t slot) {
 }
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener, uint32_t body,
-                             bool active, bool meet, Placement& p) {
+                             bool active, Placement& p) {
     Remove(slot, p);
     p.changed = step_;
     if (!active) return;
@@ -111,11 +109,7 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    if (listener) return;
-    if (meet)
-        MeetListeners(slot, spheres, body, p);
-    else
-        StampCells(p);
+    if (!listener) StampCells(p);
 }
 
 void BroadphaseGrid::StampCells(const Placement& p) {
@@ -129,74 +123,6 @@ void BroadphaseGrid::StampCells(const Placement& p) {
         for (uint32_t m = 0; m < mark.listeners; ++m)
             Flag(members[m].tag & kIndexMask);
     }
-}
-
-void BroadphaseGrid::MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body,
-                                   const Placement& p) {
-    if (!noting_) return;
-    const uint32_t* ids = CellsOf(p);
-    const Sphere& self = spheres[slot];
-    const double sx = self.x, sy = self.y, sz = self.z, sr = self.radius;
-    const Box box = BoxOf(self, inverseCell_);
-    // Body 0 is no body: the value below can never match a member's.
-    const uint64_t own = body != 0 ? body : ~uint64_t(0);
-    for (uint32_t r = 0; r < p.block.rows; ++r) {
-        for (uint32_t c = 0; c < p.block.columns; ++c) {
-            const uint32_t id = *ids++;
-            CellMark& mark = marks_[id];
-            const uint64_t mine =
-                NearMask(box, p.block.column + int32_t(c), p.block.row + int32_t(r));
-            if ((mark.near & mine) == 0) continue;  // no listener, or none near
-            uint64_t cover = 0;
-            const uint32_t listeners = mark.listeners;
-            // The cell of the intersection's lower corner, as in Look.
-            const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
-            const Cell& cell = cells_[id];
-            const Member* members = cell.members.data();
-            const uint64_t* near = cell.near.data();
-            for (uint32_t m = 0; m < listeners; ++m) {
-                cover |= near[m];
-                if ((near[m] & mine) == 0) continue;
-                const uint32_t q = members[m].tag & kIndexMask;
-                if (members[m].body == own || (members[m].tag & needed) != needed) continue;
-                if (lookStamp_[q] == step_) continue;  // it looks itself
-                const Sphere& e = spheres[q];
-                const double dx = e.x - sx, dy = e.y - sy, dz = e.z - sz;
-                const double reach = sr + e.radius;
-                if (dx * dx + dy * dy + dz * dz < reach * reach)
-                    met_.push_back((uint64_t(q) << 32) | slot);
-            }
-            // The resting listeners' masks are exact, and those that moved will add theirs
-            // when they look.
-            mark.near = cover;
-        }
-    }
-}
-
-void BroadphaseGrid::SettleMeetings(const VolumeView& v) {
-    metListeners_.clear();
-    metAt_ = 0;
-    if (met_.empty()) return;
-    // A volume placed twice in a step notes its meetings twice, or notes some that its later
-    // place undid: each is checked again against the final state. A listener that looks
-    // finds the pair itself.
-    std::sort(met_.begin(), met_.end());
-    size_t kept = 0;
-    uint64_t last = ~uint64_t(0);
-    for (const uint64_t entry : met_) {
-        if (entry == last) continue;
-        last = entry;
-        const uint32_t q = uint32_t(entry >> 32), o = uint32_t(entry);
-        if (!listening_[q] || lookStamp_[q] == step_) continue;
-        const Placement& po = placements_[o];
-        if (po.where != Where::Cells || po.listener) continue;  // a listener looks itself
-        const Sphere &a = v.spheres[q], &b = v.spheres[o];
-        if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
-        if (!PairWanted(v, q, o)) continue;
-        met_[kept++] = entry;
-        if (metListeners_.empty() || metListeners_.back() != q) metListeners_.push_back(q);
-    }
-    met_.resize(kept);
 }
 
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
@@ -239,7 +165,6 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
                                        ~uint64_t(0));
                 cells_[id].members.insert(at, tag);
                 ++marks_[id].listeners;
-                marks_[id].near = ~uint64_t(0);
             } else {
                 cells_[id].members.push_back(tag);
             }
@@ -306,7 +231,6 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
-    SettleMeetings(v);
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -328,18 +252,10 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
         visit_.clear();
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
                        std::back_inserter(visit_));
-        if (!metListeners_.empty()) {
-            visitMore_.clear();
-            std::set_union(visit_.begin(), visit_.end(), metListeners_.begin(), metListeners_.end(),
-                           std::back_inserter(visitMore_));
-            visit_.swap(visitMore_);
-        }
         for (const uint32_t q : visit_)
             if (listening_[q]) FindFromListener(v, q, ordered, unordered);
     }
     FindOversizedPairs(v, unordered);
-    met_.clear();
-    noting_ = true;
     lookList_.clear();
     withResults_.swap(nextWithResults_);
     nextWithResults_.clear();
@@ -353,33 +269,21 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& unordered) {
     Placement& p = placements_[q];
     const size_t at = results_.size();
-    // This listener's meetings with passive volumes that changed (none where it looks).
-    while (metAt_ < met_.size() && uint32_t(met_[metAt_] >> 32) < q)
-        ++metAt_;
-    size_t metEnd = metAt_;
-    while (metEnd < met_.size() && uint32_t(met_[metEnd] >> 32) == q)
-        ++metEnd;
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
         // Kept pairs, less those with volumes hidden since (see Hide), with volumes that
-        // changed and with listeners that look (which find the pair themselves), merged in
-        // order with the meetings of passive volumes that changed.
+        // changed (a passive one that is still near stamped this one's cells) and with
+        // listeners that look (which find the pair themselves).
         const Sphere* spheres = v.spheres.data();
-        size_t m = metAt_;
         for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
             const uint32_t o = lastResults_[i];
             if (std::isnan(spheres[o].x) || placements_[o].changed == step_ ||
                 lookStamp_[o] == step_)
                 continue;
-            for (; m < metEnd && uint32_t(met_[m]) < o; ++m)
-                results_.push_back(uint32_t(met_[m]));
             results_.push_back(o);
         }
-        for (; m < metEnd; ++m)
-            results_.push_back(uint32_t(met_[m]));
     }
-    metAt_ = metEnd;
     p.resultAt = uint32_t(at);
     p.resultCount = uint32_t(results_.size() - at);
     if (p.resultCount != 0) nextWithResults_.push_back(q);
@@ -429,8 +333,6 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             cell.looked = lookedBelow + 1;
             const uint64_t mine = NearMask(box, cell.column, cell.row);
             cell.near[at] = mine;
-            // Never less than the masks; the next segment to meet listeners here narrows it.
-            marks_[id].near |= mine;
             if (at > lookedBelow) {
                 // Some listeners below rest: their pairs with this one, which looks, are this
                 // one's to find (they drop it from the pairs they keep). Their masks are exact, as
@@ -505,8 +407,6 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     // The changes stamped while the volumes came in were all seen by `other`.
     lookList_.clear();
     results_.clear();
-    met_.clear();
-    noting_ = true;
     ++step_;
     return true;
 }
@@ -541,10 +441,9 @@ size_t BroadphaseGrid::MemoryBytes() const {
         marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
         listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
         (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity() +
-         metListeners_.capacity()) *
+        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
             sizeof(uint32_t) +
-        met_.capacity() * sizeof(uint64_t) + spill_.capacity() * sizeof(std::vector<uint32_t>);
+        spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member) + cell.near.capacity() * sizeof(uint64_t);
     for (const auto& list : spill_)

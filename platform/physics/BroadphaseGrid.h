@@ -19,14 +19,11 @@ namespace platform {
 /// that lies still and snake segments creeping inside their cells are never re-hashed. Only
 /// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
-/// A listener that changed looks again, also at the resting listeners below itself; one that
-/// rests keeps its pairs, less those with volumes that changed. A passive volume that changed
-/// either stamps its cells, which makes their listeners look, or, placed in a run (a snake's
-/// segments streaming past food), tests itself against the listeners of its cells and hands
-/// what it hits to the resting ones: food lying among moving snakes then never walks its cells
-/// again.
-/// Each listener keeps, per cell, which eighths of the cell its box covers, so that a volume
-/// passing a crowded cell tests only the listeners near it.
+/// A listener that changed looks again, also at the resting listeners below itself, and makes
+/// none of them look: food near a moving head or sensor keeps its pairs, less those with
+/// volumes that changed. A passive volume that changed stamps its cells, which makes their
+/// listeners look. Each listener keeps, per cell, which eighths of the cell its box covers, so
+/// that a listener looking tests only the resting listeners near it.
 ///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
@@ -48,11 +45,10 @@ class BroadphaseGrid {
     /// Brings one slot in line with its volume (`spheres[slot]`, the world's spheres by slot):
     /// the cells its box covers now, none when it is inactive, or the oversized list. Inline,
     /// as every volume that moved comes here: the usual case, a volume that stays in its block,
-    /// costs a box and, for a passive volume, either the tests against the listeners there
-    /// that lie near it (`meet`: for runs of volumes that share their cells, whose listeners
-    /// are then at hand), or stamps that make those listeners look again.
+    /// costs a box and, for a passive volume, the stamps on its cells that make their
+    /// listeners look again.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere* spheres, bool listener,
-                                       uint32_t body, bool active, bool meet = false) {
+                                       uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         Placement& p = placements_[slot];
@@ -64,14 +60,12 @@ class BroadphaseGrid {
                 e.columns == p.block.columns && e.rows == p.block.rows) {
                 if (listener)
                     Flag(slot);
-                else if (meet)
-                    MeetListeners(slot, spheres, body, p);
                 else
                     StampCells(p);
                 return;
             }
         }
-        Replace(slot, spheres, listener, body, active, meet, p);
+        Replace(slot, spheres, listener, body, active, p);
     }
 
     /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
@@ -174,12 +168,9 @@ class BroadphaseGrid {
     uint32_t* CellsOf(Placement& p);
     /// Where `slot` is (or would go) among the cell's listeners.
     std::vector<Member>::iterator ListenerAt(uint32_t cell, uint32_t slot);
-    /// What every change of a member reads of its cell, kept apart from the cells (16 bytes
-    /// each, 4 to a cache line) so that a crowd of moving volumes does not load every cell.
+    /// What every change of a member reads of its cell, kept apart from the cells (8 bytes
+    /// each, 8 to a cache line) so that a crowd of moving volumes does not load every cell.
     struct CellMark {
-        /// Covers the near masks of all the cell's listeners (it may cover more): a passive
-        /// volume whose own mask misses it meets nobody there, and reads no more of the cell.
-        uint64_t near = 0;
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
         /// The last `FindPairs` whose changes stamped the cell (see StampCells).
@@ -189,18 +180,12 @@ class BroadphaseGrid {
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
     [[gnu::noinline]] void Replace(uint32_t slot, const Sphere* spheres, bool listener,
-                                   uint32_t body, bool active, bool meet, Placement& p);
+                                   uint32_t body, bool active, Placement& p);
     /// Flags the listeners in the cells of a passive volume that changed, once a step a cell.
     void StampCells(const Placement& p);
     /// The listeners in the cells it leaves are not told: their pairs with it end through its
     /// change stamp.
     void Remove(uint32_t slot, Placement& p);
-    /// A passive volume that changed, in its cells now: notes its overlaps with the listeners
-    /// there, for those of them that rest this step.
-    void MeetListeners(uint32_t slot, const Sphere* spheres, uint32_t body, const Placement& p);
-    /// Sorts the notes of `MeetListeners`, keeps those whose listener rests and whose pair
-    /// still stands and is wanted, and lists their listeners in `metListeners_`.
-    void SettleMeetings(const VolumeView& volumes);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
@@ -241,14 +226,7 @@ class BroadphaseGrid {
     std::vector<uint32_t> lookList_;
     /// Listeners that had pairs at the last step, ascending, and those of this step.
     std::vector<uint32_t> withResults_, nextWithResults_;
-    std::vector<uint32_t> visit_, visitMore_;
-    /// Overlaps found by passive volumes as they changed, as (listener << 32 | passive), for
-    /// the listeners that rest; `metAt_` walks them along with the listeners. Noted only by a
-    /// grid that finds pairs (not one being filled, whose pairs come from the old grid).
-    std::vector<uint64_t> met_;
-    std::vector<uint32_t> metListeners_;
-    size_t metAt_ = 0;
-    bool noting_ = false;
+    std::vector<uint32_t> visit_;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };

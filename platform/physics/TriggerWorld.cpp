@@ -47,17 +47,15 @@ uint32_t TriggerWorld::AddSlot() {
     return uint32_t(spheres_.size() - 1);
 }
 
-[[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t slot, bool inRun) {
+[[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t slot) {
     // The grid follows at once, while the slot's data is still in the cache. Before the first
     // step there is no cell edge yet; the first step places every volume.
-    if (cellSize_ > 0) PlaceInGrid(slot, inRun);
+    if (cellSize_ > 0) PlaceInGrid(slot);
 }
 
-[[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot, bool inRun) {
+[[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
-    // A run's volumes meet the listeners of their cells themselves: the cells are at hand
-    // from one volume to the next. One by one, they stamp the cells for the listeners to look.
-    grid_.Update(slot, spheres_.data(), state.listener != 0, state.body, state.Active(), inRun);
+    grid_.Update(slot, spheres_.data(), state.listener != 0, state.body, state.Active());
     if (slot < regridded_) [[unlikely]]
         PlaceInNextGrid(slot);
 }
@@ -200,7 +198,7 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
             continue;
         }
         s = sphere;
-        Touch(slot, /*inRun=*/true);
+        Touch(slot);
     }
     radiusSum_ = sum;
     activeCount_ = active;

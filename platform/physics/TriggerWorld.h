@@ -105,9 +105,8 @@ class TriggerWorld {
     VolumeView View() const;
     float ChooseCellSize() const;
     /// Brings the grid in line with a slot that changed, once the grid has a cell edge.
-    /// `inRun`: one of a run of volumes that mostly share their cells (PlaceRun).
-    void Touch(uint32_t slot, bool inRun = false);
-    void PlaceInGrid(uint32_t slot, bool inRun = false);
+    void Touch(uint32_t slot);
+    void PlaceInGrid(uint32_t slot);
     /// The slot again in the grid being filled, once it has been moved there.
     [[gnu::noinline]] void PlaceInNextGrid(uint32_t slot);
     /// Drops the grid and places every volume in a new one with this edge, at once.

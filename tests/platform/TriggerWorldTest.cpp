@@ -618,8 +618,8 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
 }
 
 TEST_F(TriggerWorldReference, MatchesBruteForceWhilePassiveRunsStreamPastRestingListeners) {
-    // The listeners mostly rest, so they keep their pairs and learn of the passive volumes'
-    // meetings with them; in a second pass new grids fill in meanwhile.
+    // The listeners mostly rest, so they keep their pairs but for those with the passive
+    // volumes that pass; in a second pass new grids fill in meanwhile.
     for (const bool swing : {false, true}) {
         SCOPED_TRACE(swing);
         calm_ = 20;
