@@ -16,43 +16,14 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kIndexMask = kListener - 1;
 
-/// A box in cell units, as grid_extent::Of takes it before flooring.
-struct Box {
-    double x0, x1, z0, z1;
-};
-
-Box BoxOf(const Sphere& s, double inverseCell) {
-    const double cx = double(s.x) * inverseCell, cz = double(s.z) * inverseCell;
-    const double reach = (double(s.radius) + grid_extent::kBoxMargin) * inverseCell;
-    return {cx - reach, cx + reach, cz - reach, cz + reach};
-}
-
-/// The eighths of cell (column, row) that a box covers, bit 8 * r + c for the eighth in row r
-/// and column c. Two boxes that meet share the eighth of their intersection's lower corner
-/// (the same monotonic rounding of the same values on both sides), so masks without a common
-/// bit rule the pair out in this cell.
-[[gnu::always_inline]] inline uint64_t NearMask(const Box& b, int32_t column, int32_t row) {
-    const auto eighth = [](double t) {
-        t *= 8;
-        return t > 0 ? (t < 7 ? int(t) : 7) : 0;  // NaN gives 0, and its sphere meets nothing
-    };
-    const int c0 = eighth(b.x0 - column), c1 = eighth(b.x1 - column);
-    const int r0 = eighth(b.z0 - row), r1 = eighth(b.z1 - row);
-    const uint64_t columns = (0xFFu >> (7 - c1)) & (0xFFu << c0);
-    const uint64_t rows = (0x0101010101010101ull >> (8 * (7 - r1))) & (~uint64_t(0) << (8 * r0));
-    return columns * rows;
-}
-
 }  // namespace
 
 void BroadphaseGrid::Reset(float cellSize) {
     cellSize_ = cellSize;
     inverseCell_ = 1.0 / double(cellSize);
     table_.Clear();
-    for (Cell& cell : cells_) {
+    for (Cell& cell : cells_)
         cell.members.clear();
-        cell.near.clear();
-    }
     for (CellMark& mark : marks_)
         mark = CellMark{};
     freeCells_.clear();
@@ -161,8 +132,6 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
             const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
             if (p.listener) {
                 const auto at = ListenerAt(id, slot);
-                cells_[id].near.insert(cells_[id].near.begin() + (at - cells_[id].members.begin()),
-                                       ~uint64_t(0));
                 cells_[id].members.insert(at, tag);
                 ++marks_[id].listeners;
             } else {
@@ -204,7 +173,6 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
             std::vector<Member>& members = cell.members;
             if (p.listener) {
                 const auto at = ListenerAt(ids[k], slot);
-                cell.near.erase(cell.near.begin() + (at - members.begin()));
                 members.erase(at);
                 --marks_[ids[k]].listeners;
             } else {
@@ -305,7 +273,6 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
-    const Box box = BoxOf(self, inverseCell_);
     constexpr size_t kPrefetchFromSlots = 32768;
     const bool prefetch = v.spheres.size() >= kPrefetchFromSlots;
     size_t hits = 0;
@@ -331,16 +298,11 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             cell.cursor = at;
             cell.cursorStep = step_;
             cell.looked = lookedBelow + 1;
-            const uint64_t mine = NearMask(box, cell.column, cell.row);
-            cell.near[at] = mine;
             if (at > lookedBelow) {
                 // Some listeners below rest: their pairs with this one, which looks, are this
-                // one's to find (they drop it from the pairs they keep). Their masks are exact, as
-                // they have not moved since they last looked.
+                // one's to find (they drop it from the pairs they keep).
                 const Member* members = cell.members.data();
-                const uint64_t* near = cell.near.data();
                 for (uint32_t m = 0; m < at; ++m) {
-                    if ((near[m] & mine) == 0) continue;
                     const uint32_t tag = members[m].tag;
                     const uint32_t o = tag & kIndexMask;
                     if (lookStamp_[o] == step_ || members[m].body == body ||
@@ -445,7 +407,7 @@ size_t BroadphaseGrid::MemoryBytes() const {
             sizeof(uint32_t) +
         spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
-        bytes += cell.members.capacity() * sizeof(Member) + cell.near.capacity() * sizeof(uint64_t);
+        bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)
         bytes += list.capacity() * sizeof(uint32_t);
     return bytes;

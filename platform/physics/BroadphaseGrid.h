@@ -22,8 +22,7 @@ namespace platform {
 /// A listener that changed looks again, also at the resting listeners below itself, and makes
 /// none of them look: food near a moving head or sensor keeps its pairs, less those with
 /// volumes that changed. A passive volume that changed stamps its cells, which makes their
-/// listeners look. Each listener keeps, per cell, which eighths of the cell its box covers, so
-/// that a listener looking tests only the resting listeners near it.
+/// listeners look.
 ///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
@@ -154,9 +153,6 @@ class BroadphaseGrid {
     struct Cell {
         int32_t column = 0, row = 0;
         std::vector<Member> members;
-        /// Per listener (in the members' order), the eighths of the cell its box covered when
-        /// it last looked, as an 8 x 8 bit mask (see NearMask); all bits until then.
-        std::vector<uint64_t> near;
         /// Where the last listener to look here this step sits among the members, so that the
         /// next one (listeners look in slot order) finds itself by stepping on from there.
         uint32_t cursor = 0, cursorStep = 0;
