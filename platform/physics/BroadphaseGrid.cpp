@@ -64,12 +64,12 @@ void BroadphaseGrid::Grow(uint32_t slot) {
     lookStamp_.resize(size_t(slot) + 1);
 }
 
-void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener, uint32_t body,
+void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
                              bool active, Placement& p) {
+    // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
-    p.changed = step_;
     if (!active) return;
-    const grid_extent::Extent e = grid_extent::Of(spheres[slot], inverseCell_);
+    const grid_extent::Extent e = grid_extent::Of(s, inverseCell_);
     if (e.columns * e.rows > int64_t(kMaxCellsPerVolume)) {
         p.where = Where::Oversized;
         p.listener = listener;
@@ -80,7 +80,7 @@ void BroadphaseGrid::Replace(uint32_t slot, const Sphere* spheres, bool listener
     p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
     p.listener = listener;
     InsertInCells(slot, body, p);
-    if (!listener) StampCells(p);
+    StampCells(p);
 }
 
 void BroadphaseGrid::StampCells(const Placement& p) {
@@ -88,8 +88,9 @@ void BroadphaseGrid::StampCells(const Placement& p) {
     const uint32_t count = p.block.Count();
     for (uint32_t k = 0; k < count; ++k) {
         CellMark& mark = marks_[ids[k]];
-        if (mark.stamped == step_) continue;
-        mark.stamped = step_;
+        if (mark.touched == step_) continue;
+        mark.touched = step_;
+        if (mark.listeners == 0) continue;
         const Member* members = cells_[ids[k]].members.data();
         for (uint32_t m = 0; m < mark.listeners; ++m)
             Flag(members[m].tag & kIndexMask);
@@ -131,8 +132,7 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
             }
             const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
             if (p.listener) {
-                const auto at = ListenerAt(id, slot);
-                cells_[id].members.insert(at, tag);
+                cells_[id].members.insert(ListenerAt(id, slot), tag);
                 ++marks_[id].listeners;
             } else {
                 cells_[id].members.push_back(tag);
@@ -162,18 +162,18 @@ std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_
     return base + ((base->tag & kIndexMask) < slot ? 1 : 0);
 }
 
-void BroadphaseGrid::Remove(uint32_t slot, Placement& p) {
+void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
+        if (tell) StampCells(p);
         const uint32_t* ids = CellsOf(p);
         const uint32_t count = p.block.Count();
         for (uint32_t k = 0; k < count; ++k) {
             Cell& cell = cells_[ids[k]];
             std::vector<Member>& members = cell.members;
             if (p.listener) {
-                const auto at = ListenerAt(ids[k], slot);
-                members.erase(at);
+                members.erase(ListenerAt(ids[k], slot));
                 --marks_[ids[k]].listeners;
             } else {
                 for (size_t m = marks_[ids[k]].listeners; m < members.size(); ++m) {
@@ -240,16 +240,11 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     if (lookStamp_[q] == step_) {
         Look(v, q, p);
     } else {
-        // Kept pairs, less those with volumes hidden since (see Hide), with volumes that
-        // changed (a passive one that is still near stamped this one's cells) and with
-        // listeners that look (which find the pair themselves).
+        // Kept pairs, less those with volumes hidden since (see Hide).
         const Sphere* spheres = v.spheres.data();
         for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
             const uint32_t o = lastResults_[i];
-            if (std::isnan(spheres[o].x) || placements_[o].changed == step_ ||
-                lookStamp_[o] == step_)
-                continue;
-            results_.push_back(o);
+            if (!std::isnan(spheres[o].x)) results_.push_back(o);
         }
     }
     p.resultAt = uint32_t(at);
@@ -273,8 +268,6 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
-    constexpr size_t kPrefetchFromSlots = 32768;
-    const bool prefetch = v.spheres.size() >= kPrefetchFromSlots;
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
@@ -290,38 +283,16 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
             // Listeners look in slot order: this one sits at or after the last one's place.
-            const bool again = cell.cursorStep == step_;
-            uint32_t at = again ? cell.cursor : 0;
-            const uint32_t lookedBelow = again ? cell.looked : 0;
+            uint32_t at = cell.cursorStep == step_ ? cell.cursor : 0;
             while ((cell.members[at].tag & kIndexMask) != q)
                 ++at;
             cell.cursor = at;
             cell.cursorStep = step_;
-            cell.looked = lookedBelow + 1;
-            if (at > lookedBelow) {
-                // Some listeners below rest: their pairs with this one, which looks, are this
-                // one's to find (they drop it from the pairs they keep).
-                const Member* members = cell.members.data();
-                for (uint32_t m = 0; m < at; ++m) {
-                    const uint32_t tag = members[m].tag;
-                    const uint32_t o = tag & kIndexMask;
-                    if (lookStamp_[o] == step_ || members[m].body == body ||
-                        (tag & needed) != needed)
-                        continue;
-                    const Sphere& e = spheres[o];
-                    const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
-                    const double reach = qr + e.radius;
-                    *out = o;
-                    out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
-                }
-            }
             const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
-            // first is tested, so their loads overlap instead of following one another. Not
-            // worth it while all spheres fit in the nearer caches.
-            if (prefetch)
-                for (auto m = first; m != end; ++m)
-                    __builtin_prefetch(&spheres[m->tag & kIndexMask]);
+            // first is tested, so their loads overlap instead of following one another.
+            for (auto m = first; m != end; ++m)
+                __builtin_prefetch(&spheres[m->tag & kIndexMask]);
             for (auto m = first; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
                 if (m->body == body) continue;

@@ -19,11 +19,6 @@ namespace platform {
 /// that lies still and snake segments creeping inside their cells are never re-hashed. Only
 /// listeners walk the cells, so pairs of passive volumes are never looked at.
 ///
-/// A listener that changed looks again, also at the resting listeners below itself, and makes
-/// none of them look: food near a moving head or sensor keeps its pairs, less those with
-/// volumes that changed. A passive volume that changed stamps its cells, which makes their
-/// listeners look.
-///
 /// A pair found in several cells is kept only in the cell holding the lower corner of the two
 /// boxes' intersection, so big volumes report each pair once. A cell that empties is dropped
 /// at once, so the grid's memory follows what is occupied, not where snakes have been.
@@ -41,30 +36,24 @@ class BroadphaseGrid {
     /// filling a new grid a batch a step then faults its pages in a batch at a time, where
     /// doubling an array of half a million slots would fault tens of megabytes in one step.
     void Reserve(size_t slots);
-    /// Brings one slot in line with its volume (`spheres[slot]`, the world's spheres by slot):
-    /// the cells its box covers now, none when it is inactive, or the oversized list. Inline,
-    /// as every volume that moved comes here: the usual case, a volume that stays in its block,
-    /// costs a box and, for a passive volume, the stamps on its cells that make their
-    /// listeners look again.
-    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere* spheres, bool listener,
+    /// Brings one slot in line with its volume: the cells its box covers now, none when it is
+    /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
+    /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
+    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
                                        uint32_t body, bool active) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         Placement& p = placements_[slot];
-        p.changed = step_;
-        const Sphere& sphere = spheres[slot];
         if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
             const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
             if (e.column == p.block.column && e.row == p.block.row &&
                 e.columns == p.block.columns && e.rows == p.block.rows) {
-                if (listener)
-                    Flag(slot);
-                else
-                    StampCells(p);
+                StampCells(p);
+                if (listener) Flag(slot);
                 return;
             }
         }
-        Replace(slot, spheres, listener, body, active, p);
+        Replace(slot, sphere, listener, body, active, p);
     }
 
     /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
@@ -78,7 +67,7 @@ class BroadphaseGrid {
     /// Takes a hidden volume out of its cells. The listeners there are not told: nothing they
     /// found changes, as no test found the hidden volume since it was hidden.
     void Leave(uint32_t slot) {
-        if (slot < placements_.size()) Remove(slot, placements_[slot]);
+        if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
     }
 
     /// A hint that `slot` will be updated soon. Changes nothing.
@@ -132,15 +121,11 @@ class BroadphaseGrid {
         Block block;
         Where where = Where::Nowhere;
         bool listener = false;
-        /// Blocks of up to 2 x 2 cells, nearly all of them, keep their cells inline.
-        static constexpr size_t kInline = 4;
+        static constexpr size_t kInline = 5;
         uint32_t spill = 0;
         std::array<uint32_t, kInline> cells{};
         /// A listener's wanted hits of the last step, in `lastResults_`.
         uint32_t resultAt = 0, resultCount = 0;
-        /// The `FindPairs` whose changes last included this slot: a resting listener keeps
-        /// its pair with a volume only while that volume has not changed.
-        uint32_t changed = 0;
     };
     /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
     /// a listener passes over its own snake without reading where each part is.
@@ -156,8 +141,6 @@ class BroadphaseGrid {
         /// Where the last listener to look here this step sits among the members, so that the
         /// next one (listeners look in slot order) finds itself by stepping on from there.
         uint32_t cursor = 0, cursorStep = 0;
-        /// How many listeners looked here this step so far (all below the cursor).
-        uint32_t looked = 0;
     };
 
     const uint32_t* CellsOf(const Placement& p) const;
@@ -167,25 +150,23 @@ class BroadphaseGrid {
     /// What every change of a member reads of its cell, kept apart from the cells (8 bytes
     /// each, 8 to a cache line) so that a crowd of moving volumes does not load every cell.
     struct CellMark {
+        /// The last `FindPairs` in which a member came, went, moved or changed.
+        uint32_t touched = 0;
         /// The first members of the cell that are listeners.
         uint32_t listeners = 0;
-        /// The last `FindPairs` whose changes stamped the cell (see StampCells).
-        uint32_t stamped = 0;
     };
     /// Makes room for slots up to `slot`.
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
-    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere* spheres, bool listener,
+    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
                                    uint32_t body, bool active, Placement& p);
-    /// Flags the listeners in the cells of a passive volume that changed, once a step a cell.
-    void StampCells(const Placement& p);
-    /// The listeners in the cells it leaves are not told: their pairs with it end through its
-    /// change stamp.
-    void Remove(uint32_t slot, Placement& p);
+    /// `tell`: flag the listeners in the cells it leaves.
+    void Remove(uint32_t slot, Placement& p, bool tell = true);
     void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    void StampCells(const Placement& p);
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;

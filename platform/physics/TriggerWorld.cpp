@@ -55,14 +55,14 @@ uint32_t TriggerWorld::AddSlot() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
-    grid_.Update(slot, spheres_.data(), state.listener != 0, state.body, state.Active());
+    grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
     if (slot < regridded_) [[unlikely]]
         PlaceInNextGrid(slot);
 }
 
 void TriggerWorld::PlaceInNextGrid(uint32_t slot) {
     const SlotState& state = state_[slot];
-    next_.Update(slot, spheres_.data(), state.listener != 0, state.body, state.Active());
+    next_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
 }
 
 void TriggerWorld::Forget(uint32_t slot) {
