@@ -34,12 +34,23 @@ double PeakRssMiB() {
     return double(usage.ru_maxrss) / 1024.0;  // KiB on Linux
 }
 
-RunTotals RunTimeline(long circles, int warmup, int measured) {
+/// How the volumes listen and how the snakes are handed over.
+struct Setup {
+    /// As in the game: food listens to snake parts, heads and links listen to nothing, sensors
+    /// to food and parts. Otherwise every volume listens to everything.
+    bool gameFilters = false;
+    /// Snakes placed one run each; otherwise volume by volume.
+    bool runs = true;
+    float cellSpan = platform::TriggerWorld::kDefaultCellSpan;
+};
+
+RunTotals RunTimeline(long circles, int warmup, int measured, Setup setup = {}) {
     bench::SnakeWorkload game(circles);
     for (int i = 0; i < kPreroll; ++i)
         game.Step();
 
     platform::TriggerWorld world;
+    world.SetCellSpan(setup.cellSpan);
     std::vector<platform::VolumeId> ids(size_t(game.total));
     std::vector<uint32_t> circleOfSlot;
     for (long i = 0; i < game.total; ++i) {
@@ -48,19 +59,35 @@ RunTotals RunTimeline(long circles, int warmup, int measured) {
         def.z = game.fy[i];
         def.radius = game.radius[i];
         def.body = game.body[i];
+        if (setup.gameFilters) {
+            using Kind = bench::SnakeWorkload::Kind;
+            const Kind kind = game.kind[size_t(i)];
+            def.category = kind == Kind::Food ? 1u : kind == Kind::Sensor ? 4u : 2u;
+            def.listenMask = kind == Kind::Food ? 2u : kind == Kind::Sensor ? 3u : 0u;
+        }
         ids[i] = world.Create(def);
         if (circleOfSlot.size() <= ids[i].index) circleOfSlot.resize(ids[i].index + 1);
         circleOfSlot[ids[i].index] = uint32_t(i);
     }
+
+    const std::vector<uint8_t> enabled(size_t(game.total), 1);
 
     RunTotals totals;
     for (int t = 0; t < warmup + measured; ++t) {
         if (t > 0) game.Step();
 
         const auto start = std::chrono::steady_clock::now();
-        for (long i = game.food; i < game.total; ++i) {
-            world.SetPosition(ids[i], game.fx[i], 0.0f, game.fy[i]);
+        // Each snake hands its head and links over in one run, as the game's bodies do; the
+        // sensors one by one.
+        for (long c = 0; c < game.snakes && setup.runs; ++c) {
+            const size_t at = size_t(game.snakeStart[size_t(c)]);
+            world.PlaceRun(&ids[at], size_t(game.snakeLength[size_t(c)]), &enabled[at],
+                           &game.fx[at], 0.0f, &game.fy[at], &game.radius[at]);
         }
+        for (long i = game.food; i < game.food + game.segments && !setup.runs; ++i)
+            world.SetPosition(ids[size_t(i)], game.fx[size_t(i)], 0.0f, game.fy[size_t(i)]);
+        for (long i = game.food + game.segments; i < game.total; ++i)
+            world.SetPosition(ids[size_t(i)], game.fx[size_t(i)], 0.0f, game.fy[size_t(i)]);
         world.Step();
         long enters = 0, stays = 0, exits = 0;
         for (const platform::ContactEvent& e : world.Events()) {
@@ -112,6 +139,25 @@ void BM_TriggerWorkload(benchmark::State& state) {
     state.counters["peak_MiB"] = PeakRssMiB();
 }
 
+// The same snakes and food filtered as in the game, with its cell span: food rests among
+// streaming passive parts. Arguments: circles, 1 to hand the snakes over in runs.
+void BM_GameFilters(benchmark::State& state) {
+    const long circles = long(state.range(0));
+    Setup setup;
+    setup.gameFilters = true;
+    setup.runs = state.range(1) != 0;
+    setup.cellSpan = 16.0f;
+    constexpr int kMeasured = 100;
+    RunTotals last;
+    for (auto _ : state) {
+        last = RunTimeline(circles, 50, kMeasured, setup);
+        state.SetIterationTime(last.seconds / kMeasured);
+    }
+    state.counters["ns_per_volume"] = last.seconds / kMeasured * 1e9 / double(circles);
+    state.counters["touching"] = last.touching / kMeasured;
+    state.counters["cell"] = last.cellSize;
+}
+
 // Arguments: circles, measured steps. One iteration is a whole timeline.
 BENCHMARK(BM_TriggerWorkload)
     ->Args({5500, 200})
@@ -130,5 +176,11 @@ BENCHMARK(BM_TriggerWorkload)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK(BM_GameFilters)
+    ->ArgsProduct({{55000, 550000}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

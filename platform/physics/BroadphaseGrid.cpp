@@ -282,7 +282,13 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
-            const auto first = ListenerAt(id, q) + 1;
+            // Listeners look in slot order: this one sits at or after the last one's place.
+            uint32_t at = cell.cursorStep == step_ ? cell.cursor : 0;
+            while ((cell.members[at].tag & kIndexMask) != q)
+                ++at;
+            cell.cursor = at;
+            cell.cursorStep = step_;
+            const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
             // first is tested, so their loads overlap instead of following one another.
             for (auto m = first; m != end; ++m)

@@ -138,6 +138,9 @@ class BroadphaseGrid {
     struct Cell {
         int32_t column = 0, row = 0;
         std::vector<Member> members;
+        /// Where the last listener to look here this step sits among the members, so that the
+        /// next one (listeners look in slot order) finds itself by stepping on from there.
+        uint32_t cursor = 0, cursorStep = 0;
     };
 
     const uint32_t* CellsOf(const Placement& p) const;

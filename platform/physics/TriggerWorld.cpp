@@ -170,15 +170,38 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
 
 void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
                             const float* x, float y, const float* z, const float* radius) {
-    // The slots are scattered: ask for a few ahead of the one being placed.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < count && i < kAhead; ++i)
-        Prefetch(ids[i]);
+    // As Place one by one, with the radius sum kept in a register: a snake whose scale eases
+    // changes every segment's radius every step, and the sum must see the same additions in
+    // the same order as it would one by one, so that it picks the same cell edge.
+    double sum = radiusSum_;
+    size_t active = activeCount_;
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) Prefetch(ids[i + kAhead]);
-        if (const uint32_t slot = Slot(ids[i]))
-            Set(slot, enabled[i] != 0, {x[i], y, z[i], radius[i]});
+        const uint32_t slot = Slot(ids[i]);
+        if (slot == 0) continue;
+        SlotState& state = state_[slot];
+        Sphere& s = spheres_[slot];
+        const Sphere sphere{x[i], y, z[i], std::max(radius[i], 0.0f)};
+        const uint8_t on = enabled[i] != 0 ? 1 : 0;
+        if (state.enabled != on || s.radius != sphere.radius) {
+            if (state.Active()) {
+                sum -= s.radius;
+                --active;
+            }
+            state.enabled = on;
+            if (state.Active()) {
+                sum += sphere.radius;
+                ++active;
+            }
+        } else if (s.x == sphere.x && s.y == sphere.y && s.z == sphere.z) {
+            continue;
+        }
+        s = sphere;
+        Touch(slot);
     }
+    radiusSum_ = sum;
+    activeCount_ = active;
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t slot, bool enabled, Sphere sphere) {

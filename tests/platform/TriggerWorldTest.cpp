@@ -473,6 +473,21 @@ class TriggerWorldReference : public ::testing::Test {
         std::vector<uint8_t> runOn;
         std::vector<float> runX, runZ, runRadius;
         for (Volume& v : live_) {
+            if (stream_ && v.def.listenMask == 0) {
+                // Passive volumes stream past in runs, a little at a step, their radii easing;
+                // some are placed somewhere else first, as if placed twice in one step.
+                if (rng_() % 10 == 0) world_.SetPosition(v.id, v.def.x + 5, v.def.y, v.def.z);
+                v.def.x += 0.15f + 0.05f * unit_(rng_);
+                v.def.z += 0.05f * unit_(rng_);
+                v.def.y = kRunHeight;
+                v.def.radius = std::min(v.def.radius * 1.002f, 3.0f);
+                runIds.push_back(v.id);
+                runOn.push_back(v.def.enabled ? 1 : 0);
+                runX.push_back(v.def.x);
+                runZ.push_back(v.def.z);
+                runRadius.push_back(v.def.radius);
+                continue;
+            }
             const uint32_t roll = rng_() % (100 * calm_);
             if (roll < 60) {
                 v.def.x += 0.4f * unit_(rng_);
@@ -575,6 +590,8 @@ class TriggerWorldReference : public ::testing::Test {
     const float centre_ = 3000.0f;
     /// Divides the share of volumes changed per step; 1 moves most of the crowd.
     uint32_t calm_ = 1;
+    /// Moves every passive volume at every step, in runs.
+    bool stream_ = false;
     /// Changes the cell edge every ten steps, so new grids are filled while the crowd lives.
     bool swingCellSpan_ = false;
     size_t regriddingSteps_ = 0;
@@ -598,6 +615,26 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileMostVolumesRest) {
     EXPECT_GT(begins, 100u);
     EXPECT_GT(stays, 5000u);
     EXPECT_GT(ends, 100u);
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWhilePassiveRunsStreamPastRestingListeners) {
+    // The listeners mostly rest, so they keep their pairs but for those with the passive
+    // volumes that pass; in a second pass new grids fill in meanwhile.
+    for (const bool swing : {false, true}) {
+        SCOPED_TRACE(swing);
+        calm_ = 20;
+        stream_ = true;
+        swingCellSpan_ = swing;
+        world_.SetRegridBatch(37);
+        world_.SetRegridDelay(3);
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 500u);
+        EXPECT_GT(stays, 2000u);
+        EXPECT_GT(ends, 500u);
+        world_ = TriggerWorld();
+        live_.clear();
+        cellSizes_.clear();
+    }
 }
 
 TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps) {
