@@ -80,6 +80,72 @@ void PrefetchPlacement(const Transform& t) {
     if (scale.x != s || scale.y != s || scale.z != s) t.SetLocalScale({s, s, s});
 }
 
+// ---- The rule of one link, on plain values: every walk below (on the segments' transforms or
+// on a body's placements, one chain or several side by side) gives the same results bit for bit.
+
+// A link's step on the play plane.
+struct PlaneMove {
+    Vector3 moved;
+    /// False for a segment already where it aims: it keeps its heading.
+    bool turned = false;
+    HeadingTurn step;
+};
+
+// The plane rule: a segment at `position` with heading `rotation` moves the share `follow` of
+// the way to its aim, `reach` behind its reference at (refX, refZ) along the reference's
+// heading (reachX, reachZ = the heading's forward axis times `reach`), keeping its height, and
+// turns the share `planeTurn` towards the aim. False, `out` untouched, where the general rule
+// must do it: a height that is not a number, or a heading that is not a turn about +Y.
+[[gnu::always_inline]] inline bool PlaneRule(const Vector3& position, const Quaternion& rotation,
+                                             float refX, float refZ, float reachX, float reachZ,
+                                             float follow, float planeTurn, float reach,
+                                             PlaneMove& out) {
+    if (!std::isfinite(position.y)) return false;
+    const float levelX = refX - reachX;
+    const float levelZ = refZ - reachZ;
+    const float movedX = position.x + (levelX - position.x) * follow;
+    const float movedZ = position.z + (levelZ - position.z) * follow;
+    const Vector3 moved{movedX, position.y, movedZ};
+    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
+    if (dir == Vector3::Zero()) {
+        out.moved = moved;
+        out.turned = false;
+        return true;
+    }
+    HeadingTurn step;
+    if (!IsTurnAboutUp(rotation) || !StepHeading(rotation, dir.x, dir.z, planeTurn, reach, step))
+        return false;
+    out.moved = moved;
+    out.turned = true;
+    out.step = step;
+    return true;
+}
+
+// A link's step by the general rule.
+struct GeneralMove {
+    Vector3 moved;
+    /// False for a segment already where it aims: it keeps its heading.
+    bool turned = false;
+    Quaternion rotation;
+};
+
+// The general rule, for any placement: the segment aims `reach` behind its reference along the
+// reference's forward axis at its own height, moves the share `follow` of the way and blends
+// its heading by `turn` (unclamped, as Lerp takes it) towards the direction left to go.
+inline GeneralMove GeneralRule(const Vector3& position, const Quaternion& rotation,
+                               const Vector3& refPosition, const Quaternion& refRotation,
+                               float follow, float reach, float turn) {
+    const Vector3 target = refPosition - refRotation * Vector3::Forward() * reach;
+    const Vector3 level{target.x, position.y, target.z};
+    GeneralMove out;
+    out.moved = position + (level - position) * follow;
+    const Vector3 dir = level - out.moved;
+    if (dir == Vector3::Zero()) return out;
+    out.turned = true;
+    out.rotation = platform::Lerp(rotation, Quaternion::LookRotation(dir), turn);
+    return out;
+}
+
 // While a link and the one it follows are children of a plain root and its turn is one about
 // +Y: local values only, and the plane turn. False, with nothing touched, for a link that
 // needs the general operations.
@@ -100,35 +166,22 @@ void PrefetchPlacement(const Transform& t) {
         reachX = forward.x * c.reach;
         reachZ = forward.z * c.reach;
     }
-    const Vector3 position = segment.LocalPosition();
-    // The height stays; a height that is not a number is left to the general operations.
-    if (!std::isfinite(position.y)) return false;
-    const float follow = c.follow;
-    const float levelX = refX - reachX;
-    const float levelZ = refZ - reachZ;
-    const float movedX = position.x + (levelX - position.x) * follow;
-    const float movedZ = position.z + (levelZ - position.z) * follow;
-    const Vector3 moved{movedX, position.y, movedZ};
-    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
-    if (dir == Vector3::Zero()) {
-        KeepScale(segment, c.scale);
-        segment.SetLocalPosition(moved);
+    PlaneMove move;
+    if (!PlaneRule(segment.LocalPosition(), segment.LocalRotation(), refX, refZ, reachX, reachZ,
+                   c.follow, c.planeTurn, c.reach, move))
+        return false;
+    KeepScale(segment, c.scale);
+    segment.SetLocalPosition(move.moved);
+    if (!move.turned) {
         w.ahead = nullptr;
         return true;
     }
-    const Quaternion rotation = segment.LocalRotation();
-    HeadingTurn step;
-    if (!IsTurnAboutUp(rotation) ||
-        !StepHeading(rotation, dir.x, dir.z, c.planeTurn, c.reach, step))
-        return false;
-    KeepScale(segment, c.scale);
-    segment.SetLocalPosition(moved);
-    segment.SetLocalRotation(step.rotation);
+    segment.SetLocalRotation(move.step.rotation);
     w.ahead = &segment;
-    w.aheadX = moved.x;
-    w.aheadZ = moved.z;
-    w.aheadReachX = step.forwardReach.x;
-    w.aheadReachZ = step.forwardReach.z;
+    w.aheadX = move.moved.x;
+    w.aheadZ = move.moved.z;
+    w.aheadReachX = move.step.forwardReach.x;
+    w.aheadReachZ = move.step.forwardReach.z;
     return true;
 }
 
@@ -147,22 +200,18 @@ void PrefetchPlacement(const Transform& t) {
     const Vector3 refPosition = isHead
                                     ? (local ? in.headLocalPosition : in.headPosition)
                                     : (local ? reference->LocalPosition() : reference->Position());
-    const Vector3 target = refPosition - refRotation * Vector3::Forward() * c.reach;
-    const Vector3 position = local ? segment.LocalPosition() : segment.Position();
-    const Vector3 level{target.x, position.y, target.z};
-    const Vector3 moved = position + (level - position) * c.follow;
-    const Vector3 dir = level - moved;
+    const GeneralMove move = GeneralRule(local ? segment.LocalPosition() : segment.Position(),
+                                         local ? segment.LocalRotation() : segment.Rotation(),
+                                         refPosition, refRotation, c.follow, c.reach, c.turn);
     if (local)
-        segment.SetLocalPosition(moved);
+        segment.SetLocalPosition(move.moved);
     else
-        segment.SetPosition(moved);
-    if (dir == Vector3::Zero()) return;
-    const Quaternion current = local ? segment.LocalRotation() : segment.Rotation();
-    const Quaternion rotation = platform::Lerp(current, Quaternion::LookRotation(dir), c.turn);
+        segment.SetPosition(move.moved);
+    if (!move.turned) return;
     if (local)
-        segment.SetLocalRotation(rotation);
+        segment.SetLocalRotation(move.rotation);
     else
-        segment.SetRotation(rotation);
+        segment.SetRotation(move.rotation);
 }
 
 // Steps K chains side by side, one link of each in turn, for up to `count` links of each (every
@@ -376,34 +425,19 @@ struct BodyWalk {
         reachX = forward.x * c.reach;
         reachZ = forward.z * c.reach;
     }
-    const Vector3 position = segment.position;
-    if (!std::isfinite(position.y)) return false;
-    const float follow = c.follow;
-    const float levelX = refX - reachX;
-    const float levelZ = refZ - reachZ;
-    const float movedX = position.x + (levelX - position.x) * follow;
-    const float movedZ = position.z + (levelZ - position.z) * follow;
-    const Vector3 moved{movedX, position.y, movedZ};
-    const Vector3 dir{levelX - movedX, 0, levelZ - movedZ};
-    if (dir == Vector3::Zero()) {
-        KeepScale(segment, c.scale);
-        segment.position = moved;
-        w.ahead = false;
-        return true;
-    }
-    const Quaternion rotation = segment.rotation;
-    HeadingTurn step;
-    if (!IsTurnAboutUp(rotation) ||
-        !StepHeading(rotation, dir.x, dir.z, c.planeTurn, c.reach, step))
+    PlaneMove move;
+    if (!PlaneRule(segment.position, segment.rotation, refX, refZ, reachX, reachZ, c.follow,
+                   c.planeTurn, c.reach, move))
         return false;
     KeepScale(segment, c.scale);
-    segment.position = moved;
-    segment.rotation = step.rotation;
-    w.ahead = true;
-    w.aheadX = moved.x;
-    w.aheadZ = moved.z;
-    w.aheadReachX = step.forwardReach.x;
-    w.aheadReachZ = step.forwardReach.z;
+    segment.position = move.moved;
+    w.ahead = move.turned;
+    if (!move.turned) return true;
+    segment.rotation = move.step.rotation;
+    w.aheadX = move.moved.x;
+    w.aheadZ = move.moved.z;
+    w.aheadReachX = move.step.forwardReach.x;
+    w.aheadReachZ = move.step.forwardReach.z;
     return true;
 }
 
@@ -416,14 +450,10 @@ struct BodyWalk {
     const bool isHead = at == c.begin;
     const Quaternion refRotation = isHead ? in.headLocalRotation : at[-1].rotation;
     const Vector3 refPosition = isHead ? in.headLocalPosition : at[-1].position;
-    const Vector3 target = refPosition - refRotation * Vector3::Forward() * c.reach;
-    const Vector3 position = segment.position;
-    const Vector3 level{target.x, position.y, target.z};
-    const Vector3 moved = position + (level - position) * c.follow;
-    const Vector3 dir = level - moved;
-    segment.position = moved;
-    if (dir == Vector3::Zero()) return;
-    segment.rotation = platform::Lerp(segment.rotation, Quaternion::LookRotation(dir), c.turn);
+    const GeneralMove move = GeneralRule(segment.position, segment.rotation, refPosition,
+                                         refRotation, c.follow, c.reach, c.turn);
+    segment.position = move.moved;
+    if (move.turned) segment.rotation = move.rotation;
 }
 
 // StepSideBySide on bodies.
