@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/memory/LargeVector.h"
 #include "platform/scene/ObjectPool.h"
 
 namespace platform {
@@ -17,7 +18,9 @@ struct Slot {
 };
 
 struct Registry {
-    std::vector<Slot> slots;  // slot 0 is the null id, reserved on first use
+    // Every reference lookup reads a slot, at scattered indices: a big arena's table spans
+    // megabytes, so it lives in huge pages (see LargeVector).
+    LargeVector<Slot> slots;  // slot 0 is the null id, reserved on first use
     std::vector<uint32_t> freeSlots;
 
     InstanceId Acquire(Object* object) {
@@ -46,6 +49,9 @@ struct Registry {
         freeSlots.push_back(id.index);
     }
 
+    void Prefetch(InstanceId id) const {
+        if (id.index < slots.size()) __builtin_prefetch(&slots[id.index], 1);
+    }
     Object* Find(InstanceId id) const {
         if (id.index == 0 || id.index >= slots.size()) return nullptr;
         const Slot& slot = slots[id.index];
@@ -85,6 +91,10 @@ bool Object::IsAlive() const {
 
 Object* Object::Resolve(InstanceId id) {
     return TheRegistry().Find(id);
+}
+
+void Object::PrefetchSlot(InstanceId id) {
+    TheRegistry().Prefetch(id);
 }
 
 void Object::RetireId() {

@@ -33,6 +33,9 @@ class Object {
 
     /// Looks an id up: the object, or nullptr when it was destroyed or never existed.
     static Object* Resolve(InstanceId id);
+    /// A memory hint: the registry slot of `id` is about to be read or retired (the slots of
+    /// a big scene are scattered over megabytes, and a scene's teardown visits all of them).
+    static void PrefetchSlot(InstanceId id);
 
   protected:
     /// Retires the registry slot: references read empty from now on. Idempotent.

@@ -14,5 +14,24 @@ namespace object_pool {
 void* Allocate(std::size_t bytes);
 void Release(void* memory, std::size_t bytes) noexcept;
 
+/// For the small lists an engine object owns (a game object's components): drawn from the
+/// pool, they are made beside the object and recycled with it, instead of costing a trip
+/// through the general heap for every object of a template's copy or a scene's teardown.
+template <typename T>
+struct Allocator {
+    using value_type = T;
+
+    Allocator() = default;
+    template <typename U>
+    Allocator(const Allocator<U>&) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Release(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace object_pool
 }  // namespace platform
