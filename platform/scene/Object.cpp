@@ -1,6 +1,7 @@
 #include "platform/scene/Object.h"
 
 #include <cassert>
+#include <stdexcept>
 
 #include "platform/memory/LargeVector.h"
 #include "platform/scene/ObjectPool.h"
@@ -32,6 +33,8 @@ struct Registry {
             // Ids are taken in bursts (a template's copy): the next slot is asked for early.
             if (!freeSlots.empty()) __builtin_prefetch(&slots[freeSlots.back()], 1);
         } else {
+            // The top bit of an index marks a retired object (see Object::kRetired).
+            if (slots.size() >= (size_t(1) << 31)) throw std::length_error("object registry full");
             index = uint32_t(slots.size());
             slots.push_back(Slot{});
         }
@@ -85,10 +88,6 @@ Object::~Object() {
     RetireId();
 }
 
-bool Object::IsAlive() const {
-    return TheRegistry().Find(id_) == this;
-}
-
 Object* Object::Resolve(InstanceId id) {
     return TheRegistry().Find(id);
 }
@@ -98,7 +97,9 @@ void Object::PrefetchSlot(InstanceId id) {
 }
 
 void Object::RetireId() {
+    if (id_.index & kRetired) return;
     TheRegistry().Retire(id_);
+    id_.index |= kRetired;
 }
 
 }  // namespace platform

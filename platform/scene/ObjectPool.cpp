@@ -36,17 +36,25 @@ constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
 // The alignment also finds an object's block (and its header) from its address alone.
 constexpr std::size_t kBlockBytes = kHugePageBytes;
 
+constexpr std::size_t kClasses = kLargest / kGranule + 1;
+
 struct FreeNode {
     FreeNode* next;
-    uint32_t sizeClass;  // kept while the node waits aside in a bulk release
 };
 
 // At the start of every block.
 struct BlockHeader {
-    std::size_t live = 0;          // objects carved from the block and not released
-    FreeNode* setAside = nullptr;  // released during a bulk release
-    bool reset = false;            // emptied by a bulk release: carved afresh
+    std::size_t live = 0;        // carved from the block and not released
+    std::size_t onFreeList = 0;  // released and on a free list
+    std::size_t asideCount = 0;  // released during a bulk release
+    uint64_t asideClasses = 0;   // bit c: `aside[c]` holds nodes (classes 1 to 64)
+    struct Aside {
+        FreeNode* first;
+        FreeNode* last;
+    };
+    std::array<Aside, kClasses> aside;
 };
+static_assert(kClasses - 1 <= 64);
 constexpr std::size_t kHeaderBytes = (sizeof(BlockHeader) + kGranule - 1) / kGranule * kGranule;
 
 BlockHeader& HeaderOf(const void* memory) {
@@ -55,7 +63,7 @@ BlockHeader& HeaderOf(const void* memory) {
 }
 
 struct Pool {
-    std::array<FreeNode*, kLargest / kGranule + 1> freeLists{};
+    std::array<FreeNode*, kClasses> freeLists{};
     struct FreeBlock {
         void operator()(std::byte* block) const { std::free(block); }
     };
@@ -90,38 +98,39 @@ struct Pool {
 
     void EndBulk() {
         bulk = false;
+        // Every block without a live object is carved afresh. Memory of such a block that
+        // was released before the bulk is still on the free lists, and a walk of the lists to
+        // take it off would cost as much as the release itself: the lists start over instead.
+        // The free memory this forgets in blocks that still hold live objects (templates,
+        // kept objects) is at most those few blocks, and comes back when they empty.
+        bool listsHoldEmptied = false;
         for (auto& owned : blocks) {
-            auto& header = *reinterpret_cast<BlockHeader*>(owned.get());
-            header.reset = header.live == 0;
+            const auto& header = *reinterpret_cast<const BlockHeader*>(owned.get());
+            if (header.live == 0 && header.onFreeList > 0) listsHoldEmptied = true;
         }
-        // Nodes released before, in blocks now empty, leave the free lists.
-        for (FreeNode*& head : freeLists) {
-            FreeNode** link = &head;
-            while (FreeNode* node = *link) {
-                if (HeaderOf(node).reset) {
-                    *link = node->next;
-                } else {
-                    link = &node->next;
-                }
-            }
-        }
+        if (listsHoldEmptied) freeLists.fill(nullptr);
+        std::byte* carving = left > 0 ? cursor - 1 : nullptr;
         spare.clear();
-        if (left > 0 && HeaderOf(cursor - 1).reset) left = 0;
         for (auto& owned : blocks) {
             std::byte* block = owned.get();
             auto& header = *reinterpret_cast<BlockHeader*>(block);
-            if (header.reset) {
+            if (listsHoldEmptied) header.onFreeList = 0;
+            if (header.live == 0) {
+                // Includes the spares not carved since the last bulk release.
+                if (carving && &HeaderOf(carving) == &header) left = 0;
                 spare.push_back(block);
             } else {
-                // Still holds live objects: what was released in it is recycled as usual.
-                while (FreeNode* node = header.setAside) {
-                    header.setAside = node->next;
-                    node->next = freeLists[node->sizeClass];
-                    freeLists[node->sizeClass] = node;
+                // Still in use: what was released in it is recycled as usual.
+                for (uint64_t classes = header.asideClasses; classes; classes &= classes - 1) {
+                    const int c = __builtin_ctzll(classes) + 1;
+                    BlockHeader::Aside& aside = header.aside[c];
+                    aside.last->next = freeLists[c];
+                    freeLists[c] = aside.first;
                 }
+                header.onFreeList += header.asideCount;
             }
-            header.setAside = nullptr;
-            header.reset = false;
+            header.asideClasses = 0;
+            header.asideCount = 0;
         }
         std::sort(spare.begin(), spare.end(), std::greater<>());
     }
@@ -152,7 +161,9 @@ void* Allocate(std::size_t bytes) {
         // Objects are made in bursts (a template's copy, a scene's food), and recycled memory
         // is cold: ask for the next one of this size while this one is being built.
         if (head) __builtin_prefetch(head, 1);
-        ++HeaderOf(node).live;
+        BlockHeader& header = HeaderOf(node);
+        ++header.live;
+        --header.onFreeList;
         return node;
     }
     return pool.Carve(size);
@@ -167,16 +178,22 @@ void Release(void* memory, std::size_t bytes) noexcept {
     }
     Pool& pool = ThePool();
     pool.liveBytes -= size;
+    const std::size_t sizeClass = size / kGranule;
     BlockHeader& header = HeaderOf(memory);
     --header.live;
     auto* node = static_cast<FreeNode*>(memory);
     if (pool.bulk) {
-        node->sizeClass = uint32_t(size / kGranule);
-        node->next = header.setAside;
-        header.setAside = node;
+        BlockHeader::Aside& aside = header.aside[sizeClass];
+        const uint64_t bit = uint64_t(1) << (sizeClass - 1);
+        node->next = (header.asideClasses & bit) ? aside.first : nullptr;
+        if (!(header.asideClasses & bit)) aside.last = node;
+        aside.first = node;
+        header.asideClasses |= bit;
+        ++header.asideCount;
         return;
     }
-    FreeNode*& head = pool.freeLists[size / kGranule];
+    ++header.onFreeList;
+    FreeNode*& head = pool.freeLists[sizeClass];
     node->next = head;
     head = node;
 }
