@@ -9,8 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/memory/LargeVector.h"
-
 namespace platform::object_pool {
 
 #ifdef SNAKE_OBJECTS_ON_HEAP
@@ -31,10 +29,11 @@ namespace {
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
-// Blocks the size of a huge page, aligned to it: the walks over a big arena jump between
-// objects all over the pool, and with 4 KiB pages most of those jumps also miss the TLB.
-// The alignment also finds an object's block (and its header) from its address alone.
-constexpr std::size_t kBlockBytes = kHugePageBytes;
+// Blocks of 2 MiB aligned to their size, so an object's block (and its header) is found from
+// its address alone. They are not advised as huge pages: where the kernel compacts memory
+// for those at the first touch, each new block stalled the frame that reached it by 6-8 ms
+// at the 10x arena, for no frame time measurable at 100x in paired runs.
+constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
 
@@ -82,7 +81,8 @@ struct Pool {
                 block = spare.back();
                 spare.pop_back();
             } else {
-                block = static_cast<std::byte*>(AllocateHugePages(kBlockBytes));
+                block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+                if (!block) throw std::bad_alloc();
                 blocks.emplace_back(block);
             }
             new (block) BlockHeader;
