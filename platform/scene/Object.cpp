@@ -30,8 +30,10 @@ struct Registry {
         if (!freeSlots.empty()) {
             index = freeSlots.back();
             freeSlots.pop_back();
-            // Ids are taken in bursts (a template's copy): the next slot is asked for early.
-            if (!freeSlots.empty()) __builtin_prefetch(&slots[freeSlots.back()], 1);
+            // Ids are taken in bursts (a template's copy, a new scene's food), and the slots a
+            // scene's teardown freed lie anywhere: the one a few ids ahead is asked for early.
+            if (freeSlots.size() >= 8)
+                __builtin_prefetch(&slots[freeSlots[freeSlots.size() - 8]], 1);
         } else {
             // The top bit of an index marks a retired object (see Object::kRetired).
             if (slots.size() >= (size_t(1) << 31)) throw std::length_error("object registry full");
