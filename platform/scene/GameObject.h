@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/Tags.h"
 #include "platform/scene/Transform.h"
 
@@ -20,6 +21,9 @@ class Scene;
 /// only live objects tick, run routines, and touch other volumes.
 class GameObject final : public Object {
   public:
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, object_pool::Allocator<std::unique_ptr<Component>>>;
+
     explicit GameObject(std::string name = "GameObject");
     /// With room for `components` components, the transform included (a copy of a template
     /// knows how many it will get).
@@ -59,7 +63,7 @@ class GameObject final : public Object {
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
     bool IsPersistent() const { return persistent_; }
     /// Counts how often a descendant left this hierarchy (destroyed or moved to another parent):
     /// a component that keeps plain pointers into its own hierarchy (for speed) knows they are
@@ -81,7 +85,7 @@ class GameObject final : public Object {
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;  // null for the objects of a template
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

@@ -1,7 +1,9 @@
 #include "platform/scene/Object.h"
 
 #include <cassert>
+#include <stdexcept>
 
+#include "platform/memory/LargeVector.h"
 #include "platform/scene/ObjectPool.h"
 
 namespace platform {
@@ -17,7 +19,9 @@ struct Slot {
 };
 
 struct Registry {
-    std::vector<Slot> slots;  // slot 0 is the null id, reserved on first use
+    // Every reference lookup reads a slot, at scattered indices: a big arena's table spans
+    // megabytes, so it lives in huge pages (see LargeVector).
+    LargeVector<Slot> slots;  // slot 0 is the null id, reserved on first use
     std::vector<uint32_t> freeSlots;
 
     InstanceId Acquire(Object* object) {
@@ -26,9 +30,13 @@ struct Registry {
         if (!freeSlots.empty()) {
             index = freeSlots.back();
             freeSlots.pop_back();
-            // Ids are taken in bursts (a template's copy): the next slot is asked for early.
-            if (!freeSlots.empty()) __builtin_prefetch(&slots[freeSlots.back()], 1);
+            // Ids are taken in bursts (a template's copy, a new scene's food), and the slots a
+            // scene's teardown freed lie anywhere: the one a few ids ahead is asked for early.
+            if (freeSlots.size() >= 8)
+                __builtin_prefetch(&slots[freeSlots[freeSlots.size() - 8]], 1);
         } else {
+            // The top bit of an index marks a retired object (see Object::kRetired).
+            if (slots.size() >= (size_t(1) << 31)) throw std::length_error("object registry full");
             index = uint32_t(slots.size());
             slots.push_back(Slot{});
         }
@@ -46,6 +54,9 @@ struct Registry {
         freeSlots.push_back(id.index);
     }
 
+    void Prefetch(InstanceId id) const {
+        if (id.index < slots.size()) __builtin_prefetch(&slots[id.index], 1);
+    }
     Object* Find(InstanceId id) const {
         if (id.index == 0 || id.index >= slots.size()) return nullptr;
         const Slot& slot = slots[id.index];
@@ -79,16 +90,18 @@ Object::~Object() {
     RetireId();
 }
 
-bool Object::IsAlive() const {
-    return TheRegistry().Find(id_) == this;
-}
-
 Object* Object::Resolve(InstanceId id) {
     return TheRegistry().Find(id);
 }
 
+void Object::PrefetchSlot(InstanceId id) {
+    TheRegistry().Prefetch(id);
+}
+
 void Object::RetireId() {
+    if (id_.index & kRetired) return;
     TheRegistry().Retire(id_);
+    id_.index |= kRetired;
 }
 
 }  // namespace platform

@@ -27,12 +27,15 @@ class Object {
     static void* operator new(std::size_t bytes);
     static void operator delete(void* memory, std::size_t bytes) noexcept;
 
-    InstanceId GetInstanceId() const { return id_; }
+    InstanceId GetInstanceId() const { return {id_.index & ~kRetired, id_.generation}; }
     /// False once the object has been destroyed (and for ever after).
-    bool IsAlive() const;
+    bool IsAlive() const { return !(id_.index & kRetired); }
 
     /// Looks an id up: the object, or nullptr when it was destroyed or never existed.
     static Object* Resolve(InstanceId id);
+    /// A memory hint: the registry slot of `id` is about to be read or retired (the slots of
+    /// a big scene are scattered over megabytes, and a scene's teardown visits all of them).
+    static void PrefetchSlot(InstanceId id);
 
   protected:
     /// Retires the registry slot: references read empty from now on. Idempotent.
@@ -40,6 +43,9 @@ class Object {
 
   private:
     friend class Scene;
+    /// Set in the id's index once its slot is retired: the object itself knows it is gone,
+    /// without a look at its slot (which lies anywhere in a table of megabytes).
+    static constexpr uint32_t kRetired = 1u << 31;
     InstanceId id_;
 };
 

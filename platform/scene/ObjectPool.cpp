@@ -1,12 +1,13 @@
 #include "platform/scene/ObjectPool.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
-
-#include "platform/memory/LargeVector.h"
 
 namespace platform::object_pool {
 
@@ -18,39 +19,120 @@ void* Allocate(std::size_t bytes) {
 void Release(void* memory, std::size_t) noexcept {
     ::operator delete(memory);
 }
+void BeginBulkRelease() {}
+void EndBulkRelease() {}
+std::size_t LiveBytes() {
+    return 0;
+}
 #else
 namespace {
 
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
-// Blocks the size of a huge page, aligned to it: the walks over a big arena jump between
-// objects all over the pool, and with 4 KiB pages most of those jumps also miss the TLB.
-constexpr std::size_t kBlockBytes = kHugePageBytes;
+// Blocks of 2 MiB aligned to their size, so an object's block (and its header) is found from
+// its address alone. They are not advised as huge pages: where the kernel compacts memory
+// for those at the first touch, each new block stalled the frame that reached it by 6-8 ms
+// at the 10x arena, for no frame time measurable at 100x in paired runs.
+constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
+
+constexpr std::size_t kClasses = kLargest / kGranule + 1;
 
 struct FreeNode {
     FreeNode* next;
 };
 
+// At the start of every block.
+struct BlockHeader {
+    std::size_t live = 0;        // carved from the block and not released
+    std::size_t onFreeList = 0;  // released and on a free list
+    std::size_t asideCount = 0;  // released during a bulk release
+    uint64_t asideClasses = 0;   // bit c: `aside[c]` holds nodes (classes 1 to 64)
+    struct Aside {
+        FreeNode* first;
+        FreeNode* last;
+    };
+    std::array<Aside, kClasses> aside;
+};
+static_assert(kClasses - 1 <= 64);
+constexpr std::size_t kHeaderBytes = (sizeof(BlockHeader) + kGranule - 1) / kGranule * kGranule;
+
+BlockHeader& HeaderOf(const void* memory) {
+    return *reinterpret_cast<BlockHeader*>(reinterpret_cast<std::uintptr_t>(memory) &
+                                           ~std::uintptr_t(kBlockBytes - 1));
+}
+
 struct Pool {
-    std::array<FreeNode*, kLargest / kGranule + 1> freeLists{};
+    std::array<FreeNode*, kClasses> freeLists{};
     struct FreeBlock {
         void operator()(std::byte* block) const { std::free(block); }
     };
     std::vector<std::unique_ptr<std::byte[], FreeBlock> > blocks;
+    /// Empty blocks waiting to be carved, the lowest address last.
+    std::vector<std::byte*> spare;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
+    bool bulk = false;
+    std::size_t liveBytes = 0;
 
     void* Carve(std::size_t bytes) {
         if (left < bytes) {
-            auto* block = static_cast<std::byte*>(AllocateHugePages(kBlockBytes));
-            blocks.emplace_back(block);
-            cursor = block;
-            left = kBlockBytes;
+            std::byte* block;
+            if (!spare.empty()) {
+                block = spare.back();
+                spare.pop_back();
+            } else {
+                block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+                if (!block) throw std::bad_alloc();
+                blocks.emplace_back(block);
+            }
+            new (block) BlockHeader;
+            cursor = block + kHeaderBytes;
+            left = kBlockBytes - kHeaderBytes;
         }
         void* p = cursor;
         cursor += bytes;
         left -= bytes;
+        ++HeaderOf(p).live;
         return p;
+    }
+
+    void EndBulk() {
+        bulk = false;
+        // Every block without a live object is carved afresh. Memory of such a block that
+        // was released before the bulk is still on the free lists, and a walk of the lists to
+        // take it off would cost as much as the release itself: the lists start over instead.
+        // The free memory this forgets in blocks that still hold live objects (templates,
+        // kept objects) is at most those few blocks, and comes back when they empty.
+        bool listsHoldEmptied = false;
+        for (auto& owned : blocks) {
+            const auto& header = *reinterpret_cast<const BlockHeader*>(owned.get());
+            if (header.live == 0 && header.onFreeList > 0) listsHoldEmptied = true;
+        }
+        if (listsHoldEmptied) freeLists.fill(nullptr);
+        std::byte* carving = left > 0 ? cursor - 1 : nullptr;
+        spare.clear();
+        for (auto& owned : blocks) {
+            std::byte* block = owned.get();
+            auto& header = *reinterpret_cast<BlockHeader*>(block);
+            if (listsHoldEmptied) header.onFreeList = 0;
+            if (header.live == 0) {
+                // Includes the spares not carved since the last bulk release.
+                if (carving && &HeaderOf(carving) == &header) left = 0;
+                spare.push_back(block);
+            } else {
+                // Still in use: what was released in it is recycled as usual.
+                for (uint64_t classes = header.asideClasses; classes; classes &= classes - 1) {
+                    const int c = __builtin_ctzll(classes) + 1;
+                    BlockHeader::Aside& aside = header.aside[c];
+                    aside.last->next = freeLists[c];
+                    freeLists[c] = aside.first;
+                }
+                header.onFreeList += header.asideCount;
+            }
+            header.asideClasses = 0;
+            header.asideCount = 0;
+        }
+        std::sort(spare.begin(), spare.end(), std::greater<>());
     }
 };
 
@@ -71,6 +153,7 @@ void* Allocate(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
     if (size > kLargest) return ::operator new(bytes);
     Pool& pool = ThePool();
+    pool.liveBytes += size;
     FreeNode*& head = pool.freeLists[size / kGranule];
     if (head) {
         FreeNode* node = head;
@@ -78,6 +161,9 @@ void* Allocate(std::size_t bytes) {
         // Objects are made in bursts (a template's copy, a scene's food), and recycled memory
         // is cold: ask for the next one of this size while this one is being built.
         if (head) __builtin_prefetch(head, 1);
+        BlockHeader& header = HeaderOf(node);
+        ++header.live;
+        --header.onFreeList;
         return node;
     }
     return pool.Carve(size);
@@ -90,10 +176,39 @@ void Release(void* memory, std::size_t bytes) noexcept {
         ::operator delete(memory);
         return;
     }
-    FreeNode*& head = ThePool().freeLists[size / kGranule];
+    Pool& pool = ThePool();
+    pool.liveBytes -= size;
+    const std::size_t sizeClass = size / kGranule;
+    BlockHeader& header = HeaderOf(memory);
+    --header.live;
     auto* node = static_cast<FreeNode*>(memory);
+    if (pool.bulk) {
+        BlockHeader::Aside& aside = header.aside[sizeClass];
+        const uint64_t bit = uint64_t(1) << (sizeClass - 1);
+        node->next = (header.asideClasses & bit) ? aside.first : nullptr;
+        if (!(header.asideClasses & bit)) aside.last = node;
+        aside.first = node;
+        header.asideClasses |= bit;
+        ++header.asideCount;
+        return;
+    }
+    ++header.onFreeList;
+    FreeNode*& head = pool.freeLists[sizeClass];
     node->next = head;
     head = node;
+}
+
+void BeginBulkRelease() {
+    ThePool().bulk = true;
+}
+
+void EndBulkRelease() {
+    Pool& pool = ThePool();
+    if (pool.bulk) pool.EndBulk();
+}
+
+std::size_t LiveBytes() {
+    return ThePool().liveBytes;
 }
 #endif
 

@@ -182,6 +182,10 @@ void Scene::CreateAndQueue() {
 }
 
 void Scene::MarkDestroyed(GameObject& object) {
+    // The registry slots are scattered: ask for all of this object's at once.
+    Object::PrefetchSlot(object.GetInstanceId());
+    for (auto& component : object.components_)
+        Object::PrefetchSlot(component->GetInstanceId());
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
     ++destroyedSinceSweep_;
@@ -191,8 +195,31 @@ void Scene::MarkDestroyed(GameObject& object) {
         component->RetireId();
     }
     object.RetireId();
+    Transform* first = object.transform().firstChild_;
+    if (!first) return;
+    if (!first->nextSibling_) {
+        if (!first->gameObject().destroyed_) MarkDestroyed(first->gameObject());
+        return;
+    }
+    // A parent of many (the food manager holds a whole field of food): the children are
+    // scattered over the pool, so each is loaded a few children ahead of its turn, in the
+    // order the work reads it (its object, the object's list, the components, their slots).
+    std::vector<Transform*> children;
     for (Transform* child : object.transform().Children())
-        if (!child->gameObject().destroyed_) MarkDestroyed(child->gameObject());
+        children.push_back(child);
+    const size_t count = children.size();
+    for (size_t j = 0; j < count; ++j) {
+        if (j + 8 < count) __builtin_prefetch(children[j + 8]->owner_);
+        if (j + 4 < count) __builtin_prefetch(children[j + 4]->owner_->components_.data());
+        if (j + 2 < count)
+            for (auto& component : children[j + 2]->owner_->components_)
+                __builtin_prefetch(component.get());
+        if (j + 1 < count)
+            for (auto& component : children[j + 1]->owner_->components_)
+                Object::PrefetchSlot(component->GetInstanceId());
+        GameObject& child = children[j]->gameObject();
+        if (!child.destroyed_) MarkDestroyed(child);
+    }
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -318,9 +345,16 @@ void Scene::EndLoad() {
 
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
-    for (auto& object : objects_)
-        if (!object->destroyed_ && !object->transform().Parent() && !object->persistent_)
-            Destroy(*object);
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A pass over the whole scene: the objects ahead, and their transforms, are loaded
+        // while this one is looked at.
+        if (i + 16 < count) __builtin_prefetch(objects_[i + 16].get());
+        if (i + 8 < count) __builtin_prefetch(objects_[i + 8]->transform_);
+        GameObject& object = *objects_[i];
+        if (!object.destroyed_ && !object.transform().Parent() && !object.persistent_)
+            Destroy(object);
+    }
 }
 
 }  // namespace platform
