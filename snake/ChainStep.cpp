@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -248,140 +249,6 @@ size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
     return stalled;
 }
 
-#if defined(__SSE2__)
-// Four chains at once, one in each lane of the vector unit: the same operations in the same
-// order as StepOnPlane, so each lane's result is bit for bit the scalar one, but the four
-// chains share one wait per link. A link that is not the plain case in every lane (a chain's
-// first link, a link off the plane, a segment at rest, a heading that is not a number) is
-// stepped by the scalar walk for that round, which also reports a stalled lane.
-size_t StepFourLanes(const Chain* chains, Walk* walks, size_t count) {
-    Chain cs[4];
-    Walk w[4];
-    for (size_t j = 0; j < 4; ++j) {
-        cs[j] = chains[j];
-        w[j] = walks[j];
-    }
-    const __m128 follow = _mm_setr_ps(cs[0].follow, cs[1].follow, cs[2].follow, cs[3].follow);
-    const __m128 turn =
-        _mm_setr_ps(cs[0].planeTurn, cs[1].planeTurn, cs[2].planeTurn, cs[3].planeTurn);
-    const __m128 reach = _mm_setr_ps(cs[0].reach, cs[1].reach, cs[2].reach, cs[3].reach);
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
-    const __m128 keep = _mm_sub_ps(one, turn);
-    __m128 aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
-    __m128 aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
-    __m128 reachX =
-        _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
-    __m128 reachZ =
-        _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
-    auto saveAhead = [&] {
-        alignas(16) float ax[4], az[4], rx[4], rz[4];
-        _mm_store_ps(ax, aheadX);
-        _mm_store_ps(az, aheadZ);
-        _mm_store_ps(rx, reachX);
-        _mm_store_ps(rz, reachZ);
-        for (size_t j = 0; j < 4; ++j) {
-            w[j].aheadX = ax[j];
-            w[j].aheadZ = az[j];
-            w[j].aheadReachX = rx[j];
-            w[j].aheadReachZ = rz[j];
-        }
-    };
-    auto loadAhead = [&] {
-        aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
-        aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
-        reachX =
-            _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
-        reachZ =
-            _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
-    };
-    const size_t stalled = [&] {
-        for (size_t n = 0; n < count; ++n) {
-            Transform* segment[4];
-            Vector3 position[4];
-            Quaternion rotation[4];
-            bool plain = true;
-#pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                const Snake::Link& link = *w[j].link;
-                if (kPrefetchLinks < size_t(cs[j].end - w[j].link))
-                    PrefetchPlacement(*w[j].link[kPrefetchLinks].transform);
-                segment[j] = link.transform;
-                position[j] = segment[j]->LocalPosition();
-                rotation[j] = segment[j]->LocalRotation();
-                plain &= segment[j]->Parent() == cs[j].root && link.reference == w[j].ahead &&
-                         std::isfinite(position[j].y) && IsTurnAboutUp(rotation[j]);
-            }
-            const __m128 px =
-                _mm_setr_ps(position[0].x, position[1].x, position[2].x, position[3].x);
-            const __m128 pz =
-                _mm_setr_ps(position[0].z, position[1].z, position[2].z, position[3].z);
-            const __m128 levelX = _mm_sub_ps(aheadX, reachX);
-            const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
-            const __m128 movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
-            const __m128 movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
-            const __m128 dirX = _mm_sub_ps(levelX, movedX);
-            const __m128 dirZ = _mm_sub_ps(levelZ, movedZ);
-            const __m128 lengthSq = _mm_add_ps(_mm_mul_ps(dirX, dirX), _mm_mul_ps(dirZ, dirZ));
-            // At rest, or not a number: the scalar walk has a case for each.
-            if (!plain || _mm_movemask_ps(_mm_cmpge_ps(lengthSq, atRest)) != 0xF) {
-                saveAhead();
-                const size_t j = StepSideBySide<4>(cs, w, 1);
-                if (j < 4) return j;
-                loadAhead();
-                continue;
-            }
-            const __m128 cy =
-                _mm_setr_ps(rotation[0].y, rotation[1].y, rotation[2].y, rotation[3].y);
-            const __m128 cw =
-                _mm_setr_ps(rotation[0].w, rotation[1].w, rotation[2].w, rotation[3].w);
-            const __m128 length = _mm_sqrt_ps(lengthSq);
-            const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ));
-            const __m128 ahead = _mm_cmpge_ps(dirZ, zero);
-            const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, dirX), _mm_andnot_ps(ahead, wide));
-            const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX));
-            const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
-            const __m128 keepY = _mm_mul_ps(keep, cy);
-            const __m128 keepW = _mm_mul_ps(keep, cw);
-            const __m128 away =
-                _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
-            const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
-            const __m128 y =
-                _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
-            const __m128 wq =
-                _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
-            const __m128 inverseSq =
-                _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
-            const __m128 inverse = _mm_sqrt_ps(inverseSq);
-            reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach), inverseSq);
-            reachZ = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach),
-                                inverseSq);
-            aheadX = movedX;
-            aheadZ = movedZ;
-            alignas(16) float mx[4], mz[4], ry[4], rw[4];
-            _mm_store_ps(mx, movedX);
-            _mm_store_ps(mz, movedZ);
-            _mm_store_ps(ry, _mm_mul_ps(y, inverse));
-            _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
-#pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                KeepScale(*segment[j], cs[j].scale);
-                segment[j]->SetLocalPosition({mx[j], position[j].y, mz[j]});
-                segment[j]->SetLocalRotation({0, ry[j], 0, rw[j]});
-                w[j].ahead = segment[j];
-                ++w[j].link;
-            }
-        }
-        saveAhead();
-        return size_t(4);
-    }();
-    for (size_t j = 0; j < 4; ++j)
-        walks[j] = w[j];
-    return stalled;
-}
-#endif
-
 // ---- The same walk on a body's placements, for a chain whose every segment is in its slot of
 // the snake's body and follows the one in front (the first the head), all children of a plain
 // root: the segments' transforms are not loaded at all. Each link takes the path the walk on
@@ -483,14 +350,84 @@ size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
 }
 
 #if defined(__SSE2__)
-// StepFourLanes on bodies, for Q quads of lanes at once (4 Q bodies): the lanes read and write
-// their placements in order, so the memory they wait for is the next few bytes of each body,
-// and what is left to wait for is each link's turn; two quads keep the core busy through it.
-template <size_t Q>
-size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
+// ---- The plane rule in the lanes of the vector unit: one walk over four chains at once per
+// quad, Q quads side by side, for either storage (the segments' transforms, or the bodies'
+// placements). The same operations in the same order as PlaneRule, so each lane's result is
+// bit for bit the scalar one, but the chains share one wait per link. A round in which some
+// lane's link is not the plain case (a chain's first link, a link off the plane or that does
+// not follow the one just stepped, a segment at rest, a heading that is not a number) is
+// stepped by the scalar walk instead, which also reports a stalled lane.
+//
+// What a storage tells the lanes, for a chain `c` whose walk `w` stands at a link:
+//   Plain(c, w)           the link is the plain case as far as the storage can tell (and asks
+//                         for a link some way ahead, as a hint);
+//   Position(w), Rotation(w)  the segment's local position and rotation;
+//   Store(c, w, x, z, ry, rw) gives it the moved position and the turn (0, ry, 0, rw), keeps
+//                         its scale the snake's, and moves the walk on to the next link.
+// The walk keeps the last placement on the plane in w.aheadX, aheadZ, aheadReachX, aheadReachZ.
+
+// Four chains at once on the segments' transforms.
+struct TransformLanes {
+    using Chain = game::Chain;
+    using Walk = game::Walk;
+    [[gnu::always_inline]] static bool Plain(const Chain& c, const Walk& w) {
+        if (kPrefetchLinks < size_t(c.end - w.link))
+            PrefetchPlacement(*w.link[kPrefetchLinks].transform);
+        const Transform& segment = *w.link->transform;
+        return segment.Parent() == c.root && w.link->reference == w.ahead &&
+               std::isfinite(segment.LocalPosition().y) && IsTurnAboutUp(segment.LocalRotation());
+    }
+    static const Vector3& Position(const Walk& w) { return w.link->transform->LocalPosition(); }
+    static const Quaternion& Rotation(const Walk& w) { return w.link->transform->LocalRotation(); }
+    [[gnu::always_inline]] static void Store(const Chain& c, Walk& w, float x, float z, float ry,
+                                             float rw) {
+        Transform& segment = *w.link->transform;
+        const float y = segment.LocalPosition().y;
+        KeepScale(segment, c.scale);
+        segment.SetLocalPosition({x, y, z});
+        segment.SetLocalRotation({0, ry, 0, rw});
+        w.ahead = &segment;
+        ++w.link;
+    }
+};
+
+// Bodies are short (a few kilobytes each) and apart from each other: the core's own prefetch
+// barely gets going on one before it ends, so each walk asks for its placements some links
+// ahead. An address past the end of the body is only a hint, never read.
+constexpr uintptr_t kPlacementBytesAhead = 16 * sizeof(Placement);
+
+// On bodies, two quads at once: the lanes read and write their placements in order, so the
+// memory they wait for is the next few bytes of each body, and what is left to wait for is
+// each link's turn; two quads keep the core busy through it.
+struct BodyLanes {
+    using Chain = Body;
+    using Walk = BodyWalk;
+    [[gnu::always_inline]] static bool Plain(const Chain&, const Walk& w) {
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(w.at) + kPlacementBytesAhead),
+            1);
+        const Placement& p = *w.at;
+        return w.ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
+    }
+    static const Vector3& Position(const Walk& w) { return w.at->position; }
+    static const Quaternion& Rotation(const Walk& w) { return w.at->rotation; }
+    [[gnu::always_inline]] static void Store(const Chain& c, Walk& w, float x, float z, float ry,
+                                             float rw) {
+        Placement& p = *w.at;
+        KeepScale(p, c.scale);
+        p.position.x = x;
+        p.position.z = z;
+        p.rotation = {0, ry, 0, rw};
+        ++w.at;
+    }
+};
+
+template <class Lanes, size_t Q>
+size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walks, size_t count) {
     constexpr size_t L = 4 * Q;
-    Body cs[L];
-    BodyWalk w[L];
+    // Copies the compiler can tell no segment aliases.
+    typename Lanes::Chain cs[L];
+    typename Lanes::Walk w[L];
     for (size_t j = 0; j < L; ++j) {
         cs[j] = chains[j];
         w[j] = walks[j];
@@ -516,7 +453,7 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
             _mm_store_ps(rx, reachX[q]);
             _mm_store_ps(rz, reachZ[q]);
             for (size_t k = 0; k < 4; ++k) {
-                BodyWalk& lane = w[4 * q + k];
+                typename Lanes::Walk& lane = w[4 * q + k];
                 lane.aheadX = ax[k];
                 lane.aheadZ = az[k];
                 lane.aheadReachX = rx[k];
@@ -539,22 +476,18 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
         for (size_t n = 0; n < count; ++n) {
             bool plain = true;
 #pragma GCC unroll 8
-            for (size_t j = 0; j < L; ++j) {
-                const Placement& p = *w[j].at;
-                plain &= w[j].ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
-            }
+            for (size_t j = 0; j < L; ++j)
+                plain &= Lanes::Plain(cs[j], w[j]);
             __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
             int rest = 0;
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                const Placement& p0 = *w[4 * q].at;
-                const Placement& p1 = *w[4 * q + 1].at;
-                const Placement& p2 = *w[4 * q + 2].at;
-                const Placement& p3 = *w[4 * q + 3].at;
-                const __m128 px =
-                    _mm_setr_ps(p0.position.x, p1.position.x, p2.position.x, p3.position.x);
-                const __m128 pz =
-                    _mm_setr_ps(p0.position.z, p1.position.z, p2.position.z, p3.position.z);
+                const Vector3& p0 = Lanes::Position(w[4 * q]);
+                const Vector3& p1 = Lanes::Position(w[4 * q + 1]);
+                const Vector3& p2 = Lanes::Position(w[4 * q + 2]);
+                const Vector3& p3 = Lanes::Position(w[4 * q + 3]);
+                const __m128 px = _mm_setr_ps(p0.x, p1.x, p2.x, p3.x);
+                const __m128 pz = _mm_setr_ps(p0.z, p1.z, p2.z, p3.z);
                 const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
                 const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
                 movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
@@ -575,14 +508,12 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
             }
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                Placement& p0 = *w[4 * q].at;
-                Placement& p1 = *w[4 * q + 1].at;
-                Placement& p2 = *w[4 * q + 2].at;
-                Placement& p3 = *w[4 * q + 3].at;
-                const __m128 cy =
-                    _mm_setr_ps(p0.rotation.y, p1.rotation.y, p2.rotation.y, p3.rotation.y);
-                const __m128 cw =
-                    _mm_setr_ps(p0.rotation.w, p1.rotation.w, p2.rotation.w, p3.rotation.w);
+                const Quaternion& r0 = Lanes::Rotation(w[4 * q]);
+                const Quaternion& r1 = Lanes::Rotation(w[4 * q + 1]);
+                const Quaternion& r2 = Lanes::Rotation(w[4 * q + 2]);
+                const Quaternion& r3 = Lanes::Rotation(w[4 * q + 3]);
+                const __m128 cy = _mm_setr_ps(r0.y, r1.y, r2.y, r3.y);
+                const __m128 cw = _mm_setr_ps(r0.w, r1.w, r2.w, r3.w);
                 const __m128 length = _mm_sqrt_ps(lengthSq[q]);
                 const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
                 const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
@@ -616,16 +547,9 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
                 _mm_store_ps(mz, movedZ[q]);
                 _mm_store_ps(ry, _mm_mul_ps(y, inverse));
                 _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
-                Placement* quad[4] = {&p0, &p1, &p2, &p3};
 #pragma GCC unroll 4
-                for (size_t k = 0; k < 4; ++k) {
-                    Placement& p = *quad[k];
-                    KeepScale(p, cs[4 * q + k].scale);
-                    p.position.x = mx[k];
-                    p.position.z = mz[k];
-                    p.rotation = {0, ry[k], 0, rw[k]};
-                    ++w[4 * q + k].at;
-                }
+                for (size_t k = 0; k < 4; ++k)
+                    Lanes::Store(cs[4 * q + k], w[4 * q + k], mx[k], mz[k], ry[k], rw[k]);
             }
         }
         saveAhead();
@@ -642,8 +566,8 @@ size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t 
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepQuads<1>(chains, walks, count);
-    if (lanes == 8) return StepQuads<2>(chains, walks, count);
+    if (lanes == 4) return StepQuads<BodyLanes, 1>(chains, walks, count);
+    if (lanes == 8) return StepQuads<BodyLanes, 2>(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
@@ -689,7 +613,7 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepFourLanes(chains, walks, count);
+    if (lanes == 4) return StepQuads<TransformLanes, 1>(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
