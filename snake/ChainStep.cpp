@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -358,36 +360,60 @@ size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
 // not follow the one just stepped, a segment at rest, a heading that is not a number) is
 // stepped by the scalar walk instead, which also reports a stalled lane.
 //
-// What a storage tells the lanes, for a chain `c` whose walk `w` stands at a link:
-//   Plain(c, w)           the link is the plain case as far as the storage can tell (and asks
-//                         for a link some way ahead, as a hint);
-//   Position(w), Rotation(w)  the segment's local position and rotation;
-//   Store(c, w, x, z, ry, rw) gives it the moved position and the turn (0, ry, 0, rw), keeps
-//                         its scale the snake's, and moves the walk on to the next link.
-// The walk keeps the last placement on the plane in w.aheadX, aheadZ, aheadReachX, aheadReachZ.
+// A storage reads and writes the links of four chains at once (chains `c`, walks `w`, one
+// quad of lanes):
+//   Load(c, w, quad)  reads each lane's link into `quad` (at least the local position's x and
+//                     z, and the turn's y and w): true where the link is the plain case in
+//                     every lane as far as the storage can tell. Asks for links some way
+//                     ahead, as a hint.
+//   Store(c, w, quad, x, z, ry, rw)  gives each lane's segment the moved position (x, z) and the
+//                     turn (0, ry, 0, rw), keeps its scale the snake's, and moves the walk on.
+// The walks keep the last placement on the plane in aheadX, aheadZ, aheadReachX, aheadReachZ.
 
-// Four chains at once on the segments' transforms.
+// On the segments' transforms, lane by lane.
 struct TransformLanes {
     using Chain = game::Chain;
     using Walk = game::Walk;
-    [[gnu::always_inline]] static bool Plain(const Chain& c, const Walk& w) {
-        if (kPrefetchLinks < size_t(c.end - w.link))
-            PrefetchPlacement(*w.link[kPrefetchLinks].transform);
-        const Transform& segment = *w.link->transform;
-        return segment.Parent() == c.root && w.link->reference == w.ahead &&
-               std::isfinite(segment.LocalPosition().y) && IsTurnAboutUp(segment.LocalRotation());
+    struct Quad {
+        __m128 px, pz, cy, cw;
+    };
+    [[gnu::always_inline]] static bool Load(const Chain* c, const Walk* w, Quad& quad) {
+        bool plain = true;
+        alignas(16) float px[4], pz[4], cy[4], cw[4];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            if (kPrefetchLinks < size_t(c[k].end - w[k].link))
+                PrefetchPlacement(*w[k].link[kPrefetchLinks].transform);
+            const Transform& segment = *w[k].link->transform;
+            const Vector3& position = segment.LocalPosition();
+            const Quaternion& rotation = segment.LocalRotation();
+            plain &= segment.Parent() == c[k].root && w[k].link->reference == w[k].ahead &&
+                     std::isfinite(position.y) && IsTurnAboutUp(rotation);
+            px[k] = position.x;
+            pz[k] = position.z;
+            cy[k] = rotation.y;
+            cw[k] = rotation.w;
+        }
+        quad = {_mm_load_ps(px), _mm_load_ps(pz), _mm_load_ps(cy), _mm_load_ps(cw)};
+        return plain;
     }
-    static const Vector3& Position(const Walk& w) { return w.link->transform->LocalPosition(); }
-    static const Quaternion& Rotation(const Walk& w) { return w.link->transform->LocalRotation(); }
-    [[gnu::always_inline]] static void Store(const Chain& c, Walk& w, float x, float z, float ry,
-                                             float rw) {
-        Transform& segment = *w.link->transform;
-        const float y = segment.LocalPosition().y;
-        KeepScale(segment, c.scale);
-        segment.SetLocalPosition({x, y, z});
-        segment.SetLocalRotation({0, ry, 0, rw});
-        w.ahead = &segment;
-        ++w.link;
+    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad&, __m128 x,
+                                             __m128 z, __m128 ry, __m128 rw) {
+        alignas(16) float mx[4], mz[4], my[4], mw[4];
+        _mm_store_ps(mx, x);
+        _mm_store_ps(mz, z);
+        _mm_store_ps(my, ry);
+        _mm_store_ps(mw, rw);
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            Transform& segment = *w[k].link->transform;
+            const float y = segment.LocalPosition().y;
+            KeepScale(segment, c[k].scale);
+            segment.SetLocalPosition({mx[k], y, mz[k]});
+            segment.SetLocalRotation({0, my[k], 0, mw[k]});
+            w[k].ahead = &segment;
+            ++w[k].link;
+        }
     }
 };
 
@@ -396,29 +422,78 @@ struct TransformLanes {
 // ahead. An address past the end of the body is only a hint, never read.
 constexpr uintptr_t kPlacementBytesAhead = 16 * sizeof(Placement);
 
-// On bodies, two quads at once: the lanes read and write their placements in order, so the
-// memory they wait for is the next few bytes of each body, and what is left to wait for is
-// each link's turn; two quads keep the core busy through it.
+// A placement as ten floats: position, rotation, scale.
+static_assert(sizeof(Placement) == 10 * sizeof(float) && offsetof(Placement, rotation) == 12 &&
+              offsetof(Placement, scale) == 28);
+
+// On bodies, a quad's four placements at once: each is loaded as three pieces (position and
+// the turn's x; the turn's y, z and w and the scale's x; the scale's y and z) and the pieces
+// turned into lanes, so the checks and the stores are four lanes wide as well. Two quads at
+// once: the lanes read and write their placements in order, so the memory they wait for is the
+// next few bytes of each body, and what is left to wait for is each link's turn; two quads
+// keep the core busy through it.
 struct BodyLanes {
     using Chain = Body;
     using Walk = BodyWalk;
-    [[gnu::always_inline]] static bool Plain(const Chain&, const Walk& w) {
-        __builtin_prefetch(
-            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(w.at) + kPlacementBytesAhead),
-            1);
-        const Placement& p = *w.at;
-        return w.ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
+    struct Quad {
+        __m128 px, pz, cy, cw;
+        __m128 py, sx, sy, sz;
+    };
+    static const float* Floats(const Placement* p) { return &p->position.x; }
+    static float* Floats(Placement* p) { return &p->position.x; }
+    [[gnu::always_inline]] static bool Load(const Chain*, const Walk* w, Quad& quad) {
+        __m128 a[4], b[4], c[4];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(w[k].at) +
+                                                             kPlacementBytesAhead),
+                               1);
+            const float* f = Floats(w[k].at);
+            a[k] = _mm_loadu_ps(f);
+            b[k] = _mm_loadu_ps(f + 4);
+            c[k] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 8)));
+        }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        const __m128 c01 = _mm_unpacklo_ps(c[0], c[1]), c23 = _mm_unpacklo_ps(c[2], c[3]);
+        quad = {
+            a[0], a[2], b[0], b[2], a[1], b[3], _mm_movelh_ps(c01, c23), _mm_movehl_ps(c23, c01)};
+        const __m128 zero = _mm_setzero_ps();
+        // std::isfinite of the height, and a turn about +Y (x and z equal to 0) as
+        // IsTurnAboutUp.
+        const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a[1]),
+                                           _mm_set1_ps(std::numeric_limits<float>::max()));
+        const __m128 plain =
+            _mm_and_ps(finite, _mm_and_ps(_mm_cmpeq_ps(a[3], zero), _mm_cmpeq_ps(b[1], zero)));
+        return _mm_movemask_ps(plain) == 0xF && w[0].ahead && w[1].ahead && w[2].ahead &&
+               w[3].ahead;
     }
-    static const Vector3& Position(const Walk& w) { return w.at->position; }
-    static const Quaternion& Rotation(const Walk& w) { return w.at->rotation; }
-    [[gnu::always_inline]] static void Store(const Chain& c, Walk& w, float x, float z, float ry,
-                                             float rw) {
-        Placement& p = *w.at;
-        KeepScale(p, c.scale);
-        p.position.x = x;
-        p.position.z = z;
-        p.rotation = {0, ry, 0, rw};
-        ++w.at;
+    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad& quad, __m128 x,
+                                             __m128 z, __m128 ry, __m128 rw) {
+        // KeepScale: a scale that is not exactly the snake's in every axis becomes it.
+        const __m128 s = _mm_setr_ps(c[0].scale, c[1].scale, c[2].scale, c[3].scale);
+        const __m128 same =
+            _mm_and_ps(_mm_cmpeq_ps(quad.sx, s),
+                       _mm_and_ps(_mm_cmpeq_ps(quad.sy, s), _mm_cmpeq_ps(quad.sz, s)));
+        auto keep = [&](__m128 v) {
+            return _mm_or_ps(_mm_and_ps(same, v), _mm_andnot_ps(same, s));
+        };
+        const __m128 zero = _mm_setzero_ps();
+        __m128 a[4] = {x, quad.py, z, zero};
+        __m128 b[4] = {ry, zero, rw, keep(quad.sx)};
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        const __m128 sy = keep(quad.sy), sz = keep(quad.sz);
+        const __m128 c01 = _mm_unpacklo_ps(sy, sz), c23 = _mm_unpackhi_ps(sy, sz);
+        const __m128 tails[4] = {c01, _mm_movehl_ps(c01, c01), c23, _mm_movehl_ps(c23, c23)};
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            float* f = Floats(w[k].at);
+            _mm_storeu_ps(f, a[k]);
+            _mm_storeu_ps(f + 4, b[k]);
+            _mm_store_sd(reinterpret_cast<double*>(f + 8), _mm_castps_pd(tails[k]));
+            ++w[k].at;
+        }
     }
 };
 
@@ -474,20 +549,14 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
     loadAhead();
     const size_t stalled = [&] {
         for (size_t n = 0; n < count; ++n) {
+            typename Lanes::Quad quad[Q];
             bool plain = true;
-#pragma GCC unroll 8
-            for (size_t j = 0; j < L; ++j)
-                plain &= Lanes::Plain(cs[j], w[j]);
             __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
             int rest = 0;
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                const Vector3& p0 = Lanes::Position(w[4 * q]);
-                const Vector3& p1 = Lanes::Position(w[4 * q + 1]);
-                const Vector3& p2 = Lanes::Position(w[4 * q + 2]);
-                const Vector3& p3 = Lanes::Position(w[4 * q + 3]);
-                const __m128 px = _mm_setr_ps(p0.x, p1.x, p2.x, p3.x);
-                const __m128 pz = _mm_setr_ps(p0.z, p1.z, p2.z, p3.z);
+                plain &= Lanes::Load(cs + 4 * q, w + 4 * q, quad[q]);
+                const __m128 px = quad[q].px, pz = quad[q].pz;
                 const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
                 const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
                 movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
@@ -508,12 +577,7 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
             }
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                const Quaternion& r0 = Lanes::Rotation(w[4 * q]);
-                const Quaternion& r1 = Lanes::Rotation(w[4 * q + 1]);
-                const Quaternion& r2 = Lanes::Rotation(w[4 * q + 2]);
-                const Quaternion& r3 = Lanes::Rotation(w[4 * q + 3]);
-                const __m128 cy = _mm_setr_ps(r0.y, r1.y, r2.y, r3.y);
-                const __m128 cw = _mm_setr_ps(r0.w, r1.w, r2.w, r3.w);
+                const __m128 cy = quad[q].cy, cw = quad[q].cw;
                 const __m128 length = _mm_sqrt_ps(lengthSq[q]);
                 const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
                 const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
@@ -542,14 +606,8 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
                     inverseSq);
                 aheadX[q] = movedX[q];
                 aheadZ[q] = movedZ[q];
-                alignas(16) float mx[4], mz[4], ry[4], rw[4];
-                _mm_store_ps(mx, movedX[q]);
-                _mm_store_ps(mz, movedZ[q]);
-                _mm_store_ps(ry, _mm_mul_ps(y, inverse));
-                _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
-#pragma GCC unroll 4
-                for (size_t k = 0; k < 4; ++k)
-                    Lanes::Store(cs[4 * q + k], w[4 * q + k], mx[k], mz[k], ry[k], rw[k]);
+                Lanes::Store(cs + 4 * q, w + 4 * q, quad[q], movedX[q], movedZ[q],
+                             _mm_mul_ps(y, inverse), _mm_mul_ps(wq, inverse));
             }
         }
         saveAhead();

@@ -105,11 +105,13 @@ TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHea
 // The bodies of whole chains are stepped on the snakes' own arrays; with those let go, the same
 // chains are stepped on the segments' transforms, the walk the arrays stand in for, one link
 // after the other. Every side-by-side walk, on either, must agree with it bit for bit, on the
-// plane and off it (a tilted segment, one at a height that is not a number, one at a scale a
-// hair off).
+// plane and off it (a tilted segment, a rolled one, one at a height that is not a number, one
+// at a scale a hair off).
 TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     Transform& tilted = *snakes[4]->snakePieces[3];
     tilted.SetLocalRotation(Quaternion::AngleAxis(0.3f, Vector3::Right()) * tilted.LocalRotation());
+    // Rolled about its forward axis alone: a turn whose x is 0 and z is not.
+    snakes[8]->snakePieces[5]->SetLocalRotation(Quaternion::AngleAxis(0.2f, Vector3::Forward()));
     Transform& lost = *snakes[3]->snakePieces[20];
     lost.SetLocalPosition({lost.LocalPosition().x, NAN, lost.LocalPosition().z});
     Transform& off = *snakes[2]->snakePieces[7];
