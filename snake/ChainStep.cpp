@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -248,140 +251,6 @@ size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
     return stalled;
 }
 
-#if defined(__SSE2__)
-// Four chains at once, one in each lane of the vector unit: the same operations in the same
-// order as StepOnPlane, so each lane's result is bit for bit the scalar one, but the four
-// chains share one wait per link. A link that is not the plain case in every lane (a chain's
-// first link, a link off the plane, a segment at rest, a heading that is not a number) is
-// stepped by the scalar walk for that round, which also reports a stalled lane.
-size_t StepFourLanes(const Chain* chains, Walk* walks, size_t count) {
-    Chain cs[4];
-    Walk w[4];
-    for (size_t j = 0; j < 4; ++j) {
-        cs[j] = chains[j];
-        w[j] = walks[j];
-    }
-    const __m128 follow = _mm_setr_ps(cs[0].follow, cs[1].follow, cs[2].follow, cs[3].follow);
-    const __m128 turn =
-        _mm_setr_ps(cs[0].planeTurn, cs[1].planeTurn, cs[2].planeTurn, cs[3].planeTurn);
-    const __m128 reach = _mm_setr_ps(cs[0].reach, cs[1].reach, cs[2].reach, cs[3].reach);
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
-    const __m128 keep = _mm_sub_ps(one, turn);
-    __m128 aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
-    __m128 aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
-    __m128 reachX =
-        _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
-    __m128 reachZ =
-        _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
-    auto saveAhead = [&] {
-        alignas(16) float ax[4], az[4], rx[4], rz[4];
-        _mm_store_ps(ax, aheadX);
-        _mm_store_ps(az, aheadZ);
-        _mm_store_ps(rx, reachX);
-        _mm_store_ps(rz, reachZ);
-        for (size_t j = 0; j < 4; ++j) {
-            w[j].aheadX = ax[j];
-            w[j].aheadZ = az[j];
-            w[j].aheadReachX = rx[j];
-            w[j].aheadReachZ = rz[j];
-        }
-    };
-    auto loadAhead = [&] {
-        aheadX = _mm_setr_ps(w[0].aheadX, w[1].aheadX, w[2].aheadX, w[3].aheadX);
-        aheadZ = _mm_setr_ps(w[0].aheadZ, w[1].aheadZ, w[2].aheadZ, w[3].aheadZ);
-        reachX =
-            _mm_setr_ps(w[0].aheadReachX, w[1].aheadReachX, w[2].aheadReachX, w[3].aheadReachX);
-        reachZ =
-            _mm_setr_ps(w[0].aheadReachZ, w[1].aheadReachZ, w[2].aheadReachZ, w[3].aheadReachZ);
-    };
-    const size_t stalled = [&] {
-        for (size_t n = 0; n < count; ++n) {
-            Transform* segment[4];
-            Vector3 position[4];
-            Quaternion rotation[4];
-            bool plain = true;
-#pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                const Snake::Link& link = *w[j].link;
-                if (kPrefetchLinks < size_t(cs[j].end - w[j].link))
-                    PrefetchPlacement(*w[j].link[kPrefetchLinks].transform);
-                segment[j] = link.transform;
-                position[j] = segment[j]->LocalPosition();
-                rotation[j] = segment[j]->LocalRotation();
-                plain &= segment[j]->Parent() == cs[j].root && link.reference == w[j].ahead &&
-                         std::isfinite(position[j].y) && IsTurnAboutUp(rotation[j]);
-            }
-            const __m128 px =
-                _mm_setr_ps(position[0].x, position[1].x, position[2].x, position[3].x);
-            const __m128 pz =
-                _mm_setr_ps(position[0].z, position[1].z, position[2].z, position[3].z);
-            const __m128 levelX = _mm_sub_ps(aheadX, reachX);
-            const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
-            const __m128 movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
-            const __m128 movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
-            const __m128 dirX = _mm_sub_ps(levelX, movedX);
-            const __m128 dirZ = _mm_sub_ps(levelZ, movedZ);
-            const __m128 lengthSq = _mm_add_ps(_mm_mul_ps(dirX, dirX), _mm_mul_ps(dirZ, dirZ));
-            // At rest, or not a number: the scalar walk has a case for each.
-            if (!plain || _mm_movemask_ps(_mm_cmpge_ps(lengthSq, atRest)) != 0xF) {
-                saveAhead();
-                const size_t j = StepSideBySide<4>(cs, w, 1);
-                if (j < 4) return j;
-                loadAhead();
-                continue;
-            }
-            const __m128 cy =
-                _mm_setr_ps(rotation[0].y, rotation[1].y, rotation[2].y, rotation[3].y);
-            const __m128 cw =
-                _mm_setr_ps(rotation[0].w, rotation[1].w, rotation[2].w, rotation[3].w);
-            const __m128 length = _mm_sqrt_ps(lengthSq);
-            const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ));
-            const __m128 ahead = _mm_cmpge_ps(dirZ, zero);
-            const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, dirX), _mm_andnot_ps(ahead, wide));
-            const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX));
-            const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
-            const __m128 keepY = _mm_mul_ps(keep, cy);
-            const __m128 keepW = _mm_mul_ps(keep, cw);
-            const __m128 away =
-                _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
-            const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
-            const __m128 y =
-                _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
-            const __m128 wq =
-                _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
-            const __m128 inverseSq =
-                _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
-            const __m128 inverse = _mm_sqrt_ps(inverseSq);
-            reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach), inverseSq);
-            reachZ = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach),
-                                inverseSq);
-            aheadX = movedX;
-            aheadZ = movedZ;
-            alignas(16) float mx[4], mz[4], ry[4], rw[4];
-            _mm_store_ps(mx, movedX);
-            _mm_store_ps(mz, movedZ);
-            _mm_store_ps(ry, _mm_mul_ps(y, inverse));
-            _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
-#pragma GCC unroll 4
-            for (size_t j = 0; j < 4; ++j) {
-                KeepScale(*segment[j], cs[j].scale);
-                segment[j]->SetLocalPosition({mx[j], position[j].y, mz[j]});
-                segment[j]->SetLocalRotation({0, ry[j], 0, rw[j]});
-                w[j].ahead = segment[j];
-                ++w[j].link;
-            }
-        }
-        saveAhead();
-        return size_t(4);
-    }();
-    for (size_t j = 0; j < 4; ++j)
-        walks[j] = w[j];
-    return stalled;
-}
-#endif
-
 // ---- The same walk on a body's placements, for a chain whose every segment is in its slot of
 // the snake's body and follows the one in front (the first the head), all children of a plain
 // root: the segments' transforms are not loaded at all. Each link takes the path the walk on
@@ -483,14 +352,157 @@ size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
 }
 
 #if defined(__SSE2__)
-// StepFourLanes on bodies, for Q quads of lanes at once (4 Q bodies): the lanes read and write
-// their placements in order, so the memory they wait for is the next few bytes of each body,
-// and what is left to wait for is each link's turn; two quads keep the core busy through it.
-template <size_t Q>
-size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
+// ---- The plane rule in the lanes of the vector unit: one walk over four chains at once per
+// quad, Q quads side by side, for either storage (the segments' transforms, or the bodies'
+// placements). The same operations in the same order as PlaneRule, so each lane's result is
+// bit for bit the scalar one, but the chains share one wait per link. A round in which some
+// lane's link is not the plain case (a chain's first link, a link off the plane or that does
+// not follow the one just stepped, a segment at rest, a heading that is not a number) is
+// stepped by the scalar walk instead, which also reports a stalled lane.
+//
+// A storage reads and writes the links of four chains at once (chains `c`, walks `w`, one
+// quad of lanes):
+//   Load(c, w, quad)  reads each lane's link into `quad` (at least the local position's x and
+//                     z, and the turn's y and w): true where the link is the plain case in
+//                     every lane as far as the storage can tell. Asks for links some way
+//                     ahead, as a hint.
+//   Store(c, w, quad, x, z, ry, rw)  gives each lane's segment the moved position (x, z) and the
+//                     turn (0, ry, 0, rw), keeps its scale the snake's, and moves the walk on.
+// The walks keep the last placement on the plane in aheadX, aheadZ, aheadReachX, aheadReachZ.
+
+// On the segments' transforms, lane by lane.
+struct TransformLanes {
+    using Chain = game::Chain;
+    using Walk = game::Walk;
+    struct Quad {
+        __m128 px, pz, cy, cw;
+    };
+    [[gnu::always_inline]] static bool Load(const Chain* c, const Walk* w, Quad& quad) {
+        bool plain = true;
+        alignas(16) float px[4], pz[4], cy[4], cw[4];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            if (kPrefetchLinks < size_t(c[k].end - w[k].link))
+                PrefetchPlacement(*w[k].link[kPrefetchLinks].transform);
+            const Transform& segment = *w[k].link->transform;
+            const Vector3& position = segment.LocalPosition();
+            const Quaternion& rotation = segment.LocalRotation();
+            plain &= segment.Parent() == c[k].root && w[k].link->reference == w[k].ahead &&
+                     std::isfinite(position.y) && IsTurnAboutUp(rotation);
+            px[k] = position.x;
+            pz[k] = position.z;
+            cy[k] = rotation.y;
+            cw[k] = rotation.w;
+        }
+        quad = {_mm_load_ps(px), _mm_load_ps(pz), _mm_load_ps(cy), _mm_load_ps(cw)};
+        return plain;
+    }
+    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad&, __m128 x,
+                                             __m128 z, __m128 ry, __m128 rw) {
+        alignas(16) float mx[4], mz[4], my[4], mw[4];
+        _mm_store_ps(mx, x);
+        _mm_store_ps(mz, z);
+        _mm_store_ps(my, ry);
+        _mm_store_ps(mw, rw);
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            Transform& segment = *w[k].link->transform;
+            const float y = segment.LocalPosition().y;
+            KeepScale(segment, c[k].scale);
+            segment.SetLocalPosition({mx[k], y, mz[k]});
+            segment.SetLocalRotation({0, my[k], 0, mw[k]});
+            w[k].ahead = &segment;
+            ++w[k].link;
+        }
+    }
+};
+
+// Bodies are short (a few kilobytes each) and apart from each other: the core's own prefetch
+// barely gets going on one before it ends, so each walk asks for its placements some links
+// ahead. An address past the end of the body is only a hint, never read.
+constexpr uintptr_t kPlacementBytesAhead = 16 * sizeof(Placement);
+
+// A placement as ten floats: position, rotation, scale.
+static_assert(sizeof(Placement) == 10 * sizeof(float) && offsetof(Placement, rotation) == 12 &&
+              offsetof(Placement, scale) == 28);
+
+// On bodies, a quad's four placements at once: each is loaded as three pieces (position and
+// the turn's x; the turn's y, z and w and the scale's x; the scale's y and z) and the pieces
+// turned into lanes, so the checks and the stores are four lanes wide as well. Two quads at
+// once: the lanes read and write their placements in order, so the memory they wait for is the
+// next few bytes of each body, and what is left to wait for is each link's turn; two quads
+// keep the core busy through it.
+struct BodyLanes {
+    using Chain = Body;
+    using Walk = BodyWalk;
+    struct Quad {
+        __m128 px, pz, cy, cw;
+        __m128 py, sx, sy, sz;
+    };
+    static const float* Floats(const Placement* p) { return &p->position.x; }
+    static float* Floats(Placement* p) { return &p->position.x; }
+    [[gnu::always_inline]] static bool Load(const Chain*, const Walk* w, Quad& quad) {
+        __m128 a[4], b[4], c[4];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(w[k].at) +
+                                                             kPlacementBytesAhead),
+                               1);
+            const float* f = Floats(w[k].at);
+            a[k] = _mm_loadu_ps(f);
+            b[k] = _mm_loadu_ps(f + 4);
+            c[k] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 8)));
+        }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        const __m128 c01 = _mm_unpacklo_ps(c[0], c[1]), c23 = _mm_unpacklo_ps(c[2], c[3]);
+        quad = {
+            a[0], a[2], b[0], b[2], a[1], b[3], _mm_movelh_ps(c01, c23), _mm_movehl_ps(c23, c01)};
+        const __m128 zero = _mm_setzero_ps();
+        // std::isfinite of the height, and a turn about +Y (x and z equal to 0) as
+        // IsTurnAboutUp.
+        const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a[1]),
+                                           _mm_set1_ps(std::numeric_limits<float>::max()));
+        const __m128 plain =
+            _mm_and_ps(finite, _mm_and_ps(_mm_cmpeq_ps(a[3], zero), _mm_cmpeq_ps(b[1], zero)));
+        return _mm_movemask_ps(plain) == 0xF && w[0].ahead && w[1].ahead && w[2].ahead &&
+               w[3].ahead;
+    }
+    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad& quad, __m128 x,
+                                             __m128 z, __m128 ry, __m128 rw) {
+        // KeepScale: a scale that is not exactly the snake's in every axis becomes it.
+        const __m128 s = _mm_setr_ps(c[0].scale, c[1].scale, c[2].scale, c[3].scale);
+        const __m128 same =
+            _mm_and_ps(_mm_cmpeq_ps(quad.sx, s),
+                       _mm_and_ps(_mm_cmpeq_ps(quad.sy, s), _mm_cmpeq_ps(quad.sz, s)));
+        auto keep = [&](__m128 v) {
+            return _mm_or_ps(_mm_and_ps(same, v), _mm_andnot_ps(same, s));
+        };
+        const __m128 zero = _mm_setzero_ps();
+        __m128 a[4] = {x, quad.py, z, zero};
+        __m128 b[4] = {ry, zero, rw, keep(quad.sx)};
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
+        const __m128 sy = keep(quad.sy), sz = keep(quad.sz);
+        const __m128 c01 = _mm_unpacklo_ps(sy, sz), c23 = _mm_unpackhi_ps(sy, sz);
+        const __m128 tails[4] = {c01, _mm_movehl_ps(c01, c01), c23, _mm_movehl_ps(c23, c23)};
+#pragma GCC unroll 4
+        for (size_t k = 0; k < 4; ++k) {
+            float* f = Floats(w[k].at);
+            _mm_storeu_ps(f, a[k]);
+            _mm_storeu_ps(f + 4, b[k]);
+            _mm_store_sd(reinterpret_cast<double*>(f + 8), _mm_castps_pd(tails[k]));
+            ++w[k].at;
+        }
+    }
+};
+
+template <class Lanes, size_t Q>
+size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walks, size_t count) {
     constexpr size_t L = 4 * Q;
-    Body cs[L];
-    BodyWalk w[L];
+    // Copies the compiler can tell no segment aliases.
+    typename Lanes::Chain cs[L];
+    typename Lanes::Walk w[L];
     for (size_t j = 0; j < L; ++j) {
         cs[j] = chains[j];
         w[j] = walks[j];
@@ -516,7 +528,7 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
             _mm_store_ps(rx, reachX[q]);
             _mm_store_ps(rz, reachZ[q]);
             for (size_t k = 0; k < 4; ++k) {
-                BodyWalk& lane = w[4 * q + k];
+                typename Lanes::Walk& lane = w[4 * q + k];
                 lane.aheadX = ax[k];
                 lane.aheadZ = az[k];
                 lane.aheadReachX = rx[k];
@@ -537,24 +549,14 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
     loadAhead();
     const size_t stalled = [&] {
         for (size_t n = 0; n < count; ++n) {
+            typename Lanes::Quad quad[Q];
             bool plain = true;
-#pragma GCC unroll 8
-            for (size_t j = 0; j < L; ++j) {
-                const Placement& p = *w[j].at;
-                plain &= w[j].ahead && std::isfinite(p.position.y) && IsTurnAboutUp(p.rotation);
-            }
             __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
             int rest = 0;
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                const Placement& p0 = *w[4 * q].at;
-                const Placement& p1 = *w[4 * q + 1].at;
-                const Placement& p2 = *w[4 * q + 2].at;
-                const Placement& p3 = *w[4 * q + 3].at;
-                const __m128 px =
-                    _mm_setr_ps(p0.position.x, p1.position.x, p2.position.x, p3.position.x);
-                const __m128 pz =
-                    _mm_setr_ps(p0.position.z, p1.position.z, p2.position.z, p3.position.z);
+                plain &= Lanes::Load(cs + 4 * q, w + 4 * q, quad[q]);
+                const __m128 px = quad[q].px, pz = quad[q].pz;
                 const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
                 const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
                 movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
@@ -575,14 +577,7 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
             }
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                Placement& p0 = *w[4 * q].at;
-                Placement& p1 = *w[4 * q + 1].at;
-                Placement& p2 = *w[4 * q + 2].at;
-                Placement& p3 = *w[4 * q + 3].at;
-                const __m128 cy =
-                    _mm_setr_ps(p0.rotation.y, p1.rotation.y, p2.rotation.y, p3.rotation.y);
-                const __m128 cw =
-                    _mm_setr_ps(p0.rotation.w, p1.rotation.w, p2.rotation.w, p3.rotation.w);
+                const __m128 cy = quad[q].cy, cw = quad[q].cw;
                 const __m128 length = _mm_sqrt_ps(lengthSq[q]);
                 const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
                 const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
@@ -611,21 +606,8 @@ size_t StepQuads(const Body* chains, BodyWalk* walks, size_t count) {
                     inverseSq);
                 aheadX[q] = movedX[q];
                 aheadZ[q] = movedZ[q];
-                alignas(16) float mx[4], mz[4], ry[4], rw[4];
-                _mm_store_ps(mx, movedX[q]);
-                _mm_store_ps(mz, movedZ[q]);
-                _mm_store_ps(ry, _mm_mul_ps(y, inverse));
-                _mm_store_ps(rw, _mm_mul_ps(wq, inverse));
-                Placement* quad[4] = {&p0, &p1, &p2, &p3};
-#pragma GCC unroll 4
-                for (size_t k = 0; k < 4; ++k) {
-                    Placement& p = *quad[k];
-                    KeepScale(p, cs[4 * q + k].scale);
-                    p.position.x = mx[k];
-                    p.position.z = mz[k];
-                    p.rotation = {0, ry[k], 0, rw[k]};
-                    ++w[4 * q + k].at;
-                }
+                Lanes::Store(cs + 4 * q, w + 4 * q, quad[q], movedX[q], movedZ[q],
+                             _mm_mul_ps(y, inverse), _mm_mul_ps(wq, inverse));
             }
         }
         saveAhead();
@@ -642,8 +624,8 @@ size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t 
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepQuads<1>(chains, walks, count);
-    if (lanes == 8) return StepQuads<2>(chains, walks, count);
+    if (lanes == 4) return StepQuads<BodyLanes, 1>(chains, walks, count);
+    if (lanes == 8) return StepQuads<BodyLanes, 2>(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
@@ -689,7 +671,7 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepFourLanes(chains, walks, count);
+    if (lanes == 4) return StepQuads<TransformLanes, 1>(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;

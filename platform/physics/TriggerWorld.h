@@ -58,6 +58,12 @@ class TriggerWorld {
         __builtin_prefetch(&spheres_[id.index], 1);
         grid_.Prefetch(id.index);
     }
+    /// A hint that UserData(id) will be asked soon. Changes nothing.
+    void PrefetchUserData(VolumeId id) const {
+        if (id.index == 0 || id.index >= state_.size()) return;
+        __builtin_prefetch(&state_[id.index]);
+        __builtin_prefetch(&userData_[id.index]);
+    }
 
     /// One fixed physics step: finds the overlapping pairs and this step's events. Refused
     /// while steps are held (asserted in debug builds).

@@ -1,6 +1,8 @@
 // The scene's side of the trigger world: placing volumes before a step, handing contacts to
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
@@ -40,9 +42,12 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
     for (size_t i = 0; i < object.Components().size(); ++i) {
         Component& component = *object.Components()[i];
         if (!(component.Callbacks() & bit)) continue;
-        // A handler may destroy or deactivate either side; nothing more reaches it then.
-        if (!object.IsLive() || !other.IsAlive()) return;
-        if (phase != ContactPhase::End && !other.gameObject().IsLive()) return;
+        // A handler may destroy or deactivate either side; nothing more reaches it then. A
+        // component is destroyed with its object and only so: the other side is alive while
+        // its object is not destroyed.
+        const GameObject& otherObject = other.gameObject();
+        if (!object.IsLive() || otherObject.IsDestroyed()) return;
+        if (phase != ContactPhase::End && !otherObject.IsLive()) return;
         switch (phase) {
             case ContactPhase::Begin:
                 component.ContactBegin(other);
@@ -111,8 +116,14 @@ void Scene::SyncVolumes(TriggerWorld& world) {
         list.resize(kept);
     };
     // The runs first: a run that lets a member go hands it back to the every-step list.
-    for (TransformRun* run : runs_)
-        run->Place(world);
+    // The runs are scattered over memory too: each is asked for two runs ahead, the front of
+    // its placements one run ahead.
+    const size_t runs = runs_.size();
+    for (size_t k = 0; k < runs; ++k) {
+        if (k + 2 < runs) runs_[k + 2]->Prefetch();
+        if (k + 1 < runs) runs_[k + 1]->PrefetchFront();
+        runs_[k]->Place(world);
+    }
     sync(everyStep_, true);
     sync(moved_, false);
     moved_.clear();
@@ -167,7 +178,51 @@ void Scene::ReleaseVolumes(GameObject& object) {
 void Scene::Deliver(TriggerWorld& world) {
     const WalkGuard walk(*this);
     world.HoldSteps(true);
-    for (const ContactEvent& event : world.Events()) {
+    // Each event leads through the volumes' slots in the world to the volumes, their objects
+    // and the objects' components, all scattered over memory: ask for them in stages, each a
+    // few events ahead of the next, so the handing out rarely waits. Hints only: each event
+    // looks its volumes up again when its turn comes, as a handler may have destroyed either
+    // side meanwhile (whose memory stays until the sweep, so a hint may still read it).
+    constexpr size_t kSlotsAhead = 16, kVolumesAhead = 8, kObjectsAhead = 4, kPartsAhead = 2;
+    struct Sides {
+        const TriggerVolume* a;
+        const TriggerVolume* b;
+    };
+    std::array<Sides, 16> ahead;  // event j at j % 16, up to kVolumesAhead events ahead
+    const std::span<const ContactEvent> events = world.Events();
+    const size_t n = events.size();
+    auto resolve = [&](size_t j) {
+        Sides& sides = ahead[j % ahead.size()];
+        sides = {VolumeOf(world, events[j].a), VolumeOf(world, events[j].b)};
+        if (sides.a) __builtin_prefetch(sides.a);
+        if (sides.b) __builtin_prefetch(sides.b);
+    };
+    auto objects = [&](size_t j, auto&& hint) {
+        const Sides& sides = ahead[j % ahead.size()];
+        if (sides.a) hint(*sides.a->owner_);
+        if (sides.b) hint(*sides.b->owner_);
+    };
+    for (size_t j = 0; j < std::min(n, kVolumesAhead); ++j)
+        resolve(j);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kSlotsAhead < n) {
+            world.PrefetchUserData(events[i + kSlotsAhead].a);
+            world.PrefetchUserData(events[i + kSlotsAhead].b);
+        }
+        if (i + kVolumesAhead < n) resolve(i + kVolumesAhead);
+        if (i + kObjectsAhead < n)
+            objects(i + kObjectsAhead, [](const GameObject& object) {
+                __builtin_prefetch(&object.scene_);
+                __builtin_prefetch(&object.callbacks_);
+            });
+        if (i + kPartsAhead < n)
+            objects(i + kPartsAhead,
+                    [bit = PhaseBit(events[i + kPartsAhead].phase)](const GameObject& object) {
+                        if (!(object.callbacks_ & bit)) return;
+                        for (const auto& component : object.components_)
+                            __builtin_prefetch(&component->callbacks_);
+                    });
+        const ContactEvent& event = events[i];
         TriggerVolume* a = VolumeOf(world, event.a);
         TriggerVolume* b = VolumeOf(world, event.b);
         if (!a || !b) continue;

@@ -113,6 +113,30 @@ void TransformRun::Refresh(uint32_t i) {
     radius_[i] = volume->radius;
 }
 
+// How many members ahead placing asks for a member's placement: the runs are short and apart
+// from each other, so the core's own prefetch barely gets going on one before it ends.
+constexpr size_t kPlacementsAhead = 16;
+
+void TransformRun::Prefetch() const {
+    const char* run = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(TransformRun); offset += 64)
+        __builtin_prefetch(run + offset);
+}
+
+void TransformRun::PrefetchFront() const {
+    if (!root_) return;
+    __builtin_prefetch(root_);
+    __builtin_prefetch(&root_->localPosition_);
+    const size_t n = std::min(placements_.size(), kPlacementsAhead);
+    if (n == 0) return;
+    const char* front = reinterpret_cast<const char*>(placements_.data());
+    for (size_t offset = 0; offset < n * sizeof(Placement); offset += 64)
+        __builtin_prefetch(front + offset);
+    __builtin_prefetch(radius_.data());
+    __builtin_prefetch(ids_.data());
+    __builtin_prefetch(on_.data());
+}
+
 void TransformRun::Place(TriggerWorld& world) {
     const size_t n = members_.size();
     // A destroyed root's members are destroyed with it, and so are their volumes.
@@ -130,6 +154,9 @@ void TransformRun::Place(TriggerWorld& world) {
                        Transform::IsIdentity(root.localRotation_);
     const Vector3 origin = root.localPosition_;
     for (size_t i = 0; i < n; ++i) {
+        // A hint only: an address past the end is never read.
+        __builtin_prefetch(reinterpret_cast<const void*>(
+            reinterpret_cast<uintptr_t>(&placements_[i]) + kPlacementsAhead * sizeof(Placement)));
         const Placement& p = placements_[i];
         Vector3 position = p.position, scale = p.scale;
         if (plain)

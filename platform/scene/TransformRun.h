@@ -64,6 +64,11 @@ class TransformRun {
 
     /// Hands every member's volume to `world` (the scene's physics step).
     void Place(TriggerWorld& world);
+    /// Hints that the run will be placed soon, in two stages: `Prefetch` asks for the run
+    /// itself, `PrefetchFront` (once the run is at hand) for what placing its first members
+    /// reads. Change nothing.
+    void Prefetch() const;
+    void PrefetchFront() const;
     /// Member `i` leaves with its placement, and is handed to the physics as before it joined.
     void Leave(uint32_t i);
     /// Member `i` is being freed: its slot empties, nothing of it is touched.

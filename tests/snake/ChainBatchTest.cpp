@@ -104,11 +104,14 @@ TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHea
 
 // The bodies of whole chains are stepped on the snakes' own arrays; with those let go, the same
 // chains are stepped on the segments' transforms, the walk the arrays stand in for, one link
-// after the other. Both must agree bit for bit, on the plane and off it (a tilted segment, one
-// at a height that is not a number, one at a scale a hair off).
+// after the other. Every side-by-side walk, on either, must agree with it bit for bit, on the
+// plane and off it (a tilted segment, a rolled one, one at a height that is not a number, one
+// at a scale a hair off).
 TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     Transform& tilted = *snakes[4]->snakePieces[3];
     tilted.SetLocalRotation(Quaternion::AngleAxis(0.3f, Vector3::Right()) * tilted.LocalRotation());
+    // Rolled about its forward axis alone: a turn whose x is 0 and z is not.
+    snakes[8]->snakePieces[5]->SetLocalRotation(Quaternion::AngleAxis(0.2f, Vector3::Forward()));
     Transform& lost = *snakes[3]->snakePieces[20];
     lost.SetLocalPosition({lost.LocalPosition().x, NAN, lost.LocalPosition().z});
     Transform& off = *snakes[2]->snakePieces[7];
@@ -133,13 +136,17 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     const std::vector<Placement> onTransforms = Save();
     ASSERT_FALSE(Same(start, onTransforms));
 
-    for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u}) {
-        Restore(start);
-        for (size_t s = 0; s < snakes.size(); ++s)
-            snakes[s]->Body().Assign(snakes[s]->transform(), bodies[s]);
-        game::StepChains(TakeAll(), group);
-        EXPECT_TRUE(Same(onTransforms, Save())) << group << " side by side";
-    }
+    // Side by side (in the vector unit's lanes, four at a time), first still on the
+    // transforms, then on the bodies again.
+    for (const bool onBodies : {false, true})
+        for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u}) {
+            Restore(start);
+            for (size_t s = 0; s < snakes.size() && onBodies; ++s)
+                snakes[s]->Body().Assign(snakes[s]->transform(), bodies[s]);
+            game::StepChains(TakeAll(), group);
+            EXPECT_TRUE(Same(onTransforms, Save()))
+                << group << " side by side on " << (onBodies ? "bodies" : "transforms");
+        }
 }
 
 // Destroys, deactivates or breaks snakes in its tick, after every head has handed its body
