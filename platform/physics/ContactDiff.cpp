@@ -13,13 +13,13 @@ bool Replaced(uint64_t key, std::span<const uint8_t> replaced) {
 }  // namespace
 
 size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t> current,
-                    std::span<const uint32_t> generation, std::span<const uint8_t> replaced,
+                    std::span<const VolumeId> ids, std::span<const uint8_t> replaced,
                     std::span<const uint8_t> reportsStay, std::vector<ContactEvent>& events) {
     size_t count = 0;
     const auto emit = [&](uint64_t key, ContactPhase phase) {
         if (count == events.size()) events.resize(count + count / 2 + 64);
-        const uint32_t a = PairLower(key), b = PairUpper(key);
-        events[count++] = {{a, generation[a]}, {b, generation[b]}, phase};
+        const VolumeId a = ids[PairLower(key)], b = ids[PairUpper(key)];
+        events[count++] = a.index < b.index ? ContactEvent{a, b, phase} : ContactEvent{b, a, phase};
     };
     size_t p = 0, c = 0;
     while (p < previous.size() && c < current.size()) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+/// Hands out the trigger world's storage places: the index its per-volume tables and its grid
+/// use, apart from the slot a VolumeId names. A snake hands its whole body over every step,
+/// front to back; with its parts scattered among food, every part is a cache miss in every
+/// table. Here the parts of one body lie side by side, in the order they were made.
+///
+/// A body's first volume (and every volume of body 0, such as food) takes any shared place.
+/// From its second on, a body fills chunks of its own: the next place after its last one,
+/// or a fresh chunk once that one is full. A body that sheds its newest volumes (a snake's
+/// tail) gets those places back first. A chunk goes back to the pool once it empties.
+class StoragePacker {
+  public:
+    /// Places per chunk: a body wastes half of one on average, and a long body spans few.
+    static constexpr uint32_t kChunk = 16;
+
+    /// Place 0 is never handed out.
+    StoragePacker();
+
+    uint32_t Take(uint32_t body);
+    /// `body` as given to the `Take` that handed out `place`.
+    void Give(uint32_t place, uint32_t body);
+    /// One past the highest place that can be handed out without taking a new chunk: the
+    /// size the per-place tables need.
+    size_t Size() const { return used_.size(); }
+    size_t MemoryBytes() const;
+
+  private:
+    enum class Use : uint8_t { Free, Shared, Owned };
+    struct Chunk {
+        Use use = Use::Free;
+        uint32_t live = 0;
+    };
+    struct Body {
+        uint32_t live = 0;
+        /// The place for the body's next volume, in its newest chunk; 0 when it has none.
+        uint32_t next = 0;
+    };
+
+    uint32_t TakeShared();
+    /// A free chunk: `wanted` where that one is free, else any.
+    uint32_t TakeChunk(uint32_t wanted, Use use);
+
+    /// Per place, 1 while handed out.
+    std::vector<uint8_t> used_;
+    std::vector<Chunk> chunks_;
+    /// Free chunks; an entry whose chunk was taken since (as a body's wanted one) is skipped.
+    std::vector<uint32_t> freeChunks_;
+    std::vector<uint32_t> sharedFree_;
+    std::unordered_map<uint32_t, Body> bodies_;
+};
+
+}  // namespace platform
