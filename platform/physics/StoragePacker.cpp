@@ -8,7 +8,6 @@ StoragePacker::StoragePacker() {
 }
 
 uint32_t StoragePacker::TakeChunk(uint32_t wanted, Use use) {
-    constexpr uint32_t kNoChunk = ~0u;
     uint32_t chunk = kNoChunk;
     if (wanted != 0 && wanted < chunks_.size() && chunks_[wanted].use == Use::Free) chunk = wanted;
     while (chunk == kNoChunk && !freeChunks_.empty()) {
@@ -21,7 +20,7 @@ uint32_t StoragePacker::TakeChunk(uint32_t wanted, Use use) {
         chunks_.emplace_back();
         used_.resize(used_.size() + kChunk, 0);
     }
-    chunks_[chunk] = {use, 0};
+    chunks_[chunk] = {use, 0, kNoChunk, kNoChunk};
     return chunk;
 }
 
@@ -51,8 +50,12 @@ uint32_t StoragePacker::Take(uint32_t body) {
         return TakeShared();
     }
     if (b.next % kChunk == 0) {
-        // No chunk yet, or the newest one is full: the one right after it where that is free.
-        b.next = TakeChunk(b.next / kChunk, Use::Owned) * kChunk;
+        // No chunk yet, or the newest one is full.
+        const uint32_t newest = b.next == 0 ? kNoChunk : (b.next - 1) / kChunk;
+        const uint32_t chunk = TakeChunk(newest == kNoChunk ? 0 : newest + 1, Use::Owned);
+        chunks_[chunk].previous = newest;
+        if (newest != kNoChunk) chunks_[newest].following = chunk;
+        b.next = chunk * kChunk;
     }
     const uint32_t place = b.next++;
     used_[place] = 1;
@@ -71,6 +74,8 @@ void StoragePacker::Give(uint32_t place, uint32_t body) {
     } else if (chunk.live == 0) {
         chunk.use = Use::Free;
         released = true;
+        if (chunk.previous != kNoChunk) chunks_[chunk.previous].following = chunk.following;
+        if (chunk.following != kNoChunk) chunks_[chunk.following].previous = chunk.previous;
         // Stale entries (chunks taken as a body's wanted one) would pile up otherwise.
         if (freeChunks_.size() >= chunks_.size()) {
             freeChunks_.clear();
@@ -89,7 +94,13 @@ void StoragePacker::Give(uint32_t place, uint32_t body) {
     }
     if (b.next == 0) return;
     if (released && (b.next - 1) / kChunk == c) {
-        b.next = 0;  // its newest chunk emptied
+        // Its newest chunk emptied: on after the last volume in the one before, if any.
+        b.next = 0;
+        if (const uint32_t previous = chunk.previous; previous != kNoChunk) {
+            b.next = (previous + 1) * kChunk;
+            while (used_[b.next - 1] == 0)
+                --b.next;
+        }
     } else if (place + 1 == b.next) {
         // It shed its newest volume: the places from there on come back first.
         do

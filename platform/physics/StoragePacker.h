@@ -14,8 +14,9 @@ namespace platform {
 ///
 /// A body's first volume (and every volume of body 0, such as food) takes any shared place.
 /// From its second on, a body fills chunks of its own: the next place after its last one,
-/// or a fresh chunk once that one is full. A body that sheds its newest volumes (a snake's
-/// tail) gets those places back first. A chunk goes back to the pool once it empties.
+/// or a fresh chunk once that one is full (the chunk right after it where that is free). A
+/// body that sheds its newest volumes (a snake's tail) gets those places back first, across
+/// chunks too. A chunk goes back to the pool once it empties.
 class StoragePacker {
   public:
     /// Places per chunk: a body wastes half of one on average, and a long body spans few.
@@ -34,9 +35,13 @@ class StoragePacker {
 
   private:
     enum class Use : uint8_t { Free, Shared, Owned };
+    static constexpr uint32_t kNoChunk = ~0u;
     struct Chunk {
         Use use = Use::Free;
         uint32_t live = 0;
+        /// A body's chunks in the order it took them, so that a body whose newest chunk
+        /// empties goes on at the end of the one before.
+        uint32_t previous = kNoChunk, following = kNoChunk;
     };
     struct Body {
         uint32_t live = 0;
