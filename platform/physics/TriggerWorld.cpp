@@ -1,12 +1,14 @@
 #include "platform/physics/TriggerWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/physics/ContactDiff.h"
 
@@ -323,11 +325,54 @@ void TriggerWorld::Step() {
 }
 
 void TriggerWorld::SortEvents() {
+    const size_t n = eventCount_;
     const auto before = [](const ContactEvent& x, const ContactEvent& y) {
         return x.a.index != y.a.index ? x.a.index < y.a.index : x.b.index < y.b.index;
     };
-    const auto events = events_.begin(), end = events + std::ptrdiff_t(eventCount_);
-    if (!std::is_sorted(events, end, before)) std::sort(events, end, before);
+    const auto events = events_.begin(), end = events + std::ptrdiff_t(n);
+    if (std::is_sorted(events, end, before)) return;
+    constexpr size_t kRadixFrom = 512;
+    if (n < kRadixFrom) {
+        std::sort(events, end, before);
+        return;
+    }
+    // A busy step has tens of thousands of events, which a comparison sort takes a good
+    // share of the step for: sorted instead by their ids' slots, a digit at a time, least
+    // first, each key carrying the event's index below the slots.
+    const uint32_t slotBits = uint32_t(std::bit_width(slots_.size() - 1));
+    const uint32_t indexBits = uint32_t(std::bit_width(n - 1));
+    if (2 * slotBits + indexBits > 64) {
+        std::sort(events, end, before);
+        return;
+    }
+    constexpr uint32_t kDigitBits = 11, kDigits = 1u << kDigitBits;
+    const uint32_t passes = (2 * slotBits + kDigitBits - 1) / kDigitBits;
+    eventKeys_.resize(n);
+    keyScratch_.resize(n);
+    counts_.assign(size_t(passes) * kDigits, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const ContactEvent& e = events_[i];
+        const uint64_t slots = (uint64_t(e.a.index) << slotBits) | e.b.index;
+        eventKeys_[i] = (slots << indexBits) | i;
+        for (uint32_t pass = 0; pass < passes; ++pass)
+            ++counts_[pass * kDigits + ((slots >> (pass * kDigitBits)) & (kDigits - 1))];
+    }
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        uint32_t* count = counts_.data() + size_t(pass) * kDigits;
+        const uint32_t shift = indexBits + pass * kDigitBits;
+        if (count[(eventKeys_[0] >> shift) & (kDigits - 1)] == n) continue;  // one digit
+        uint32_t at = 0;
+        for (uint32_t d = 0; d < kDigits; ++d)
+            at += std::exchange(count[d], at);
+        for (const uint64_t key : eventKeys_)
+            keyScratch_[count[(key >> shift) & (kDigits - 1)]++] = key;
+        eventKeys_.swap(keyScratch_);
+    }
+    if (sortedEvents_.size() < events_.size()) sortedEvents_.resize(events_.size());
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (size_t i = 0; i < n; ++i)
+        sortedEvents_[i] = events_[eventKeys_[i] & indexMask];
+    events_.swap(sortedEvents_);
 }
 
 void TriggerWorld::LeaveSome() {
@@ -394,7 +439,9 @@ size_t TriggerWorld::MemoryBytes() const {
            (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
-           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes() +
+           (events_.capacity() + sortedEvents_.capacity()) * sizeof(ContactEvent) +
+           (eventKeys_.capacity() + keyScratch_.capacity()) * sizeof(uint64_t) +
+           counts_.capacity() * sizeof(uint32_t) + grid_.MemoryBytes() + next_.MemoryBytes() +
            retired_.MemoryBytes();
 }
 

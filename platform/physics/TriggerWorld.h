@@ -201,6 +201,10 @@ class TriggerWorld {
     std::vector<uint64_t> touching_, found_, foundLate_, merged_;
     /// Grows to the busiest step so far; the first `eventCount_` are the last step's.
     std::vector<ContactEvent> events_;
+    /// Scratch for sorting the events.
+    std::vector<uint64_t> eventKeys_, keyScratch_;
+    std::vector<uint32_t> counts_;
+    std::vector<ContactEvent> sortedEvents_;
 
     size_t eventCount_ = 0;
     bool stepsHeld_ = false;
