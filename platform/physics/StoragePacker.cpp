@@ -1,10 +1,14 @@
 #include "platform/physics/StoragePacker.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace platform {
 
 StoragePacker::StoragePacker() {
     // Chunk 0 is shared, and its place 0 never comes out of it.
-    TakeShared();
+    chunks_[TakeChunk(0, Use::Shared)].used = 1;
+    SetRoom(0, true);
 }
 
 uint32_t StoragePacker::TakeChunk(uint32_t wanted, Use use) {
@@ -18,28 +22,47 @@ uint32_t StoragePacker::TakeChunk(uint32_t wanted, Use use) {
     if (chunk == kNoChunk) {
         chunk = uint32_t(chunks_.size());
         chunks_.emplace_back();
-        used_.resize(used_.size() + kChunk, 0);
+        room_.resize(chunks_.size() / 64 + 1, 0);
     }
     chunks_[chunk] = {use, 0, kNoChunk, kNoChunk};
     return chunk;
 }
 
-uint32_t StoragePacker::TakeShared() {
-    if (sharedFree_.empty()) {
-        const uint32_t chunk = TakeChunk(0, Use::Shared);
-        // Lowest first, so that a world that only ever creates fills its places in order.
-        for (uint32_t k = kChunk; k > 0; --k)
-            sharedFree_.push_back(chunk * kChunk + k - 1);
-        if (chunk == 0) {
-            sharedFree_.pop_back();
-            used_[0] = 1;  // held back for good
-        }
+void StoragePacker::Release(uint32_t chunk) {
+    chunks_[chunk].use = Use::Free;
+    // Stale entries (chunks taken as a body's wanted one) would pile up otherwise.
+    if (freeChunks_.size() >= chunks_.size()) {
+        freeChunks_.clear();
+        for (uint32_t c = 1; c < chunks_.size(); ++c)
+            if (chunks_[c].use == Use::Free && c != chunk) freeChunks_.push_back(c);
     }
-    const uint32_t place = sharedFree_.back();
-    sharedFree_.pop_back();
-    used_[place] = 1;
-    ++chunks_[place / kChunk].live;
-    return place;
+    freeChunks_.push_back(chunk);
+}
+
+void StoragePacker::SetRoom(uint32_t chunk, bool room) {
+    const size_t word = chunk / 64;
+    const uint64_t bit = uint64_t(1) << (chunk % 64);
+    if (room) {
+        room_[word] |= bit;
+        lowestRoom_ = std::min(lowestRoom_, word);
+    } else {
+        room_[word] &= ~bit;
+    }
+}
+
+uint32_t StoragePacker::TakeShared() {
+    while (lowestRoom_ < room_.size() && room_[lowestRoom_] == 0)
+        ++lowestRoom_;
+    const uint32_t chunk =
+        lowestRoom_ < room_.size()
+            ? uint32_t(lowestRoom_ * 64 + size_t(std::countr_zero(room_[lowestRoom_])))
+            : TakeChunk(0, Use::Shared);
+    Chunk& c = chunks_[chunk];
+    // The lowest free place, so that a world that only ever creates fills them in order.
+    const uint32_t k = uint32_t(std::countr_zero(uint32_t(uint16_t(~c.used))));
+    c.used = uint16_t(c.used | (1u << k));
+    SetRoom(chunk, c.used != kFull);
+    return chunk * kChunk + k;
 }
 
 uint32_t StoragePacker::Take(uint32_t body) {
@@ -58,31 +81,25 @@ uint32_t StoragePacker::Take(uint32_t body) {
         b.next = chunk * kChunk;
     }
     const uint32_t place = b.next++;
-    used_[place] = 1;
-    ++chunks_[place / kChunk].live;
+    Chunk& c = chunks_[place / kChunk];
+    c.used = uint16_t(c.used | (1u << (place % kChunk)));
     return place;
 }
 
 void StoragePacker::Give(uint32_t place, uint32_t body) {
-    used_[place] = 0;
     const uint32_t c = place / kChunk;
     Chunk& chunk = chunks_[c];
-    --chunk.live;
+    chunk.used = uint16_t(chunk.used & ~(1u << (place % kChunk)));
     bool released = false;
     if (chunk.use == Use::Shared) {
-        sharedFree_.push_back(place);
-    } else if (chunk.live == 0) {
-        chunk.use = Use::Free;
+        // Chunk 0 never empties: its place 0 stays taken.
+        SetRoom(c, chunk.used != 0);
+        if (chunk.used == 0) Release(c);
+    } else if (chunk.used == 0) {
         released = true;
         if (chunk.previous != kNoChunk) chunks_[chunk.previous].following = chunk.following;
         if (chunk.following != kNoChunk) chunks_[chunk.following].previous = chunk.previous;
-        // Stale entries (chunks taken as a body's wanted one) would pile up otherwise.
-        if (freeChunks_.size() >= chunks_.size()) {
-            freeChunks_.clear();
-            for (uint32_t k = 1; k < chunks_.size(); ++k)
-                if (chunks_[k].use == Use::Free && k != c) freeChunks_.push_back(k);
-        }
-        freeChunks_.push_back(c);
+        Release(c);
     }
     if (body == 0) return;
     const auto it = bodies_.find(body);
@@ -98,20 +115,20 @@ void StoragePacker::Give(uint32_t place, uint32_t body) {
         b.next = 0;
         if (const uint32_t previous = chunk.previous; previous != kNoChunk) {
             b.next = (previous + 1) * kChunk;
-            while (used_[b.next - 1] == 0)
+            while (!Used(b.next - 1))
                 --b.next;
         }
     } else if (place + 1 == b.next) {
         // It shed its newest volume: the places from there on come back first.
         do
             --b.next;
-        while (b.next % kChunk != 0 && used_[b.next - 1] == 0);
+        while (b.next % kChunk != 0 && !Used(b.next - 1));
     }
 }
 
 size_t StoragePacker::MemoryBytes() const {
-    return used_.capacity() + chunks_.capacity() * sizeof(Chunk) +
-           (freeChunks_.capacity() + sharedFree_.capacity()) * sizeof(uint32_t) +
+    return chunks_.capacity() * sizeof(Chunk) + freeChunks_.capacity() * sizeof(uint32_t) +
+           room_.capacity() * sizeof(uint64_t) +
            bodies_.size() * (sizeof(Body) + 4 * sizeof(void*));
 }
 

@@ -73,5 +73,29 @@ TEST(StoragePacker, ASheddedTailComesBackInPlaceAndADeadBodysChunksServeTheNext)
     }
 }
 
+TEST(StoragePacker, FoodThatComesAndGoesLeavesItsChunksToBodiesAndTheOtherWayRound) {
+    StoragePacker packer;
+    std::vector<uint32_t> food;
+    for (uint32_t k = 0; k < 5 * kChunk; ++k)
+        food.push_back(packer.Take(0));
+    const size_t size = packer.Size();
+    // Eaten in an order of their own, but for a few in the lowest chunk: the next food goes
+    // there, and the emptied chunks make room for a long body.
+    const size_t eaten = food.size() - 3;
+    for (size_t k = 0; k < eaten; ++k)
+        packer.Give(food[3 + (k * 5) % eaten], 0);
+    EXPECT_LT(packer.Take(0), kChunk);
+    std::vector<uint32_t> body;
+    for (uint32_t k = 0; k < 4 * kChunk; ++k)
+        body.push_back(packer.Take(5));
+    EXPECT_EQ(packer.Size(), size);
+    // And a dead body's chunks serve food.
+    for (const uint32_t place : body)
+        packer.Give(place, 5);
+    for (uint32_t k = 0; k < 4 * kChunk; ++k)
+        packer.Take(0);
+    EXPECT_EQ(packer.Size(), size);
+}
+
 }  // namespace
 }  // namespace platform
