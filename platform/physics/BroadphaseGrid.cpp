@@ -267,7 +267,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
-    const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
+    const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {

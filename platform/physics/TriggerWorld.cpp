@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,8 @@ void TriggerWorld::AddPlaces() {
     if (size > kMaxPlaces) std::abort();
     spheres_.resize(size);
     state_.resize(size);
-    for (auto* words : {&body_, &category_, &listenMask_})
+    for (auto* words : {&category_, &listenMask_})
         words->resize(size, 0);
-    ids_.resize(size);
     userData_.resize(size, 0);
     replaced_.resize(size, 0);
     leaving_.resize(size, 0);
@@ -100,11 +100,9 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
         PlaceInGrid(place);
     }
     spheres_[place] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
-    body_[place] = def.body;
     category_[place] = def.category;
     listenMask_[place] = def.listenMask;
     userData_[place] = def.userData;
-    ids_[place] = id;
     reportsStay_[place] = def.reportsStay ? 1 : 0;
     if (!def.reportsStay) ++quietCount_;
     SlotState& state = state_[place];
@@ -262,7 +260,8 @@ void TriggerWorld::SetCellSpan(float meanRadii) {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {spheres_, body_, category_, listenMask_};
+    return {spheres_, reinterpret_cast<const std::byte*>(state_.data()) + offsetof(SlotState, body),
+            sizeof(SlotState), category_, listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
@@ -314,9 +313,9 @@ void TriggerWorld::Step() {
         found_.swap(merged_);
     }
     eventCount_ = DiffContacts(
-        touching_, found_, ids_, replacedPlaces_.empty() ? std::span<const uint8_t>() : replaced_,
+        touching_, found_, replacedPlaces_.empty() ? std::span<const uint8_t>() : replaced_,
         quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
-    SortEvents();
+    NameEvents();
     for (const uint32_t place : replacedPlaces_)
         replaced_[place] = 0;
     replacedPlaces_.clear();
@@ -324,13 +323,25 @@ void TriggerWorld::Step() {
     if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
 }
 
-void TriggerWorld::SortEvents() {
+void TriggerWorld::NameEvents() {
     const size_t n = eventCount_;
+    bool sorted = true;
+    uint64_t last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ContactEvent& e = events_[i];
+        const SlotState &x = state_[e.a.index], &y = state_[e.b.index];
+        e.a = {x.slot, x.generation};
+        e.b = {y.slot, y.generation};
+        if (e.b.index < e.a.index) std::swap(e.a, e.b);
+        const uint64_t key = PairKey(e.a.index, e.b.index);
+        sorted = sorted && key > last;
+        last = key;
+    }
+    if (sorted) return;
     const auto before = [](const ContactEvent& x, const ContactEvent& y) {
         return x.a.index != y.a.index ? x.a.index < y.a.index : x.b.index < y.b.index;
     };
     const auto events = events_.begin(), end = events + std::ptrdiff_t(n);
-    if (std::is_sorted(events, end, before)) return;
     constexpr size_t kRadixFrom = 512;
     if (n < kRadixFrom) {
         std::sort(events, end, before);
@@ -432,8 +443,8 @@ void TriggerWorld::FinishRegrid() {
 }
 
 size_t TriggerWorld::MemoryBytes() const {
-    const size_t perPlace = sizeof(Sphere) + sizeof(SlotState) + 3 * sizeof(uint32_t) +
-                            sizeof(uint64_t) + sizeof(VolumeId) + 3;
+    const size_t perPlace =
+        sizeof(Sphere) + sizeof(SlotState) + 2 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
     return spheres_.capacity() * perPlace + slots_.capacity() * sizeof(SlotEntry) +
            packer_.MemoryBytes() +
            (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity()) * 4 +

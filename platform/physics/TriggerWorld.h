@@ -122,9 +122,10 @@ class TriggerWorld {
     /// Keeps the sum of active radii (for the cell edge) as a volume changes.
     void Forget(uint32_t place);
     void Count(uint32_t place);
-    /// Brings the events into the order of their ids, which the pairs found by storage place
-    /// need not be in.
-    void SortEvents();
+    /// Names the two sides of each event (by place, as the diff gives them) by their ids, and
+    /// brings the events into the order of the ids, which the pairs found by place need not be
+    /// in.
+    void NameEvents();
 
     /// What a VolumeId names: the place that holds its volume (0 while it holds none) and
     /// the generation the next id of the slot gets, or that the live one has.
@@ -154,10 +155,8 @@ class TriggerWorld {
     StoragePacker packer_;
     LargeVector<Sphere> spheres_;
     LargeVector<SlotState> state_;
-    LargeVector<uint32_t> body_, category_, listenMask_;
+    LargeVector<uint32_t> category_, listenMask_;
     LargeVector<uint64_t> userData_;
-    /// The id of the volume in each place, as the events name it.
-    LargeVector<VolumeId> ids_;
     /// Per place, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
     LargeVector<uint8_t> reportsStay_;
     /// Live volumes that do not report stays; while there are none the diff skips the flags.
