@@ -31,6 +31,8 @@ void BroadphaseGrid::Reset(float cellSize) {
         freeCells_.push_back(i - 1);
     for (Placement& p : placements_)
         p = Placement{};
+    for (Kept& k : kept_)
+        k = Kept{};
     spill_.resize(1);
     freeSpill_.clear();
     lookList_.clear();
@@ -45,21 +47,23 @@ void BroadphaseGrid::Reset(float cellSize) {
 }
 
 const uint32_t* BroadphaseGrid::CellsOf(const Placement& p) const {
-    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+    return p.Spills() ? spill_[p.cells[0]].data() : p.cells.data();
 }
 
 uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
-    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+    return p.Spills() ? spill_[p.cells[0]].data() : p.cells.data();
 }
 
 void BroadphaseGrid::Reserve(size_t slots) {
     placements_.reserve(slots);
+    kept_.reserve(slots);
     listening_.reserve(slots);
     lookStamp_.reserve(slots);
 }
 
 void BroadphaseGrid::Grow(uint32_t slot) {
     placements_.resize(size_t(slot) + 1);
+    kept_.resize(size_t(slot) + 1);
     listening_.resize(size_t(slot) + 1);
     lookStamp_.resize(size_t(slot) + 1);
 }
@@ -100,15 +104,15 @@ void BroadphaseGrid::StampCells(const Placement& p) {
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
-    if (count > Placement::kInline) {
+    if (p.Spills()) {
         if (freeSpill_.empty()) {
-            p.spill = uint32_t(spill_.size());
+            p.cells[0] = uint32_t(spill_.size());
             spill_.emplace_back();
         } else {
-            p.spill = freeSpill_.back();
+            p.cells[0] = freeSpill_.back();
             freeSpill_.pop_back();
         }
-        spill_[p.spill].resize(count);
+        spill_[p.cells[0]].resize(count);
     }
     uint32_t* ids = CellsOf(p);
     const uint32_t base = slot | (p.listener ? kListener : 0);
@@ -190,7 +194,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
             }
         }
         entryCount_ -= count;
-        if (p.spill != 0) freeSpill_.push_back(p.spill);
+        if (p.Spills()) freeSpill_.push_back(p.cells[0]);
         listenerCount_ -= listening_[slot];
         listening_[slot] = 0;
     }
@@ -235,21 +239,20 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
 void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
-    Placement& p = placements_[q];
+    Kept& kept = kept_[q];
     const size_t at = results_.size();
     if (lookStamp_[q] == step_) {
-        Look(v, q, p);
+        Look(v, q, placements_[q]);
     } else {
         // Kept pairs, less those with volumes hidden since (see Hide).
         const Sphere* spheres = v.spheres.data();
-        for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
+        for (uint32_t i = kept.at; i < kept.at + kept.count; ++i) {
             const uint32_t o = lastResults_[i];
             if (!std::isnan(spheres[o].x)) results_.push_back(o);
         }
     }
-    p.resultAt = uint32_t(at);
-    p.resultCount = uint32_t(results_.size() - at);
-    if (p.resultCount != 0) nextWithResults_.push_back(q);
+    kept = {uint32_t(at), uint32_t(results_.size() - at)};
+    if (kept.count != 0) nextWithResults_.push_back(q);
     for (size_t i = at; i < results_.size(); ++i) {
         const uint32_t o = results_[i];
         if (o > q) {
@@ -334,8 +337,7 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     lastResults_ = other.lastResults_;
     withResults_ = other.withResults_;
     for (const uint32_t q : withResults_) {
-        placements_[q].resultAt = other.placements_[q].resultAt;
-        placements_[q].resultCount = other.placements_[q].resultCount;
+        kept_[q] = other.kept_[q];
     }
     // The changes stamped while the volumes came in were all seen by `other`.
     lookList_.clear();
@@ -372,7 +374,8 @@ size_t BroadphaseGrid::MemoryBytes() const {
     size_t bytes =
         table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
         marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
-        listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+        kept_.capacity() * sizeof(Kept) + listening_.capacity() +
+        lookStamp_.capacity() * sizeof(uint32_t) +
         (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
         (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
             sizeof(uint32_t) +
