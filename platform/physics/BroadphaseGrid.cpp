@@ -36,6 +36,7 @@ void BroadphaseGrid::Reset(float cellSize) {
     spill_.resize(1);
     freeSpill_.clear();
     lookList_.clear();
+    stamped_.clear();
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
@@ -94,11 +95,33 @@ void BroadphaseGrid::StampCells(const Placement& p) {
         CellMark& mark = marks_[ids[k]];
         if (mark.touched == step_) continue;
         mark.touched = step_;
-        if (mark.listeners == 0) continue;
-        const Member* members = cells_[ids[k]].members.data();
-        for (uint32_t m = 0; m < mark.listeners; ++m)
-            Flag(members[m].tag & kIndexMask);
+        if (mark.listeners != 0) stamped_.push_back(ids[k]);
     }
+}
+
+void BroadphaseGrid::FlagStamped() {
+    // The listeners of every cell stamped since the last step, as they are now: one that
+    // left meanwhile flagged itself, one that came did too, and a cell that emptied has none.
+    // Here, and not as each cell is stamped, the cells' lists and the listeners' stamps are
+    // asked for ahead, instead of one miss after the other inside each body's run.
+    constexpr size_t kCellsAhead = 8, kListsAhead = 4, kStampsAhead = 16;
+    const size_t cells = stamped_.size();
+    for (size_t i = 0; i < cells; ++i) {
+        if (i + kCellsAhead < cells) __builtin_prefetch(&cells_[stamped_[i + kCellsAhead]]);
+        if (i + kListsAhead < cells)
+            __builtin_prefetch(cells_[stamped_[i + kListsAhead]].members.data());
+        const uint32_t cell = stamped_[i];
+        const Member* members = cells_[cell].members.data();
+        for (uint32_t m = 0; m < marks_[cell].listeners; ++m)
+            flagged_.push_back(members[m].tag & kIndexMask);
+    }
+    stamped_.clear();
+    const size_t count = flagged_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kStampsAhead < count) __builtin_prefetch(&lookStamp_[flagged_[i + kStampsAhead]]);
+        Flag(flagged_[i]);
+    }
+    flagged_.clear();
 }
 
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
@@ -203,6 +226,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
+    FlagStamped();
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -341,6 +365,7 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     }
     // The changes stamped while the volumes came in were all seen by `other`.
     lookList_.clear();
+    stamped_.clear();
     results_.clear();
     ++step_;
     return true;
@@ -371,15 +396,15 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
-    size_t bytes =
-        table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
-        marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
-        kept_.capacity() * sizeof(Kept) + listening_.capacity() +
-        lookStamp_.capacity() * sizeof(uint32_t) +
-        (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
-            sizeof(uint32_t) +
-        spill_.capacity() * sizeof(std::vector<uint32_t>);
+    size_t bytes = table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
+                   marks_.capacity() * sizeof(CellMark) +
+                   placements_.capacity() * sizeof(Placement) + kept_.capacity() * sizeof(Kept) +
+                   listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+                   (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+                   (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
+                    hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
+                       sizeof(uint32_t) +
+                   spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)

@@ -170,7 +170,9 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
+    void FlagStamped();
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;
@@ -207,6 +209,8 @@ class BroadphaseGrid {
     /// came, went, moved or changed. `lookStamp_` (per slot) keeps each in the list once.
     LargeVector<uint32_t> lookStamp_;
     std::vector<uint32_t> lookList_;
+    /// Cells with listeners first stamped since the last step, and scratch for their listeners.
+    std::vector<uint32_t> stamped_, flagged_;
     /// Listeners that had pairs at the last step, ascending, and those of this step.
     std::vector<uint32_t> withResults_, nextWithResults_;
     std::vector<uint32_t> visit_;
