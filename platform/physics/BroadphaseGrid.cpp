@@ -31,9 +31,12 @@ void BroadphaseGrid::Reset(float cellSize) {
         freeCells_.push_back(i - 1);
     for (Placement& p : placements_)
         p = Placement{};
+    for (Kept& k : kept_)
+        k = Kept{};
     spill_.resize(1);
     freeSpill_.clear();
     lookList_.clear();
+    stamped_.clear();
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
@@ -45,21 +48,23 @@ void BroadphaseGrid::Reset(float cellSize) {
 }
 
 const uint32_t* BroadphaseGrid::CellsOf(const Placement& p) const {
-    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+    return p.Spills() ? spill_[p.cells[0]].data() : p.cells.data();
 }
 
 uint32_t* BroadphaseGrid::CellsOf(Placement& p) {
-    return p.spill != 0 ? spill_[p.spill].data() : p.cells.data();
+    return p.Spills() ? spill_[p.cells[0]].data() : p.cells.data();
 }
 
 void BroadphaseGrid::Reserve(size_t slots) {
     placements_.reserve(slots);
+    kept_.reserve(slots);
     listening_.reserve(slots);
     lookStamp_.reserve(slots);
 }
 
 void BroadphaseGrid::Grow(uint32_t slot) {
     placements_.resize(size_t(slot) + 1);
+    kept_.resize(size_t(slot) + 1);
     listening_.resize(size_t(slot) + 1);
     lookStamp_.resize(size_t(slot) + 1);
 }
@@ -90,25 +95,47 @@ void BroadphaseGrid::StampCells(const Placement& p) {
         CellMark& mark = marks_[ids[k]];
         if (mark.touched == step_) continue;
         mark.touched = step_;
-        if (mark.listeners == 0) continue;
-        const Member* members = cells_[ids[k]].members.data();
-        for (uint32_t m = 0; m < mark.listeners; ++m)
-            Flag(members[m].tag & kIndexMask);
+        if (mark.listeners != 0) stamped_.push_back(ids[k]);
     }
+}
+
+void BroadphaseGrid::FlagStamped() {
+    // The listeners of every cell stamped since the last step, as they are now: one that
+    // left meanwhile flagged itself, one that came did too, and a cell that emptied has none.
+    // Here, and not as each cell is stamped, the cells' lists and the listeners' stamps are
+    // asked for ahead, instead of one miss after the other inside each body's run.
+    constexpr size_t kCellsAhead = 8, kListsAhead = 4, kStampsAhead = 16;
+    const size_t cells = stamped_.size();
+    for (size_t i = 0; i < cells; ++i) {
+        if (i + kCellsAhead < cells) __builtin_prefetch(&cells_[stamped_[i + kCellsAhead]]);
+        if (i + kListsAhead < cells)
+            __builtin_prefetch(cells_[stamped_[i + kListsAhead]].members.data());
+        const uint32_t cell = stamped_[i];
+        const Member* members = cells_[cell].members.data();
+        for (uint32_t m = 0; m < marks_[cell].listeners; ++m)
+            flagged_.push_back(members[m].tag & kIndexMask);
+    }
+    stamped_.clear();
+    const size_t count = flagged_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kStampsAhead < count) __builtin_prefetch(&lookStamp_[flagged_[i + kStampsAhead]]);
+        Flag(flagged_[i]);
+    }
+    flagged_.clear();
 }
 
 void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
-    if (count > Placement::kInline) {
+    if (p.Spills()) {
         if (freeSpill_.empty()) {
-            p.spill = uint32_t(spill_.size());
+            p.cells[0] = uint32_t(spill_.size());
             spill_.emplace_back();
         } else {
-            p.spill = freeSpill_.back();
+            p.cells[0] = freeSpill_.back();
             freeSpill_.pop_back();
         }
-        spill_[p.spill].resize(count);
+        spill_[p.cells[0]].resize(count);
     }
     uint32_t* ids = CellsOf(p);
     const uint32_t base = slot | (p.listener ? kListener : 0);
@@ -190,7 +217,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
             }
         }
         entryCount_ -= count;
-        if (p.spill != 0) freeSpill_.push_back(p.spill);
+        if (p.Spills()) freeSpill_.push_back(p.cells[0]);
         listenerCount_ -= listening_[slot];
         listening_[slot] = 0;
     }
@@ -199,6 +226,7 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
 
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
+    FlagStamped();
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -235,21 +263,20 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
 void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
                                       std::vector<uint64_t>& ordered,
                                       std::vector<uint64_t>& unordered) {
-    Placement& p = placements_[q];
+    Kept& kept = kept_[q];
     const size_t at = results_.size();
     if (lookStamp_[q] == step_) {
-        Look(v, q, p);
+        Look(v, q, placements_[q]);
     } else {
         // Kept pairs, less those with volumes hidden since (see Hide).
         const Sphere* spheres = v.spheres.data();
-        for (uint32_t i = p.resultAt; i < p.resultAt + p.resultCount; ++i) {
+        for (uint32_t i = kept.at; i < kept.at + kept.count; ++i) {
             const uint32_t o = lastResults_[i];
             if (!std::isnan(spheres[o].x)) results_.push_back(o);
         }
     }
-    p.resultAt = uint32_t(at);
-    p.resultCount = uint32_t(results_.size() - at);
-    if (p.resultCount != 0) nextWithResults_.push_back(q);
+    kept = {uint32_t(at), uint32_t(results_.size() - at)};
+    if (kept.count != 0) nextWithResults_.push_back(q);
     for (size_t i = at; i < results_.size(); ++i) {
         const uint32_t o = results_[i];
         if (o > q) {
@@ -267,7 +294,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
-    const uint64_t body = v.body[q] != 0 ? v.body[q] : ~uint64_t(0);
+    const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
@@ -334,11 +361,11 @@ bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
     lastResults_ = other.lastResults_;
     withResults_ = other.withResults_;
     for (const uint32_t q : withResults_) {
-        placements_[q].resultAt = other.placements_[q].resultAt;
-        placements_[q].resultCount = other.placements_[q].resultCount;
+        kept_[q] = other.kept_[q];
     }
     // The changes stamped while the volumes came in were all seen by `other`.
     lookList_.clear();
+    stamped_.clear();
     results_.clear();
     ++step_;
     return true;
@@ -369,14 +396,15 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
-    size_t bytes =
-        table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
-        marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
-        listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
-        (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity()) *
-            sizeof(uint32_t) +
-        spill_.capacity() * sizeof(std::vector<uint32_t>);
+    size_t bytes = table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
+                   marks_.capacity() * sizeof(CellMark) +
+                   placements_.capacity() * sizeof(Placement) + kept_.capacity() * sizeof(Kept) +
+                   listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+                   (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+                   (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
+                    hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
+                       sizeof(uint32_t) +
+                   spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)

@@ -115,17 +115,21 @@ class BroadphaseGrid {
         uint32_t Count() const { return uint32_t(columns) * rows; }
     };
     enum class Where : uint8_t { Nowhere, Cells, Oversized };
-    /// Where a slot is now. The numbers of its block's cells, row by row, are kept inline for
-    /// the usual small block and in `spill_` for bigger ones.
+    /// Where a slot is now, in half a cache line: a body's run reads one after the other.
+    /// The numbers of its block's cells, row by row, are kept inline for the usual small
+    /// block; a bigger one keeps them in `spill_`, at the index `cells[0]` holds.
     struct Placement {
         Block block;
         Where where = Where::Nowhere;
         bool listener = false;
-        static constexpr size_t kInline = 5;
-        uint32_t spill = 0;
+        static constexpr size_t kInline = 4;
         std::array<uint32_t, kInline> cells{};
-        /// A listener's wanted hits of the last step, in `lastResults_`.
-        uint32_t resultAt = 0, resultCount = 0;
+        bool Spills() const { return block.Count() > kInline; }
+    };
+    static_assert(sizeof(Placement) == 32);
+    /// A listener's wanted hits of the last step, in `lastResults_`.
+    struct Kept {
+        uint32_t at = 0, count = 0;
     };
     /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
     /// a listener passes over its own snake without reading where each part is.
@@ -166,7 +170,9 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
+    void FlagStamped();
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;
@@ -181,6 +187,8 @@ class BroadphaseGrid {
     LargeVector<CellMark> marks_;
     std::vector<uint32_t> freeCells_;
     LargeVector<Placement> placements_;
+    /// Per slot, beside the placements: only listeners use it.
+    LargeVector<Kept> kept_;
     /// Cell lists of blocks too big to keep inline; index 0 is never used.
     std::vector<std::vector<uint32_t>> spill_{1};
     std::vector<uint32_t> freeSpill_;
@@ -201,6 +209,8 @@ class BroadphaseGrid {
     /// came, went, moved or changed. `lookStamp_` (per slot) keeps each in the list once.
     LargeVector<uint32_t> lookStamp_;
     std::vector<uint32_t> lookList_;
+    /// Cells with listeners first stamped since the last step, and scratch for their listeners.
+    std::vector<uint32_t> stamped_, flagged_;
     /// Listeners that had pairs at the last step, ascending, and those of this step.
     std::vector<uint32_t> withResults_, nextWithResults_;
     std::vector<uint32_t> visit_;

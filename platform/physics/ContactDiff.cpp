@@ -13,13 +13,12 @@ bool Replaced(uint64_t key, std::span<const uint8_t> replaced) {
 }  // namespace
 
 size_t DiffContacts(std::span<const uint64_t> previous, std::span<const uint64_t> current,
-                    std::span<const uint32_t> generation, std::span<const uint8_t> replaced,
-                    std::span<const uint8_t> reportsStay, std::vector<ContactEvent>& events) {
+                    std::span<const uint8_t> replaced, std::span<const uint8_t> reportsStay,
+                    std::vector<ContactEvent>& events) {
     size_t count = 0;
     const auto emit = [&](uint64_t key, ContactPhase phase) {
         if (count == events.size()) events.resize(count + count / 2 + 64);
-        const uint32_t a = PairLower(key), b = PairUpper(key);
-        events[count++] = {{a, generation[a]}, {b, generation[b]}, phase};
+        events[count++] = {{PairLower(key), 0}, {PairUpper(key), 0}, phase};
     };
     size_t p = 0, c = 0;
     while (p < previous.size() && c < current.size()) {

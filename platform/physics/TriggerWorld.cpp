@@ -1,12 +1,15 @@
 #include "platform/physics/TriggerWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/physics/ContactDiff.h"
 
@@ -23,57 +26,56 @@ constexpr float kMaxCellSize = 256.0f;
 /// A new cell edge makes the grid hash every volume afresh, so the edge only follows the
 /// radii once they drift this factor away from it.
 constexpr float kCellSizeSlack = 1.25f;
-/// Grid entries carry the slot index in 29 bits.
-constexpr size_t kMaxSlots = size_t(1) << 29;
+/// Grid entries carry the place in 29 bits.
+constexpr size_t kMaxPlaces = size_t(1) << 29;
 
 }  // namespace
 
 TriggerWorld::TriggerWorld() {
-    AddSlot();
+    slots_.push_back({0, 0});
+    AddPlaces();
 }
 
-uint32_t TriggerWorld::AddSlot() {
-    if (spheres_.size() >= kMaxSlots) std::abort();
-    spheres_.emplace_back();
-    state_.emplace_back();
-    for (auto* words : {&body_, &category_, &listenMask_})
-        words->push_back(0);
-    generation_.push_back(spheres_.size() == 1 ? 0 : 1);
-    state_.back().generation = generation_.back();
-    userData_.push_back(0);
-    replaced_.push_back(0);
-    leaving_.push_back(0);
-    reportsStay_.push_back(1);
-    return uint32_t(spheres_.size() - 1);
+void TriggerWorld::AddPlaces() {
+    const size_t size = spheres_.size() + StoragePacker::kChunk;
+    if (size > kMaxPlaces) std::abort();
+    spheres_.resize(size);
+    state_.resize(size);
+    for (auto* words : {&category_, &listenMask_})
+        words->resize(size, 0);
+    userData_.resize(size, 0);
+    replaced_.resize(size, 0);
+    leaving_.resize(size, 0);
+    reportsStay_.resize(size, 1);
 }
 
-[[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t slot) {
-    // The grid follows at once, while the slot's data is still in the cache. Before the first
-    // step there is no cell edge yet; the first step places every volume.
-    if (cellSize_ > 0) PlaceInGrid(slot);
+[[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t place) {
+    // The grid follows at once, while the volume's data is still in the cache. Before the
+    // first step there is no cell edge yet; the first step places every volume.
+    if (cellSize_ > 0) PlaceInGrid(place);
 }
 
-[[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t slot) {
-    const SlotState& state = state_[slot];
-    grid_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
-    if (slot < regridded_) [[unlikely]]
-        PlaceInNextGrid(slot);
+[[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
+    const SlotState& state = state_[place];
+    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
+    if (place < regridded_) [[unlikely]]
+        PlaceInNextGrid(place);
 }
 
-void TriggerWorld::PlaceInNextGrid(uint32_t slot) {
-    const SlotState& state = state_[slot];
-    next_.Update(slot, spheres_[slot], state.listener != 0, state.body, state.Active());
+void TriggerWorld::PlaceInNextGrid(uint32_t place) {
+    const SlotState& state = state_[place];
+    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
 }
 
-void TriggerWorld::Forget(uint32_t slot) {
-    if (!state_[slot].Active()) return;
-    radiusSum_ -= spheres_[slot].radius;
+void TriggerWorld::Forget(uint32_t place) {
+    if (!state_[place].Active()) return;
+    radiusSum_ -= spheres_[place].radius;
     --activeCount_;
 }
 
-void TriggerWorld::Count(uint32_t slot) {
-    if (!state_[slot].Active()) return;
-    radiusSum_ += spheres_[slot].radius;
+void TriggerWorld::Count(uint32_t place) {
+    if (!state_[place].Active()) return;
+    radiusSum_ += spheres_[place].radius;
     ++activeCount_;
 }
 
@@ -83,89 +85,97 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        slot = AddSlot();
+        slot = uint32_t(slots_.size());
+        slots_.push_back({});
     }
-    if (leaving_[slot]) {
+    const uint32_t place = packer_.Take(def.body);
+    while (spheres_.size() < packer_.Size())
+        AddPlaces();
+    const VolumeId id{slot, slots_[slot].generation};
+    slots_[slot].place = place;
+    if (leaving_[place]) {
         // Still in its old cells: out of them now, telling the listeners there, whose kept
-        // pairs may name this slot.
-        leaving_[slot] = 0;
-        PlaceInGrid(slot);
+        // pairs may name this place.
+        leaving_[place] = 0;
+        PlaceInGrid(place);
     }
-    spheres_[slot] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
-    body_[slot] = def.body;
-    category_[slot] = def.category;
-    listenMask_[slot] = def.listenMask;
-    userData_[slot] = def.userData;
-    reportsStay_[slot] = def.reportsStay ? 1 : 0;
+    spheres_[place] = {def.x, def.y, def.z, std::max(def.radius, 0.0f)};
+    category_[place] = def.category;
+    listenMask_[place] = def.listenMask;
+    userData_[place] = def.userData;
+    reportsStay_[place] = def.reportsStay ? 1 : 0;
     if (!def.reportsStay) ++quietCount_;
-    SlotState& state = state_[slot];
+    SlotState& state = state_[place];
+    state.generation = id.generation;
     state.body = def.body;
+    state.slot = slot;
     state.listener = def.listenMask != 0 ? 1 : 0;
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
-    Count(slot);
-    Touch(slot);
+    Count(place);
+    Touch(place);
     ++liveCount_;
-    return {slot, state.generation};
+    return id;
 }
 
-uint32_t TriggerWorld::Slot(VolumeId id) const {
-    if (id.index == 0 || id.index >= state_.size()) return 0;
-    const SlotState& state = state_[id.index];
-    if (!state.live || state.generation != id.generation) return 0;
-    return id.index;
+uint32_t TriggerWorld::Place(VolumeId id) const {
+    if (id.index >= slots_.size()) return 0;
+    const SlotEntry& entry = slots_[id.index];
+    return entry.generation == id.generation ? entry.place : 0;
 }
 
 void TriggerWorld::Destroy(VolumeId id) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0) return;
-    Forget(slot);
-    SlotState& state = state_[slot];
+    const uint32_t place = Place(id);
+    if (place == 0) return;
+    Forget(place);
+    SlotState& state = state_[place];
     state.live = 0;
     if (cellSize_ > 0) {
         // Hidden from every sphere test at once; it leaves its cells in a later step.
-        spheres_[slot].x = std::numeric_limits<float>::quiet_NaN();
-        grid_.Hide(slot);
-        if (slot < regridded_) PlaceInNextGrid(slot);
-        if (!leaving_[slot]) {
-            leaving_[slot] = 1;
-            leavingSlots_.push_back(slot);
+        spheres_[place].x = std::numeric_limits<float>::quiet_NaN();
+        grid_.Hide(place);
+        if (place < regridded_) PlaceInNextGrid(place);
+        if (!leaving_[place]) {
+            leaving_[place] = 1;
+            leavingPlaces_.push_back(place);
         }
     }
-    if (++state.generation == 0) state.generation = 1;
-    generation_[slot] = state.generation;
-    if (!replaced_[slot]) {
-        replaced_[slot] = 1;
-        replacedSlots_.push_back(slot);
+    SlotEntry& entry = slots_[id.index];
+    entry.place = 0;
+    if (++entry.generation == 0) entry.generation = 1;
+    if (!replaced_[place]) {
+        replaced_[place] = 1;
+        replacedPlaces_.push_back(place);
     }
-    if (!reportsStay_[slot]) --quietCount_;
-    reportsStay_[slot] = 1;
-    freeSlots_.push_back(slot);
+    if (!reportsStay_[place]) --quietCount_;
+    reportsStay_[place] = 1;
+    packer_.Give(place, state.body);
+    freeSlots_.push_back(id.index);
     --liveCount_;
 }
 
 bool TriggerWorld::IsValid(VolumeId id) const {
-    return Slot(id) != 0;
+    return Place(id) != 0;
 }
 
 void TriggerWorld::SetPosition(VolumeId id, float x, float y, float z) {
-    if (const uint32_t slot = Slot(id))
-        Set(slot, state_[slot].enabled != 0, {x, y, z, spheres_[slot].radius});
+    if (const uint32_t place = Place(id))
+        Set(place, state_[place].enabled != 0, {x, y, z, spheres_[place].radius});
 }
 
 void TriggerWorld::SetRadius(VolumeId id, float radius) {
-    if (const uint32_t slot = Slot(id)) {
-        const Sphere& s = spheres_[slot];
-        Set(slot, state_[slot].enabled != 0, {s.x, s.y, s.z, radius});
+    if (const uint32_t place = Place(id)) {
+        const Sphere& s = spheres_[place];
+        Set(place, state_[place].enabled != 0, {s.x, s.y, s.z, radius});
     }
 }
 
 void TriggerWorld::SetEnabled(VolumeId id, bool enabled) {
-    if (const uint32_t slot = Slot(id)) Set(slot, enabled, spheres_[slot]);
+    if (const uint32_t place = Place(id)) Set(place, enabled, spheres_[place]);
 }
 
 void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, float radius) {
-    if (const uint32_t slot = Slot(id)) Set(slot, enabled, {x, y, z, radius});
+    if (const uint32_t place = Place(id)) Set(place, enabled, {x, y, z, radius});
 }
 
 void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
@@ -175,13 +185,22 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     // the same order as it would one by one, so that it picks the same cell edge.
     double sum = radiusSum_;
     size_t active = activeCount_;
-    constexpr size_t kAhead = 4;
+    // A body's volumes lie side by side in the order they were made, which is the order a
+    // body hands them over in: each one is looked for right after the last.
+    uint32_t next = 0;
+    const size_t places = state_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) Prefetch(ids[i + kAhead]);
-        const uint32_t slot = Slot(ids[i]);
-        if (slot == 0) continue;
-        SlotState& state = state_[slot];
-        Sphere& s = spheres_[slot];
+        const VolumeId id = ids[i];
+        uint32_t place = next;
+        if (place >= places || state_[place].slot != id.index || !state_[place].live) {
+            place = Place(id);
+            if (place == 0) continue;
+        } else if (state_[place].generation != id.generation) {
+            continue;
+        }
+        next = place + 1;
+        SlotState& state = state_[place];
+        Sphere& s = spheres_[place];
         const Sphere sphere{x[i], y, z[i], std::max(radius[i], 0.0f)};
         const uint8_t on = enabled[i] != 0 ? 1 : 0;
         if (state.enabled != on || s.radius != sphere.radius) {
@@ -198,41 +217,41 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
             continue;
         }
         s = sphere;
-        Touch(slot);
+        Touch(place);
     }
     radiusSum_ = sum;
     activeCount_ = active;
 }
 
-[[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t slot, bool enabled, Sphere sphere) {
-    SlotState& state = state_[slot];
-    Sphere& s = spheres_[slot];
+[[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t place, bool enabled, Sphere sphere) {
+    SlotState& state = state_[place];
+    Sphere& s = spheres_[place];
     sphere.radius = std::max(sphere.radius, 0.0f);
     const uint8_t on = enabled ? 1 : 0;
     if (state.enabled == on && s.radius == sphere.radius) {
         if (s.x == sphere.x && s.y == sphere.y && s.z == sphere.z) return;
         s = sphere;  // the usual change: it moved, and the radius sum stays
     } else {
-        Forget(slot);
+        Forget(place);
         state.enabled = on;
         s = sphere;
-        Count(slot);
+        Count(place);
     }
-    Touch(slot);
+    Touch(place);
 }
 
 void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask) {
-    const uint32_t slot = Slot(id);
-    if (slot == 0) return;
-    category_[slot] = category;
-    listenMask_[slot] = listenMask;
-    state_[slot].listener = listenMask != 0 ? 1 : 0;
-    Touch(slot);
+    const uint32_t place = Place(id);
+    if (place == 0) return;
+    category_[place] = category;
+    listenMask_[place] = listenMask;
+    state_[place].listener = listenMask != 0 ? 1 : 0;
+    Touch(place);
 }
 
 uint64_t TriggerWorld::UserData(VolumeId id) const {
-    const uint32_t slot = Slot(id);
-    return slot == 0 ? 0 : userData_[slot];
+    const uint32_t place = Place(id);
+    return place == 0 ? 0 : userData_[place];
 }
 
 void TriggerWorld::SetCellSpan(float meanRadii) {
@@ -241,7 +260,8 @@ void TriggerWorld::SetCellSpan(float meanRadii) {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {spheres_, body_, category_, listenMask_};
+    return {spheres_, reinterpret_cast<const std::byte*>(state_.data()) + offsetof(SlotState, body),
+            sizeof(SlotState), category_, listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
@@ -262,7 +282,8 @@ void TriggerWorld::Step() {
     if (regridded_ == 0) {
         const float cellSize = ChooseCellSize();
         if (cellSize != cellSize_) {
-            if (cellSize_ == 0 || spheres_.size() <= regridBatch_) {
+            // By slots, not places: the edge the world takes stays what it always was.
+            if (cellSize_ == 0 || slots_.size() <= regridBatch_) {
                 Regrid(cellSize);
             } else if (++driftedSteps_ > regridDelay_) {
                 // The radii stayed away from the edge: the jump was no passing one.
@@ -291,34 +312,97 @@ void TriggerWorld::Step() {
                    merged_.begin());
         found_.swap(merged_);
     }
-    eventCount_ =
-        DiffContacts(touching_, found_, generation_,
-                     replacedSlots_.empty() ? std::span<const uint8_t>() : replaced_,
-                     quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
-    for (const uint32_t slot : replacedSlots_)
-        replaced_[slot] = 0;
-    replacedSlots_.clear();
+    eventCount_ = DiffContacts(
+        touching_, found_, replacedPlaces_.empty() ? std::span<const uint8_t>() : replaced_,
+        quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
+    NameEvents();
+    for (const uint32_t place : replacedPlaces_)
+        replaced_[place] = 0;
+    replacedPlaces_.clear();
     touching_.swap(found_);
     if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
+}
+
+void TriggerWorld::NameEvents() {
+    const size_t n = eventCount_;
+    bool sorted = true;
+    uint64_t last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ContactEvent& e = events_[i];
+        const SlotState &x = state_[e.a.index], &y = state_[e.b.index];
+        e.a = {x.slot, x.generation};
+        e.b = {y.slot, y.generation};
+        if (e.b.index < e.a.index) std::swap(e.a, e.b);
+        const uint64_t key = PairKey(e.a.index, e.b.index);
+        sorted = sorted && key > last;
+        last = key;
+    }
+    if (sorted) return;
+    const auto before = [](const ContactEvent& x, const ContactEvent& y) {
+        return x.a.index != y.a.index ? x.a.index < y.a.index : x.b.index < y.b.index;
+    };
+    const auto events = events_.begin(), end = events + std::ptrdiff_t(n);
+    constexpr size_t kRadixFrom = 512;
+    if (n < kRadixFrom) {
+        std::sort(events, end, before);
+        return;
+    }
+    // A busy step has tens of thousands of events, which a comparison sort takes a good
+    // share of the step for: sorted instead by their ids' slots, a digit at a time, least
+    // first, each key carrying the event's index below the slots.
+    const uint32_t slotBits = uint32_t(std::bit_width(slots_.size() - 1));
+    const uint32_t indexBits = uint32_t(std::bit_width(n - 1));
+    if (2 * slotBits + indexBits > 64) {
+        std::sort(events, end, before);
+        return;
+    }
+    constexpr uint32_t kDigitBits = 11, kDigits = 1u << kDigitBits;
+    const uint32_t passes = (2 * slotBits + kDigitBits - 1) / kDigitBits;
+    eventKeys_.resize(n);
+    keyScratch_.resize(n);
+    counts_.assign(size_t(passes) * kDigits, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const ContactEvent& e = events_[i];
+        const uint64_t slots = (uint64_t(e.a.index) << slotBits) | e.b.index;
+        eventKeys_[i] = (slots << indexBits) | i;
+        for (uint32_t pass = 0; pass < passes; ++pass)
+            ++counts_[pass * kDigits + ((slots >> (pass * kDigitBits)) & (kDigits - 1))];
+    }
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        uint32_t* count = counts_.data() + size_t(pass) * kDigits;
+        const uint32_t shift = indexBits + pass * kDigitBits;
+        if (count[(eventKeys_[0] >> shift) & (kDigits - 1)] == n) continue;  // one digit
+        uint32_t at = 0;
+        for (uint32_t d = 0; d < kDigits; ++d)
+            at += std::exchange(count[d], at);
+        for (const uint64_t key : eventKeys_)
+            keyScratch_[count[(key >> shift) & (kDigits - 1)]++] = key;
+        eventKeys_.swap(keyScratch_);
+    }
+    if (sortedEvents_.size() < events_.size()) sortedEvents_.resize(events_.size());
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (size_t i = 0; i < n; ++i)
+        sortedEvents_[i] = events_[eventKeys_[i] & indexMask];
+    events_.swap(sortedEvents_);
 }
 
 void TriggerWorld::LeaveSome() {
     // Leaving costs about what placing costs; a share of the backlog keeps it from growing.
     constexpr size_t kLeavesPerStep = 8192;
-    const size_t count = std::max(kLeavesPerStep, leavingSlots_.size() / 16);
-    for (size_t n = 0; n < count && !leavingSlots_.empty(); ++n) {
-        const uint32_t slot = leavingSlots_.back();
-        leavingSlots_.pop_back();
-        if (!leaving_[slot]) continue;  // reused meanwhile, and out of its old cells then
-        leaving_[slot] = 0;
-        grid_.Leave(slot);
+    const size_t count = std::max(kLeavesPerStep, leavingPlaces_.size() / 16);
+    for (size_t n = 0; n < count && !leavingPlaces_.empty(); ++n) {
+        const uint32_t place = leavingPlaces_.back();
+        leavingPlaces_.pop_back();
+        if (!leaving_[place]) continue;  // reused meanwhile, and out of its old cells then
+        leaving_[place] = 0;
+        grid_.Leave(place);
     }
 }
 
 void TriggerWorld::ForgetLeaving() {
-    for (const uint32_t slot : leavingSlots_)
-        leaving_[slot] = 0;
-    leavingSlots_.clear();
+    for (const uint32_t place : leavingPlaces_)
+        leaving_[place] = 0;
+    leavingPlaces_.clear();
 }
 
 void TriggerWorld::Regrid(float cellSize) {
@@ -329,10 +413,12 @@ void TriggerWorld::Regrid(float cellSize) {
     // The running sum drifts by rounding; a fresh grid is the moment to start it exact.
     radiusSum_ = 0;
     activeCount_ = 0;
-    for (uint32_t slot = 1; slot < spheres_.size(); ++slot) {
-        Count(slot);
-        PlaceInGrid(slot);
-    }
+    // Summed in slot order, as the edge has always been chosen; a free slot names place 0,
+    // which is never active.
+    for (uint32_t slot = 1; slot < slots_.size(); ++slot)
+        Count(slots_[slot].place);
+    for (uint32_t place = 1; place < spheres_.size(); ++place)
+        PlaceInGrid(place);
 }
 
 void TriggerWorld::RegridBatch() {
@@ -357,13 +443,16 @@ void TriggerWorld::FinishRegrid() {
 }
 
 size_t TriggerWorld::MemoryBytes() const {
-    const size_t perSlot =
-        sizeof(Sphere) + sizeof(SlotState) + 4 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
-    return spheres_.capacity() * perSlot +
-           (replacedSlots_.capacity() + freeSlots_.capacity() + leavingSlots_.capacity()) * 4 +
+    const size_t perPlace =
+        sizeof(Sphere) + sizeof(SlotState) + 2 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
+    return spheres_.capacity() * perPlace + slots_.capacity() * sizeof(SlotEntry) +
+           packer_.MemoryBytes() +
+           (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity()) * 4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
-           events_.capacity() * sizeof(ContactEvent) + grid_.MemoryBytes() + next_.MemoryBytes() +
+           (events_.capacity() + sortedEvents_.capacity()) * sizeof(ContactEvent) +
+           (eventKeys_.capacity() + keyScratch_.capacity()) * sizeof(uint64_t) +
+           counts_.capacity() * sizeof(uint32_t) + grid_.MemoryBytes() + next_.MemoryBytes() +
            retired_.MemoryBytes();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/memory/LargeVector.h"
 #include "platform/physics/BroadphaseGrid.h"
+#include "platform/physics/StoragePacker.h"
 #include "platform/physics/TriggerTypes.h"
 #include "platform/physics/VolumeView.h"
 
@@ -53,10 +54,11 @@ class TriggerWorld {
     uint64_t UserData(VolumeId id) const;
     /// A hint that `id` will be placed soon: asks for what placing it reads. Changes nothing.
     void Prefetch(VolumeId id) const {
-        if (id.index == 0 || id.index >= state_.size()) return;
-        __builtin_prefetch(&state_[id.index]);
-        __builtin_prefetch(&spheres_[id.index], 1);
-        grid_.Prefetch(id.index);
+        if (id.index == 0 || id.index >= slots_.size()) return;
+        const uint32_t place = slots_[id.index].place;
+        __builtin_prefetch(&state_[place]);
+        __builtin_prefetch(&spheres_[place], 1);
+        grid_.Prefetch(place);
     }
     /// A hint that UserData(id) will be asked soon. Changes nothing.
     void PrefetchUserData(VolumeId id) const {
@@ -105,60 +107,79 @@ class TriggerWorld {
     size_t MemoryBytes() const;
 
   private:
-    /// Appends an empty slot and returns its index.
-    uint32_t AddSlot();
-    uint32_t Slot(VolumeId id) const;
+    /// Appends `StoragePacker::kChunk` empty places to every per-place table.
+    void AddPlaces();
+    /// The storage place of a live volume, or 0.
+    uint32_t Place(VolumeId id) const;
     VolumeView View() const;
     float ChooseCellSize() const;
-    /// Brings the grid in line with a slot that changed, once the grid has a cell edge.
-    void Touch(uint32_t slot);
-    void PlaceInGrid(uint32_t slot);
-    /// The slot again in the grid being filled, once it has been moved there.
-    [[gnu::noinline]] void PlaceInNextGrid(uint32_t slot);
+    /// Brings the grid in line with a place that changed, once the grid has a cell edge.
+    void Touch(uint32_t place);
+    void PlaceInGrid(uint32_t place);
+    /// The place again in the grid being filled, once it has been moved there.
+    [[gnu::noinline]] void PlaceInNextGrid(uint32_t place);
     /// Drops the grid and places every volume in a new one with this edge, at once.
     void Regrid(float cellSize);
-    /// One step's share of filling `next_`; switches to it once it holds every slot.
+    /// One step's share of filling `next_`; switches to it once it holds every place.
     void RegridBatch();
     void FinishRegrid();
-    /// Every change of state, position or radius of a live slot goes through here.
-    void Set(uint32_t slot, bool enabled, Sphere sphere);
-    /// Keeps the sum of active radii (for the cell edge) as a slot changes.
-    void Forget(uint32_t slot);
-    void Count(uint32_t slot);
+    /// Every change of state, position or radius of a live volume goes through here.
+    void Set(uint32_t place, bool enabled, Sphere sphere);
+    /// Keeps the sum of active radii (for the cell edge) as a volume changes.
+    void Forget(uint32_t place);
+    void Count(uint32_t place);
+    /// Names the two sides of each event (by place, as the diff gives them) by their ids, and
+    /// brings the events into the order of the ids, which the pairs found by place need not be
+    /// in.
+    void NameEvents();
 
-    /// Everything a change reads about its slot besides the sphere, in one cache line: the
+    /// What a VolumeId names: the place that holds its volume (0 while it holds none) and
+    /// the generation the next id of the slot gets, or that the live one has.
+    struct SlotEntry {
+        uint32_t place = 0;
+        uint32_t generation = 1;
+    };
+    /// Slot 0 stays empty so that the null id never names a volume. Slots are reused last
+    /// freed first; the ids a game sees, and the order of its events, depend on nothing else.
+    LargeVector<SlotEntry> slots_;
+    std::vector<uint32_t> freeSlots_;
+
+    /// Everything a change reads about its place besides the sphere, in one cache line: the
     /// body and the listener flag again, so the grid need not load their arrays as well.
     struct SlotState {
-        uint32_t generation = 1;
+        uint32_t generation = 0;
         uint32_t body = 0;
+        /// The slot of the volume here: a body placed in a run finds its next volume at the
+        /// next place, and this tells whether it is there.
+        uint32_t slot = 0;
         uint8_t live = 0, enabled = 0, listener = 0;
         bool Active() const { return live && enabled; }
     };
 
-    // One element per slot; slot 0 stays empty so that the null id never names a volume.
+    /// Every table below and the grids are indexed by storage place, which the packer hands
+    /// out so that one body's volumes lie side by side; place 0 stays empty.
+    StoragePacker packer_;
     LargeVector<Sphere> spheres_;
     LargeVector<SlotState> state_;
-    LargeVector<uint32_t> body_, category_, listenMask_;
+    LargeVector<uint32_t> category_, listenMask_;
     LargeVector<uint64_t> userData_;
-    /// The generations again, in the form the contact diff reads them.
-    LargeVector<uint32_t> generation_;
-    /// Per slot, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
+    /// Per place, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
     LargeVector<uint8_t> reportsStay_;
     /// Live volumes that do not report stays; while there are none the diff skips the flags.
     size_t quietCount_ = 0;
-    /// Per slot, 1 while a destroyed volume is hidden in the grid and waits to leave its
+    /// Per place, 1 while a destroyed volume is hidden in the grid and waits to leave its
     /// cells: a frame that destroys a whole field of food hands them to the grid a batch a
     /// step, not all in that frame.
     LargeVector<uint8_t> leaving_;
-    std::vector<uint32_t> leavingSlots_;
+    std::vector<uint32_t> leavingPlaces_;
     /// Takes some of the hidden volumes out of the grid.
     void LeaveSome();
     /// Forgets the hidden volumes, for a grid that never held them.
     void ForgetLeaving();
-    /// Slots destroyed since the last step; their old pairs must not surface as End.
+    /// Places whose volume was destroyed since the last step; their old pairs must not
+    /// surface as End.
     LargeVector<uint8_t> replaced_;
-    std::vector<uint32_t> replacedSlots_;
-    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> replacedPlaces_;
     size_t liveCount_ = 0;
     /// Over the active volumes, for the cell edge.
     double radiusSum_ = 0;
@@ -167,7 +188,7 @@ class TriggerWorld {
     BroadphaseGrid grid_;
     float cellSize_ = 0;
     /// While the edge changes: the grid at the new edge (`nextCellSize_`), which holds the
-    /// slots below `regridded_` and hears of their every change; 0 when no change is under way.
+    /// places below `regridded_` and hears of their every change; 0 when no change is under way.
     BroadphaseGrid next_;
     float nextCellSize_ = 0;
     uint32_t regridded_ = 0;
@@ -185,6 +206,11 @@ class TriggerWorld {
     std::vector<uint64_t> touching_, found_, foundLate_, merged_;
     /// Grows to the busiest step so far; the first `eventCount_` are the last step's.
     std::vector<ContactEvent> events_;
+    /// Scratch for sorting the events.
+    std::vector<uint64_t> eventKeys_, keyScratch_;
+    std::vector<uint32_t> counts_;
+    std::vector<ContactEvent> sortedEvents_;
+
     size_t eventCount_ = 0;
     bool stepsHeld_ = false;
 };

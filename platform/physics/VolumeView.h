@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace platform {
@@ -11,11 +13,21 @@ struct Sphere {
     float x = 0, y = 0, z = 0, radius = 0;
 };
 
-/// Read-only look at the trigger world's volume arrays (one element per slot), which is all the
-/// broadphase needs. The world owns the arrays; a view lives for one step.
+/// Read-only look at the trigger world's volume arrays (one element per storage place), which
+/// is all the broadphase needs. The world owns the arrays; a view lives for one step.
 struct VolumeView {
     std::span<const Sphere> spheres;
-    std::span<const uint32_t> body, category, listenMask;
+    /// The bodies, `bodyStride` bytes apart: they sit in the world's records of what a change
+    /// reads, not in an array of their own.
+    const std::byte* body = nullptr;
+    size_t bodyStride = sizeof(uint32_t);
+    std::span<const uint32_t> category, listenMask;
+
+    uint32_t Body(uint32_t i) const {
+        uint32_t value;
+        std::memcpy(&value, body + size_t(i) * bodyStride, sizeof value);
+        return value;
+    }
 };
 
 /// Overlap of two spheres given in float. The test runs in double, where differences and
@@ -32,7 +44,8 @@ inline bool SpheresOverlap(float ax, float ay, float az, float ar, float bx, flo
 /// A pair counts when at least one side listens to what the other is, and they are not parts of
 /// one body.
 inline bool PairWanted(const VolumeView& v, uint32_t a, uint32_t b) {
-    if (v.body[a] != 0 && v.body[a] == v.body[b]) return false;
+    const uint32_t body = v.Body(a);
+    if (body != 0 && body == v.Body(b)) return false;
     return ((v.listenMask[a] & v.category[b]) | (v.listenMask[b] & v.category[a])) != 0;
 }
 

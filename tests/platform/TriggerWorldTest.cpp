@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -525,16 +526,115 @@ class TriggerWorldReference : public ::testing::Test {
         world_.PlaceRun(runIds.data(), runIds.size(), runOn.data(), runX.data(), kRunHeight,
                         runZ.data(), runRadius.data());
         for (int churn = 0; churn < 3; ++churn) {
-            const size_t victim = rng_() % live_.size();
-            world_.Destroy(live_[victim].id);
-            live_.erase(live_.begin() + std::ptrdiff_t(victim));
+            Destroy(live_[rng_() % live_.size()].id);
             Create();
+        }
+        if (snakes_) MoveSnakes();
+    }
+
+    void Create(VolumeDef def) {
+        // Slots come back last freed first, each a generation on: the ids the world hands out
+        // are that and nothing else, however it stores the volumes.
+        VolumeId expected{uint32_t(generations_.size()), 1};
+        if (!freeSlots_.empty()) {
+            expected = {freeSlots_.back(), generations_[freeSlots_.back()]};
+            freeSlots_.pop_back();
+        } else {
+            generations_.push_back(1);
+        }
+        const VolumeId id = world_.Create(def);
+        EXPECT_EQ(id, expected);
+        live_.push_back({id, def});
+    }
+    void Create() { Create(RandomDef()); }
+
+    void Destroy(VolumeId id) {
+        const auto it =
+            std::find_if(live_.begin(), live_.end(), [&](const Volume& v) { return v.id == id; });
+        world_.Destroy(id);
+        if (it == live_.end()) return;  // destroyed before: the world ignores the stale id
+        live_.erase(it);
+        if (++generations_[id.index] == 0) generations_[id.index] = 1;
+        freeSlots_.push_back(id.index);
+    }
+
+    /// Snakes as the game has them: a head, then parts made one by one at the tail, placed in
+    /// one run front to back; they grow and shed their tails, die whole and are born again,
+    /// while food comes and goes between their parts. Parts the churn destroyed stay in the
+    /// run as stale ids, and now and then a part is handed over under a stale id.
+    void MoveSnakes() {
+        constexpr uint32_t kFirstBody = 100;
+        snakes_->resize(6);
+        for (size_t b = 0; b < snakes_->size(); ++b) {
+            std::vector<VolumeId>& snake = (*snakes_)[b];
+            const uint32_t roll = rng_() % 100;
+            if (roll < 3) {
+                for (const VolumeId id : snake)
+                    Destroy(id);
+                snake.clear();
+            } else if (roll < 30 && snake.size() > 1) {
+                for (uint32_t n = 1 + rng_() % 4; n > 0 && snake.size() > 1; --n) {
+                    Destroy(snake.back());
+                    snake.pop_back();
+                }
+            }
+            VolumeDef def = RandomDef();
+            def.body = kFirstBody + uint32_t(b);
+            if (snake.empty()) {
+                def.listenMask = ~0u;
+                Create(def);
+                snake.push_back(live_.back().id);
+            }
+            for (uint32_t n = rng_() % 5; n > 0 && snake.size() < 40; --n) {
+                const Volume* tail = Find(snake.back());
+                def.x = (tail ? tail->def.x : def.x) + 0.3f;
+                def.z = tail ? tail->def.z : def.z;
+                def.listenMask = 0;
+                Create(def);
+                snake.push_back(live_.back().id);
+            }
+            std::vector<VolumeId> ids = snake;
+            std::vector<uint8_t> on;
+            std::vector<float> x, z, radius;
+            const float dx = 0.5f * unit_(rng_), dz = 0.5f * unit_(rng_);
+            for (VolumeId& id : ids) {
+                Volume* v = Find(id);
+                // Stale: none, or an earlier id of the part's slot.
+                const bool stale = rng_() % 50 == 0;
+                if (stale) id = rng_() % 2 ? VolumeId{} : VolumeId{id.index, id.generation - 1};
+                if (!v || stale) {
+                    on.push_back(1);
+                    x.push_back(0);
+                    z.push_back(0);
+                    radius.push_back(1);
+                    continue;
+                }
+                v->def.x += dx;
+                v->def.y = 0;
+                v->def.z += dz;
+                v->def.enabled = rng_() % 30 != 0;
+                on.push_back(v->def.enabled ? 1 : 0);
+                x.push_back(v->def.x);
+                z.push_back(v->def.z);
+                radius.push_back(v->def.radius);
+            }
+            world_.PlaceRun(ids.data(), ids.size(), on.data(), x.data(), 0.0f, z.data(),
+                            radius.data());
         }
     }
 
-    void Create() {
-        const VolumeDef def = RandomDef();
-        live_.push_back({world_.Create(def), def});
+    void Reset() {
+        world_ = TriggerWorld();
+        live_.clear();
+        generations_.assign(1, 0);
+        freeSlots_.clear();
+        if (snakes_) snakes_->clear();
+    }
+
+    Volume* Find(VolumeId id) {
+        const auto it =
+            std::find_if(live_.begin(), live_.end(), [&](const Volume& v) { return v.id == id; });
+        return it == live_.end() ? nullptr : &*it;
     }
 
     /// Steps the crowd and compares every step with the model; returns how many events of
@@ -596,8 +696,13 @@ class TriggerWorldReference : public ::testing::Test {
     bool swingCellSpan_ = false;
     size_t regriddingSteps_ = 0;
     std::set<float> cellSizes_;
+    /// When set, the crowd also holds snakes (see MoveSnakes).
+    std::optional<std::vector<std::vector<VolumeId>>> snakes_;
     TriggerWorld world_;
     std::vector<Volume> live_;
+    /// The slots as a plain free list hands them out.
+    std::vector<uint32_t> generations_{0};
+    std::vector<uint32_t> freeSlots_;
 };
 
 TEST_F(TriggerWorldReference, MatchesBruteForceOverManySteps) {
@@ -631,8 +736,7 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhilePassiveRunsStreamPastResting
         EXPECT_GT(begins, 500u);
         EXPECT_GT(stays, 2000u);
         EXPECT_GT(ends, 500u);
-        world_ = TriggerWorld();
-        live_.clear();
+        Reset();
         cellSizes_.clear();
     }
 }
@@ -650,10 +754,26 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
         RunAgainstModel(150);
         EXPECT_GT(regriddingSteps_, 50u);
         EXPECT_GE(cellSizes_.size(), 3u);
-        world_ = TriggerWorld();
-        live_.clear();
+        Reset();
         regriddingSteps_ = 0;
         cellSizes_.clear();
+    }
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWithSnakesAmongChurningFood) {
+    // The snakes' parts lie side by side in the world's storage, out of the order of their
+    // ids, which the events must not show; in a second pass the grid changes its edge.
+    for (const bool swing : {false, true}) {
+        SCOPED_TRACE(swing);
+        snakes_.emplace();
+        swingCellSpan_ = swing;
+        world_.SetRegridBatch(37);
+        world_.SetRegridDelay(3);
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 500u);
+        EXPECT_GT(stays, 500u);
+        EXPECT_GT(ends, 500u);
+        Reset();
     }
 }
 
