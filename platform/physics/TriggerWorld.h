@@ -62,9 +62,10 @@ class TriggerWorld {
     }
     /// A hint that UserData(id) will be asked soon. Changes nothing.
     void PrefetchUserData(VolumeId id) const {
-        if (id.index == 0 || id.index >= state_.size()) return;
-        __builtin_prefetch(&state_[id.index]);
-        __builtin_prefetch(&userData_[id.index]);
+        if (id.index == 0 || id.index >= slots_.size()) return;
+        const uint32_t place = slots_[id.index].place;
+        __builtin_prefetch(&state_[place]);
+        __builtin_prefetch(&userData_[place]);
     }
 
     /// One fixed physics step: finds the overlapping pairs and this step's events. Refused
