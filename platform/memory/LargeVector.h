@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -11,14 +12,49 @@ namespace platform {
 
 inline constexpr std::size_t kHugePageBytes = 2 * 1024 * 1024;
 
+inline std::size_t RoundToHugePages(std::size_t bytes) {
+    return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+}
+
 /// `bytes` rounded up to whole huge pages, aligned to one and advised as such (a hint only:
-/// where huge pages are off this changes nothing). Released with std::free.
+/// where huge pages are off this changes nothing). Released with `ReleaseHugePages`.
+///
+/// Mapped from the system directly, not taken from malloc: malloc raises its own mapping
+/// threshold as big blocks come and go, and then keeps a freed array of a few megabytes in
+/// its heap, where it stays resident (about 100 MiB of a 100x arena's peak was such holes).
+/// A mapping goes back to the system the moment its array is freed.
 inline void* AllocateHugePages(std::size_t bytes) {
-    const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const std::size_t rounded = RoundToHugePages(bytes);
+#ifdef __EMSCRIPTEN__
+    // The browser's heap has no real mappings to give back; malloc serves as well there.
     void* p = std::aligned_alloc(kHugePageBytes, rounded);
     if (!p) throw std::bad_alloc();
-    madvise(p, rounded, MADV_HUGEPAGE);
     return p;
+#else
+    // Over-map by one huge page and cut the ends off, which leaves an aligned mapping.
+    const std::size_t mapped = rounded + kHugePageBytes;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    char* const begin = static_cast<char*>(raw);
+    const std::size_t lead =
+        (kHugePageBytes - reinterpret_cast<std::uintptr_t>(begin) % kHugePageBytes) %
+        kHugePageBytes;
+    char* const aligned = begin + lead;
+    if (lead != 0) munmap(begin, lead);
+    if (mapped - lead > rounded) munmap(aligned + rounded, mapped - lead - rounded);
+    madvise(aligned, rounded, MADV_HUGEPAGE);
+    return aligned;
+#endif
+}
+
+/// Gives back what `AllocateHugePages(bytes)` returned.
+inline void ReleaseHugePages(void* p, std::size_t bytes) noexcept {
+#ifdef __EMSCRIPTEN__
+    (void)bytes;
+    std::free(p);
+#else
+    munmap(p, RoundToHugePages(bytes));
+#endif
 }
 
 /// Allocator for the engine's big per-object arrays (volumes, grid cells, moved transforms).
@@ -43,7 +79,7 @@ struct LargeAllocator {
         if (n * sizeof(T) < kThreshold) {
             ::operator delete(p);
         } else {
-            std::free(p);
+            ReleaseHugePages(p, n * sizeof(T));
         }
     }
     template <typename U>
