@@ -217,15 +217,27 @@ inline GeneralMove GeneralRule(const Vector3& position, const Quaternion& rotati
         segment.SetRotation(move.rotation);
 }
 
+// Segments are scattered over memory; ask for one some links ahead while this one is
+// stepped, so the walk does not wait for every load.
+inline void PrefetchAhead(const Chain& c, const Walk& w) {
+    if (kPrefetchLinks < size_t(c.end - w.link))
+        PrefetchPlacement(*w.link[kPrefetchLinks].transform);
+}
+inline void Advance(Walk& w) {
+    ++w.link;
+}
+
 // Steps K chains side by side, one link of each in turn, for up to `count` links of each (every
 // one has at least that many left), as long as they stay on the plane. Returns the lane whose
 // link needs the general operations (untouched), or K. The walks are kept in locals meanwhile:
 // each link waits for the one in front, and a round trip through memory would lengthen that.
-template <size_t K>
-size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
+// For either storage: a chain on its segments' transforms (Chain, Walk) or a body's placements
+// (Body, BodyWalk).
+template <size_t K, typename C, typename W>
+size_t StepSideBySide(const C* chains, W* walks, size_t count) {
     // Copies the compiler can tell no segment's transform aliases.
-    Chain cs[K];
-    Walk w[K];
+    C cs[K];
+    W w[K];
 #pragma GCC unroll 8
     for (size_t j = 0; j < K; ++j) {
         cs[j] = chains[j];
@@ -235,12 +247,9 @@ size_t StepSideBySide(const Chain* chains, Walk* walks, size_t count) {
         for (size_t n = 0; n < count; ++n) {
 #pragma GCC unroll 8
             for (size_t j = 0; j < K; ++j) {
-                // Segments are scattered over memory; ask for one some links ahead while
-                // this one is stepped, so the walk does not wait for every load.
-                if (kPrefetchLinks < size_t(cs[j].end - w[j].link))
-                    PrefetchPlacement(*w[j].link[kPrefetchLinks].transform);
+                PrefetchAhead(cs[j], w[j]);
                 if (!StepOnPlane(cs[j], w[j])) return j;
-                ++w[j].link;
+                Advance(w[j]);
             }
         }
         return K;
@@ -325,30 +334,10 @@ struct BodyWalk {
     if (move.turned) segment.rotation = move.rotation;
 }
 
-// StepSideBySide on bodies.
-template <size_t K>
-size_t StepSideBySide(const Body* chains, BodyWalk* walks, size_t count) {
-    Body cs[K];
-    BodyWalk w[K];
-#pragma GCC unroll 8
-    for (size_t j = 0; j < K; ++j) {
-        cs[j] = chains[j];
-        w[j] = walks[j];
-    }
-    const size_t stalled = [&] {
-        for (size_t n = 0; n < count; ++n) {
-#pragma GCC unroll 8
-            for (size_t j = 0; j < K; ++j) {
-                if (!StepOnPlane(cs[j], w[j])) return j;
-                ++w[j].at;
-            }
-        }
-        return K;
-    }();
-#pragma GCC unroll 8
-    for (size_t j = 0; j < K; ++j)
-        walks[j] = w[j];
-    return stalled;
+// A body's placements lie in order: the walk asks for them ahead itself.
+inline void PrefetchAhead(const Body&, const BodyWalk&) {}
+inline void Advance(BodyWalk& w) {
+    ++w.at;
 }
 
 #if defined(__SSE2__)
