@@ -265,10 +265,14 @@ size_t StepSideBySide(const C* chains, W* walks, size_t count) {
 // root: the segments' transforms are not loaded at all. Each link takes the path the walk on
 // the transforms would take, with the same operations, so the results are bit for bit its own.
 
-// What every link of one body uses in this frame.
+// What every link of one body uses in this frame. The body is on the plane (every pose with
+// its height is the whole position and turn of its segment) when the walk starts; a segment
+// the general rule takes off it is behind the walk from then on, and read whole as the one in
+// front of the next.
 struct Body {
-    Placement* begin;
-    Placement* end;
+    platform::PlanePose* begin;
+    platform::PlanePose* end;
+    platform::TransformRun* run;
     const ChainInputs* inputs;
     float follow;
     float scale;
@@ -277,41 +281,47 @@ struct Body {
     float planeTurn;
 };
 
-// Where the walk of one body stands: the next placement, and (while `ahead`) the placement
-// just given to the one in front of it on the plane, kept instead of being read back.
+// Where the walk of one body stands: the next pose, and (while `ahead`) the placement just
+// given to the one in front of it on the plane, kept instead of being read back.
 struct BodyWalk {
-    Placement* at;
+    platform::PlanePose* at;
     bool ahead;
     float aheadX, aheadZ, aheadReachX, aheadReachZ;
 };
 
-[[gnu::always_inline]] inline void KeepScale(Placement& p, float s) {
-    if (p.scale.x != s || p.scale.y != s || p.scale.z != s) p.scale = {s, s, s};
+// Where the segment behind one at `p` turned by `q` aims from, as the walk on the transforms
+// reads it from the transform in front.
+inline void AimBehind(const Vector3& p, const Quaternion& q, float reach, BodyWalk& w) {
+    const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
+    w.ahead = true;
+    w.aheadX = p.x;
+    w.aheadZ = p.z;
+    w.aheadReachX = forward.x * reach;
+    w.aheadReachZ = forward.z * reach;
 }
 
-// StepOnPlane on a body's placement.
+// StepOnPlane on a body's pose. The scale was kept for the whole body before the walk; the
+// height plays no part in the plane rule but its test, which every segment on the plane passes.
+// A segment at rest keeps its turn, one about +Y: the one behind aims from it as read back.
 [[gnu::always_inline]] inline bool StepOnPlane(const Body& c, BodyWalk& w) {
-    Placement& segment = *w.at;
-    float refX = w.aheadX, refZ = w.aheadZ, reachX = w.aheadReachX, reachZ = w.aheadReachZ;
+    platform::PlanePose& segment = *w.at;
     if (!w.ahead) {
-        const bool isHead = w.at == c.begin;
-        const Quaternion& q = isHead ? c.inputs->headLocalRotation : w.at[-1].rotation;
-        const Vector3& p = isHead ? c.inputs->headLocalPosition : w.at[-1].position;
-        const Vector3 forward = IsTurnAboutUp(q) ? ForwardOfTurn(q) : q * Vector3::Forward();
-        refX = p.x;
-        refZ = p.z;
-        reachX = forward.x * c.reach;
-        reachZ = forward.z * c.reach;
+        // Behind a segment the general rule took, which is read whole.
+        const Placement front = c.run->Get(size_t(w.at - c.begin) - 1);
+        AimBehind(front.position, front.rotation, c.reach, w);
     }
     PlaneMove move;
-    if (!PlaneRule(segment.position, segment.rotation, refX, refZ, reachX, reachZ, c.follow,
-                   c.planeTurn, c.reach, move))
+    if (!PlaneRule({segment.x, 0, segment.z}, {0, segment.turnY, 0, segment.turnW}, w.aheadX,
+                   w.aheadZ, w.aheadReachX, w.aheadReachZ, c.follow, c.planeTurn, c.reach, move))
         return false;
-    KeepScale(segment, c.scale);
-    segment.position = move.moved;
-    w.ahead = move.turned;
-    if (!move.turned) return true;
-    segment.rotation = move.step.rotation;
+    segment.x = move.moved.x;
+    segment.z = move.moved.z;
+    if (!move.turned) {
+        AimBehind({segment.x, 0, segment.z}, {0, segment.turnY, 0, segment.turnW}, c.reach, w);
+        return true;
+    }
+    segment.turnY = move.step.rotation.y;
+    segment.turnW = move.step.rotation.w;
     w.aheadX = move.moved.x;
     w.aheadZ = move.moved.z;
     w.aheadReachX = move.step.forwardReach.x;
@@ -319,22 +329,24 @@ struct BodyWalk {
     return true;
 }
 
-// StepGeneral on a body's placement: always on local values, as the root is plain and every
-// segment its child.
-[[gnu::noinline]] void StepGeneral(const Body& c, Placement* at) {
-    Placement& segment = *at;
+// StepGeneral on a body's segment, read and written whole: always on local values, as the
+// root is plain and every segment its child.
+[[gnu::noinline]] void StepGeneral(const Body& c, platform::PlanePose* at) {
+    const size_t i = size_t(at - c.begin);
+    Placement segment = c.run->Get(i);
     const ChainInputs& in = *c.inputs;
-    KeepScale(segment, c.scale);
-    const bool isHead = at == c.begin;
-    const Quaternion refRotation = isHead ? in.headLocalRotation : at[-1].rotation;
-    const Vector3 refPosition = isHead ? in.headLocalPosition : at[-1].position;
+    const bool isHead = i == 0;
+    const Placement front = isHead ? Placement{} : c.run->Get(i - 1);
+    const Quaternion refRotation = isHead ? in.headLocalRotation : front.rotation;
+    const Vector3 refPosition = isHead ? in.headLocalPosition : front.position;
     const GeneralMove move = GeneralRule(segment.position, segment.rotation, refPosition,
                                          refRotation, c.follow, c.reach, c.turn);
     segment.position = move.moved;
     if (move.turned) segment.rotation = move.rotation;
+    c.run->Set(i, segment);
 }
 
-// A body's placements lie in order: the walk asks for them ahead itself.
+// A body's poses lie in order: the walk asks for them ahead itself.
 inline void PrefetchAhead(const Body&, const BodyWalk&) {}
 inline void Advance(BodyWalk& w) {
     ++w.at;
@@ -366,7 +378,9 @@ struct TransformLanes {
     struct Quad {
         __m128 px, pz, cy, cw;
     };
-    [[gnu::always_inline]] static bool Load(const Chain* c, const Walk* w, Quad& quad) {
+    static bool Ready(const Walk*) { return true; }
+    // Each link is checked as it is loaded, and each walk moved on as it is stored: `d` is 0.
+    [[gnu::always_inline]] static bool Load(const Chain* c, const Walk* w, size_t, Quad& quad) {
         bool plain = true;
         alignas(16) float px[4], pz[4], cy[4], cw[4];
 #pragma GCC unroll 4
@@ -386,7 +400,7 @@ struct TransformLanes {
         quad = {_mm_load_ps(px), _mm_load_ps(pz), _mm_load_ps(cy), _mm_load_ps(cw)};
         return plain;
     }
-    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad&, __m128 x,
+    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, size_t, const Quad&, __m128 x,
                                              __m128 z, __m128 ry, __m128 rw) {
         alignas(16) float mx[4], mz[4], my[4], mw[4];
         _mm_store_ps(mx, x);
@@ -404,85 +418,69 @@ struct TransformLanes {
             ++w[k].link;
         }
     }
+    static constexpr bool kMovesOn = true;
+    static void CatchUp(Walk*, size_t) {}
 };
 
-// Bodies are short (a few kilobytes each) and apart from each other: the core's own prefetch
-// barely gets going on one before it ends, so each walk asks for its placements some links
+// Bodies are short (a kilobyte or two each) and apart from each other: the core's own
+// prefetch barely gets going on one before it ends, so each walk asks for its poses some links
 // ahead. An address past the end of the body is only a hint, never read.
-constexpr uintptr_t kPlacementBytesAhead = 16 * sizeof(Placement);
+constexpr uintptr_t kPoseBytesAhead = 32 * sizeof(platform::PlanePose);
 
-// A placement as ten floats: position, rotation, scale.
-static_assert(sizeof(Placement) == 10 * sizeof(float) && offsetof(Placement, rotation) == 12 &&
-              offsetof(Placement, scale) == 28);
+static_assert(sizeof(platform::PlanePose) == 4 * sizeof(float) &&
+              alignof(platform::PlanePose) == 16);
 
-// On bodies, a quad's four placements at once: each is loaded as three pieces (position and
-// the turn's x; the turn's y, z and w and the scale's x; the scale's y and z) and the pieces
-// turned into lanes, so the checks and the stores are four lanes wide as well. Two quads at
-// once: the lanes read and write their placements in order, so the memory they wait for is the
-// next few bytes of each body, and what is left to wait for is each link's turn; two quads
-// keep the core busy through it.
+// On bodies, a quad's four poses at once: one load each, turned into lanes (x, z, the turn's y
+// and w), and back for the stores. Two quads at once: the lanes read and write their poses in
+// order, so the memory they wait for is the next few bytes of each body, and what is left to
+// wait for is each link's turn; two quads keep the core busy through it. The heights, the
+// turns' other halves and the scales are not touched: the body is on the plane, and its scale
+// was kept before the walk.
 struct BodyLanes {
     using Chain = Body;
     using Walk = BodyWalk;
     struct Quad {
         __m128 px, pz, cy, cw;
-        __m128 py, sx, sy, sz;
     };
-    static const float* Floats(const Placement* p) { return &p->position.x; }
-    static float* Floats(Placement* p) { return &p->position.x; }
-    [[gnu::always_inline]] static bool Load(const Chain*, const Walk* w, Quad& quad) {
-        __m128 a[4], b[4], c[4];
-#pragma GCC unroll 4
-        for (size_t k = 0; k < 4; ++k) {
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(w[k].at) +
-                                                             kPlacementBytesAhead),
-                               1);
-            const float* f = Floats(w[k].at);
-            a[k] = _mm_loadu_ps(f);
-            b[k] = _mm_loadu_ps(f + 4);
-            c[k] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(f + 8)));
-        }
-        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
-        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
-        const __m128 c01 = _mm_unpacklo_ps(c[0], c[1]), c23 = _mm_unpacklo_ps(c[2], c[3]);
-        quad = {
-            a[0], a[2], b[0], b[2], a[1], b[3], _mm_movelh_ps(c01, c23), _mm_movehl_ps(c23, c01)};
-        const __m128 zero = _mm_setzero_ps();
-        // std::isfinite of the height, and a turn about +Y (x and z equal to 0) as
-        // IsTurnAboutUp.
-        const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), a[1]),
-                                           _mm_set1_ps(std::numeric_limits<float>::max()));
-        const __m128 plain =
-            _mm_and_ps(finite, _mm_and_ps(_mm_cmpeq_ps(a[3], zero), _mm_cmpeq_ps(b[1], zero)));
-        return _mm_movemask_ps(plain) == 0xF && w[0].ahead && w[1].ahead && w[2].ahead &&
-               w[3].ahead;
+    // Every lane's walk aims from the pose in front: the vector walk keeps it so, and the
+    // scalar one (at a body's start, behind a segment at rest) too, but behind a segment the
+    // general rule took.
+    static bool Ready(const Walk* w) {
+        bool ready = true;
+        for (size_t k = 0; k < 4; ++k)
+            ready &= w[k].ahead;
+        return ready;
     }
-    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, const Quad& quad, __m128 x,
-                                             __m128 z, __m128 ry, __m128 rw) {
-        // KeepScale: a scale that is not exactly the snake's in every axis becomes it.
-        const __m128 s = _mm_setr_ps(c[0].scale, c[1].scale, c[2].scale, c[3].scale);
-        const __m128 same =
-            _mm_and_ps(_mm_cmpeq_ps(quad.sx, s),
-                       _mm_and_ps(_mm_cmpeq_ps(quad.sy, s), _mm_cmpeq_ps(quad.sz, s)));
-        auto keep = [&](__m128 v) {
-            return _mm_or_ps(_mm_and_ps(same, v), _mm_andnot_ps(same, s));
-        };
-        const __m128 zero = _mm_setzero_ps();
-        __m128 a[4] = {x, quad.py, z, zero};
-        __m128 b[4] = {ry, zero, rw, keep(quad.sx)};
-        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
-        _MM_TRANSPOSE4_PS(b[0], b[1], b[2], b[3]);
-        const __m128 sy = keep(quad.sy), sz = keep(quad.sz);
-        const __m128 c01 = _mm_unpacklo_ps(sy, sz), c23 = _mm_unpackhi_ps(sy, sz);
-        const __m128 tails[4] = {c01, _mm_movehl_ps(c01, c01), c23, _mm_movehl_ps(c23, c23)};
+    // The walks stand `d` links behind where the lanes are, and are caught up at the end.
+    [[gnu::always_inline]] static bool Load(const Chain*, const Walk* w, size_t d, Quad& quad) {
+        __m128 a[4];
+        // One hint for each cache line of four poses.
+        const bool hint = (d & 3) == 0;
 #pragma GCC unroll 4
         for (size_t k = 0; k < 4; ++k) {
-            float* f = Floats(w[k].at);
-            _mm_storeu_ps(f, a[k]);
-            _mm_storeu_ps(f + 4, b[k]);
-            _mm_store_sd(reinterpret_cast<double*>(f + 8), _mm_castps_pd(tails[k]));
-            ++w[k].at;
+            const platform::PlanePose* at = w[k].at + d;
+            if (hint)
+                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) +
+                                                                 kPoseBytesAhead),
+                                   1);
+            a[k] = _mm_load_ps(&at->x);
         }
+        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
+        quad = {a[0], a[1], a[2], a[3]};
+        return true;
+    }
+    [[gnu::always_inline]] static void Store(const Chain*, Walk* w, size_t d, const Quad&, __m128 x,
+                                             __m128 z, __m128 ry, __m128 rw) {
+        _MM_TRANSPOSE4_PS(x, z, ry, rw);
+        _mm_store_ps(&w[0].at[d].x, x);
+        _mm_store_ps(&w[1].at[d].x, z);
+        _mm_store_ps(&w[2].at[d].x, ry);
+        _mm_store_ps(&w[3].at[d].x, rw);
+    }
+    static constexpr bool kMovesOn = false;
+    static void CatchUp(Walk* w, size_t d) {
+        for (size_t k = 0; k < 4; ++k)
+            w[k].at += d;
     }
 };
 
@@ -536,15 +534,29 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
     };
 #undef LANES
     loadAhead();
+    auto ready = [&] {
+        bool all = true;
+        for (size_t q = 0; q < Q; ++q)
+            all &= Lanes::Ready(w + 4 * q);
+        return all;
+    };
+    // Links the lanes stand ahead of the walks (for a storage that does not move them on
+    // itself).
+    size_t d = 0;
+    auto catchUp = [&] {
+        for (size_t q = 0; q < Q; ++q)
+            Lanes::CatchUp(w + 4 * q, d);
+        d = 0;
+    };
     const size_t stalled = [&] {
+        bool plain = ready();
         for (size_t n = 0; n < count; ++n) {
             typename Lanes::Quad quad[Q];
-            bool plain = true;
             __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
             int rest = 0;
 #pragma GCC unroll 2
             for (size_t q = 0; q < Q; ++q) {
-                plain &= Lanes::Load(cs + 4 * q, w + 4 * q, quad[q]);
+                plain &= Lanes::Load(cs + 4 * q, w + 4 * q, d, quad[q]);
                 const __m128 px = quad[q].px, pz = quad[q].pz;
                 const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
                 const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
@@ -558,10 +570,12 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
             }
             // At rest, or not a number: the scalar walk has a case for each.
             if (!plain || rest != 0) {
+                catchUp();
                 saveAhead();
                 const size_t j = StepSideBySide<L>(cs, w, 1);
                 if (j < L) return j;
                 loadAhead();
+                plain = ready();
                 continue;
             }
 #pragma GCC unroll 2
@@ -595,10 +609,12 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
                     inverseSq);
                 aheadX[q] = movedX[q];
                 aheadZ[q] = movedZ[q];
-                Lanes::Store(cs + 4 * q, w + 4 * q, quad[q], movedX[q], movedZ[q],
+                Lanes::Store(cs + 4 * q, w + 4 * q, d, quad[q], movedX[q], movedZ[q],
                              _mm_mul_ps(y, inverse), _mm_mul_ps(wq, inverse));
             }
+            if (!Lanes::kMovesOn) ++d;
         }
+        catchUp();
         saveAhead();
         return L;
     }();
@@ -628,6 +644,9 @@ void StepBodies(std::span<const Body> bodies, size_t group) {
         if (next == bodies.size()) return false;
         lanes[j] = bodies[next++];
         walks[j] = {lanes[j].begin, false, 0, 0, 0, 0};
+        // The first segment follows the head as it stood.
+        const ChainInputs& in = *lanes[j].inputs;
+        AimBehind(in.headLocalPosition, in.headLocalRotation, lanes[j].reach, walks[j]);
         return true;
     };
     while (live < group && refill(live))
@@ -685,12 +704,19 @@ Path Start(const ChainInputs& inputs, Chain& c, Body& b) {
     }
     if (count == 0) return Path::None;
     if (inputs.rootIsPlain && links[0].reference == inputs.head &&
-        snake.StepsOnBody(links, count)) {
+        snake.StepsOnBody(links, count) && snake.Body().OnPlane()) {
         platform::TransformRun& body = snake.Body();
-        b = {body.Placements(), body.Placements() + count,
-             &inputs,           inputs.follow,
-             inputs.scale,      0.2f * inputs.scale,
-             inputs.turn,       platform::Clamp01(inputs.turn)};
+        // Every segment takes the snake's scale, whatever its walk does.
+        body.KeepScale(inputs.scale);
+        b = {body.Poses(),
+             body.Poses() + count,
+             &body,
+             &inputs,
+             inputs.follow,
+             inputs.scale,
+             0.2f * inputs.scale,
+             inputs.turn,
+             platform::Clamp01(inputs.turn)};
         return Path::Body;
     }
     c = {links,

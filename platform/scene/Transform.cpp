@@ -25,14 +25,14 @@ Transform::~Transform() {
 }
 
 void Transform::Pull() const {
-    const Placement& p = run_->placements_[runIndex_];
+    const Placement p = run_->Get(runIndex_);
     localPosition_ = p.position;
     localRotation_ = p.rotation;
     localScale_ = p.scale;
 }
 
 void Transform::Push() {
-    run_->placements_[runIndex_] = {localPosition_, localRotation_, localScale_};
+    run_->Set(runIndex_, {localPosition_, localRotation_, localScale_});
 }
 
 void Transform::Relist() {

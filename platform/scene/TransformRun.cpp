@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/GameObject.h"
@@ -34,8 +39,11 @@ bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) 
         ++kept;
     for (size_t i = kept; i < members_.size(); ++i)
         if (members_[i]) Leave(uint32_t(i));
+    Shrink(n);
     members_.resize(n);
-    placements_.resize(n);
+    poses_.resize(n);
+    rest_.resize(n);
+    ownScale_.resize(n);
     ids_.resize(n);
     on_.resize(n);
     radius_.resize(n);
@@ -55,7 +63,7 @@ bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) 
             continue;
         }
         if (t->run_) t->run_->Leave(t->runIndex_);
-        placements_[i] = {t->localPosition_, t->localRotation_, t->localScale_};
+        Set(i, {t->localPosition_, t->localRotation_, t->localScale_});
         t->run_ = this;
         t->runIndex_ = uint32_t(i);
         members_[i] = t;
@@ -68,12 +76,82 @@ void TransformRun::Clear() {
     for (size_t i = 0; i < members_.size(); ++i)
         if (members_[i]) Leave(uint32_t(i));
     members_.clear();
-    placements_.clear();
+    poses_.clear();
+    rest_.clear();
+    ownScale_.clear();
+    ownScales_ = 0;
+    offPlane_ = 0;
     ids_.clear();
     on_.clear();
     radius_.clear();
     stale_.clear();
     whole_ = false;
+}
+
+namespace {
+// A float's bits (the browser build's library has no std::bit_cast).
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof(b));
+    return b;
+}
+}  // namespace
+
+bool TransformRun::OffPlane(const Rest& r) {
+    return Bits(r.turnX) != 0 || Bits(r.turnZ) != 0 || !std::isfinite(r.y);
+}
+
+void TransformRun::Shrink(size_t n) {
+    for (size_t i = n; i < rest_.size(); ++i) {
+        offPlane_ -= OffPlane(rest_[i]) ? 1 : 0;
+        ownScales_ -= ownScale_[i];
+    }
+}
+
+Placement TransformRun::Get(size_t i) const {
+    const PlanePose& pose = poses_[i];
+    const Rest& rest = rest_[i];
+    return {{pose.x, rest.y, pose.z},
+            {rest.turnX, pose.turnY, rest.turnZ, pose.turnW},
+            ownScale_[i] ? rest.scale : Vector3{scale_, scale_, scale_}};
+}
+
+namespace {
+bool SameBits(const Vector3& a, float s) {
+    return Bits(a.x) == Bits(s) && Bits(a.y) == Bits(s) && Bits(a.z) == Bits(s);
+}
+}  // namespace
+
+void TransformRun::Set(size_t i, const Placement& p) {
+    Rest& rest = rest_[i];
+    const bool wasOff = OffPlane(rest);
+    poses_[i] = {p.position.x, p.position.z, p.rotation.y, p.rotation.w};
+    rest.y = p.position.y;
+    rest.turnX = p.rotation.x;
+    rest.turnZ = p.rotation.z;
+    offPlane_ = offPlane_ - (wasOff ? 1 : 0) + (OffPlane(rest) ? 1 : 0);
+    const uint8_t own = SameBits(p.scale, scale_) ? 0 : 1;
+    if (own) rest.scale = p.scale;
+    ownScales_ = ownScales_ - ownScale_[i] + own;
+    ownScale_[i] = own;
+}
+
+void TransformRun::KeepScale(float s) {
+    // The slots at the run's scale all take s, or all keep theirs; those with their own take s
+    // one by one, and are at the run's scale again once their bits match it.
+    const float uniform = scale_ != s ? s : scale_;
+    if (ownScales_ != 0) {
+        for (size_t i = 0; i < ownScale_.size(); ++i) {
+            if (!ownScale_[i]) continue;
+            Vector3& own = rest_[i].scale;
+            if (own.x != s || own.y != s || own.z != s) own = {s, s, s};
+            if (SameBits(own, uniform)) {
+                ownScale_[i] = 0;
+                --ownScales_;
+            }
+        }
+    }
+    scale_ = uniform;
 }
 
 void TransformRun::Leave(uint32_t i) {
@@ -127,10 +205,10 @@ void TransformRun::PrefetchFront() const {
     if (!root_) return;
     __builtin_prefetch(root_);
     __builtin_prefetch(&root_->localPosition_);
-    const size_t n = std::min(placements_.size(), kPlacementsAhead);
+    const size_t n = std::min(poses_.size(), kPlacementsAhead);
     if (n == 0) return;
-    const char* front = reinterpret_cast<const char*>(placements_.data());
-    for (size_t offset = 0; offset < n * sizeof(Placement); offset += 64)
+    const char* front = reinterpret_cast<const char*>(poses_.data());
+    for (size_t offset = 0; offset < n * sizeof(PlanePose); offset += 64)
         __builtin_prefetch(front + offset);
     __builtin_prefetch(radius_.data());
     __builtin_prefetch(ids_.data());
@@ -153,11 +231,36 @@ void TransformRun::Place(TriggerWorld& world) {
     const bool plain = !root.parent_ && Transform::IsUnit(root.localScale_) &&
                        Transform::IsIdentity(root.localRotation_);
     const Vector3 origin = root.localPosition_;
-    for (size_t i = 0; i < n; ++i) {
-        // A hint only: an address past the end is never read.
-        __builtin_prefetch(reinterpret_cast<const void*>(
-            reinterpret_cast<uintptr_t>(&placements_[i]) + kPlacementsAhead * sizeof(Placement)));
-        const Placement& p = placements_[i];
+    size_t i = 0;
+    if (plain && ownScales_ == 0) {
+        // Every member at the run's scale: its radius is its volume's times that, and only
+        // the poses are read.
+        const float grown = std::fabs(scale_);
+#if defined(__SSE2__)
+        const __m128 ox = _mm_set1_ps(origin.x), oz = _mm_set1_ps(origin.z);
+        const __m128 by = _mm_set1_ps(grown);
+        for (; i + 4 <= n; i += 4) {
+            // A hint only: an address past the end is never read.
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                reinterpret_cast<uintptr_t>(&poses_[i]) + kPlacementsAhead * sizeof(PlanePose)));
+            const float* f = &poses_[i].x;
+            const __m128 p0 = _mm_load_ps(f), p1 = _mm_load_ps(f + 4);
+            const __m128 p2 = _mm_load_ps(f + 8), p3 = _mm_load_ps(f + 12);
+            const __m128 a = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m128 b = _mm_shuffle_ps(p2, p3, _MM_SHUFFLE(1, 0, 1, 0));
+            _mm_storeu_ps(&x[i], _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), ox));
+            _mm_storeu_ps(&z[i], _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), oz));
+            _mm_storeu_ps(&radius[i], _mm_mul_ps(_mm_loadu_ps(&radius_[i]), by));
+        }
+#endif
+        for (; i < n; ++i) {
+            x[i] = poses_[i].x + origin.x;
+            z[i] = poses_[i].z + origin.z;
+            radius[i] = radius_[i] * grown;
+        }
+    }
+    for (; i < n; ++i) {
+        const Placement p = Get(i);
         Vector3 position = p.position, scale = p.scale;
         if (plain)
             position += origin;

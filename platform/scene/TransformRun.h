@@ -22,11 +22,22 @@ struct Placement {
     Vector3 scale{1, 1, 1};
 };
 
+/// What a run's writer changes of a member at every frame while the member lies on the play
+/// plane: its local position's x and z, and the y and w of its turn about +Y. Sixteen bytes,
+/// four to a cache line; the rest of the placement (the height, the turn's x and z, the scale)
+/// is kept apart, as it seldom changes.
+struct alignas(16) PlanePose {
+    float x = 0;
+    float z = 0;
+    float turnY = 0;
+    float turnW = 1;
+};
+
 /// The placements of a run of transforms, children of one root that move in nearly every
-/// frame (a snake's body segments, front to back), kept side by side in one array: their
-/// writer steps them in order without loading the transforms, and at each physics step their
-/// volumes are handed to the trigger world from it in one call, without loading the
-/// transforms, their objects or their volumes either.
+/// frame (a snake's body segments, front to back), kept side by side: their writer steps
+/// them in order without loading the transforms (on the play plane, 16 bytes a member), and at each
+/// physics step their volumes are handed to the trigger world from it in one call, without loading
+/// the transforms, their objects or their volumes either.
 ///
 /// While a transform is a member, the run holds its placement. The transform reads it back
 /// whenever asked (any of its getters, world queries included: a copy of 40 bytes, and members
@@ -55,8 +66,19 @@ class TransformRun {
     /// Every slot holds the transform it was given (none has left since Assign).
     bool Whole() const { return whole_; }
     Transform* Member(size_t i) const { return members_[i]; }
-    /// The placements, slot by slot, for the run's writer.
-    Placement* Placements() { return placements_.data(); }
+
+    /// Slot `i`'s placement, and a new one for it (as its member's transform reads and writes).
+    Placement Get(size_t i) const;
+    void Set(size_t i, const Placement& p);
+    /// The slots' poses, for the run's writer: while OnPlane(), a pose and the height kept with
+    /// it are the whole position and turn of its slot, and the writer may change them there.
+    PlanePose* Poses() { return poses_.data(); }
+    /// Every slot's turn is one about +Y (its x and z exactly +0) and its height a number.
+    bool OnPlane() const { return offPlane_ == 0; }
+    /// Gives every slot the scale (s, s, s) where its scale differs from s in some axis (as
+    /// `!=` tells), and leaves it alone where not: what a writer setting each member's scale
+    /// to s on its own would leave, in one step where the scales are alike.
+    void KeepScale(float s);
 
   private:
     friend class Scene;
@@ -79,8 +101,27 @@ class TransformRun {
 
     Transform* root_ = nullptr;
     Scene* scene_ = nullptr;
+    /// The rest of a slot's placement: its height, its turn's x and z, and its own scale where
+    /// it differs from the run's.
+    struct Rest {
+        float y = 0;
+        float turnX = 0;
+        float turnZ = 0;
+        Vector3 scale{1, 1, 1};
+    };
+    static bool OffPlane(const Rest& r);
+    /// Slots past `n` are dropped from the counts.
+    void Shrink(size_t n);
+
     std::vector<Transform*> members_;
-    std::vector<Placement> placements_;
+    std::vector<PlanePose> poses_;
+    std::vector<Rest> rest_;
+    /// 1 where the slot's scale is its own (in rest_), not (scale_, scale_, scale_).
+    std::vector<uint8_t> ownScale_;
+    float scale_ = 1;
+    size_t ownScales_ = 0;
+    /// Slots whose turn is not one about +Y, or whose height is not a number.
+    size_t offPlane_ = 0;
     /// Each member's volume as last read: its id (empty until it is created), whether it
     /// touches, and its local radius. A volume's state changes reach the run through the
     /// member (Transform::Queue); its radius is read with it, and is not watched otherwise.

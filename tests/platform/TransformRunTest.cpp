@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,11 @@ class TransformRunTest : public EngineFixture {
         return contacts->events;
     }
     // Writes member i's local position as the run's writer does.
-    void Write(size_t i, Vector3 local) { holder->run.Placements()[i].position = local; }
+    void Write(size_t i, Vector3 local) {
+        Placement p = holder->run.Get(i);
+        p.position = local;
+        holder->run.Set(i, p);
+    }
     using Events = std::vector<std::string>;
     GameObject* root = nullptr;
     Holder* holder = nullptr;
@@ -78,10 +84,10 @@ TEST_F(TransformRunTest, AMembersVolumeIsPlacedFromTheRunAndItsTransformReadsAnd
     EXPECT_EQ(members[2]->LocalPosition(), (Vector3{2, 0, 0})) << "the others keep theirs";
 
     members[1]->SetLocalScale({3, 3, 3});
-    EXPECT_EQ(holder->run.Placements()[1].scale, (Vector3{3, 3, 3})) << "written through";
+    EXPECT_EQ(holder->run.Get(1).scale, (Vector3{3, 3, 3})) << "written through";
     EXPECT_FLOAT_EQ(members[1]->gameObject().GetComponent<TriggerVolume>()->WorldRadius(), 1.5f);
     members[1]->SetPosition({5, 0, 0});
-    EXPECT_EQ(holder->run.Placements()[1].position, (Vector3{-5, 0, 0}));
+    EXPECT_EQ(holder->run.Get(1).position, (Vector3{-5, 0, 0}));
     EXPECT_EQ(Step(), Events{"end m1"});
     // The radius comes from the placement's scale too: 1 + 1.5 reaches 2.4.
     Write(1, {-7.6f, 0, 0});
@@ -162,14 +168,79 @@ TEST_F(TransformRunTest, DestroyedMembersAndARunThatGoesFirstLeaveTheOthersAsThe
     const std::vector<Transform*> two{members[0], members[2]};
     EXPECT_TRUE(keeper.run.Assign(root->transform(), two));
     EXPECT_EQ(holder->run.Member(0), nullptr);
-    EXPECT_EQ(keeper.run.Placements()[1].position, (Vector3{-10.5f, 0, 0}));
-    keeper.run.Placements()[0].position = {-11, 0, 0};
+    EXPECT_EQ(keeper.run.Get(1).position, (Vector3{-10.5f, 0, 0}));
+    keeper.run.Poses()[0].x = -11;
     scene().Destroy(keeper.gameObject());
     EXPECT_EQ(Step(), Events{"begin m0"}) << "placed from the run while it lasts";
     EXPECT_EQ(Step(), Events{}) << "and from its transform once the run is freed";
     EXPECT_EQ(members[0]->LocalPosition(), (Vector3{-11, 0, 0}));
     members[2]->SetLocalPosition({0, 0, 0});
     EXPECT_EQ(Step(), Events{"end m2"});
+}
+
+// The run keeps a placement in two parts (what the writer changes on the play plane, and the
+// rest); every value must come back as it went in, bit for bit, and the run must tell whether
+// every slot lies on the plane (a turn about +Y with x and z exactly +0, a height that is a
+// number).
+TEST_F(TransformRunTest, APlacementReadsBackBitForBitAndTheRunTellsWhetherItLiesOnThePlane) {
+    TransformRun& run = holder->run;
+    ASSERT_TRUE(run.OnPlane());
+    struct Case {
+        Placement p;
+        bool onPlane;
+    };
+    const Case cases[] = {
+        {{{1, 2, 3}, {0, 0.6f, 0, 0.8f}, {2, 2, 2}}, true},
+        {{{NAN, -0.0f, INFINITY}, {0, 1, 0, -0.0f}, {1, 1, 1}}, true},
+        {{{1, 2, 3}, {-0.0f, 0.6f, 0, 0.8f}, {1, 1, 1}}, false},
+        {{{1, 2, 3}, {0, 0.6f, 0.1f, 0.79f}, {1, 2, 3}}, false},
+        {{{1, NAN, 3}, {0, 0, 0, 1}, {-0.0f, 0, 0}}, false},
+        {{{1, -INFINITY, 3}, {0, 0, 0, 1}, {1, 1, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        run.Set(1, c.p);
+        const Placement back = run.Get(1);
+        EXPECT_EQ(std::memcmp(&back, &c.p, sizeof(Placement)), 0) << c.p.position.x;
+        EXPECT_EQ(run.OnPlane(), c.onPlane) << c.p.position.x;
+        EXPECT_EQ(members[1]->LocalRotation().w, c.p.rotation.w) << "its transform reads it";
+    }
+    members[1]->SetLocalRotation(Quaternion::Identity());
+    EXPECT_FALSE(run.OnPlane()) << "the height is still not a number";
+    members[1]->SetLocalPosition({1, 0, 3});
+    EXPECT_TRUE(run.OnPlane()) << "written through";
+}
+
+// KeepScale leaves each slot as setting its scale to s where it differs (by !=) would: a +0
+// stays for a -0, a scale of its own in some axes is kept whole or replaced whole.
+TEST_F(TransformRunTest, KeepingTheScaleChangesOnlyTheSlotsWhoseScaleDiffers) {
+    TransformRun& run = holder->run;
+    auto withScale = [&](size_t i, Vector3 s) {
+        Placement p = run.Get(i);
+        p.scale = s;
+        run.Set(i, p);
+    };
+    auto bits = [](Vector3 v) {
+        uint32_t b[3];
+        std::memcpy(b, &v, sizeof(b));
+        return std::vector<uint32_t>(b, b + 3);
+    };
+    withScale(0, {0, 0, 0});
+    withScale(1, {3, 3, 3});
+    withScale(2, {0, -0.0f, 0});
+    run.KeepScale(-0.0f);
+    EXPECT_EQ(bits(run.Get(0).scale), bits({0, 0, 0}));
+    EXPECT_EQ(bits(run.Get(1).scale), bits({-0.0f, -0.0f, -0.0f}));
+    EXPECT_EQ(bits(run.Get(2).scale), bits({0, -0.0f, 0}));
+    run.KeepScale(5);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(bits(run.Get(i).scale), bits({5, 5, 5})) << i;
+    EXPECT_EQ(members[2]->LocalScale(), (Vector3{5, 5, 5}));
+    EXPECT_FLOAT_EQ(members[2]->gameObject().GetComponent<TriggerVolume>()->WorldRadius(), 2.5f);
+    // Placed at that scale: at x = 3 only a radius of 2.5 reaches the listener's 1.
+    Placement p = run.Get(0);
+    p.position = {-7, 0, 0};
+    run.Set(0, p);
+    EXPECT_EQ(Step(), Events{"begin m0"});
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHea
 // The bodies of whole chains are stepped on the snakes' own arrays; with those let go, the same
 // chains are stepped on the segments' transforms, the walk the arrays stand in for, one link
 // after the other. Every side-by-side walk, on either, must agree with it bit for bit, on the
-// plane and off it (a tilted segment, a rolled one, one at a height that is not a number, one
-// at a scale a hair off).
+// plane and off it (a tilted segment, a rolled one, one at a height or a place that is not a
+// number, one at a scale a hair off).
 TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     Transform& tilted = *snakes[4]->snakePieces[3];
     tilted.SetLocalRotation(Quaternion::AngleAxis(0.3f, Vector3::Right()) * tilted.LocalRotation());
@@ -116,11 +116,20 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     lost.SetLocalPosition({lost.LocalPosition().x, NAN, lost.LocalPosition().z});
     Transform& off = *snakes[2]->snakePieces[7];
     off.SetLocalScale(off.LocalScale() + Vector3{1e-6f, 0, 0});
+    // A turn whose x is -0, which the plane walk takes but a body's poses do not hold; and one
+    // at a place that is not a number, which the general rule takes on the body, and the ones
+    // behind it after it.
+    Transform& negative = *snakes[9]->snakePieces[4];
+    const Quaternion turn = negative.LocalRotation();
+    negative.SetLocalRotation({-0.0f, turn.y, 0, turn.w});
+    Transform& nowhere = *snakes[7]->snakePieces[6];
+    nowhere.SetLocalPosition({NAN, nowhere.LocalPosition().y, nowhere.LocalPosition().z});
     std::vector<std::vector<Transform*>> bodies;
-    size_t whole = 0;
+    size_t whole = 0, onPlane = 0;
     for (game::Snake* snake : snakes) {
         const auto& links = snake->Links();
         whole += snake->StepsOnBody(links.data(), links.size()) ? 1 : 0;
+        onPlane += snake->StepsOnBody(links.data(), links.size()) && snake->Body().OnPlane();
         bodies.emplace_back();
         for (const game::Snake::Link& link : links)
             bodies.back().push_back(link.transform);
@@ -128,6 +137,8 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     // All but the mixed one, whose re-parented segment and its parent left the body (the
     // turned one is stepped on its transforms for its root's sake).
     ASSERT_EQ(whole, snakes.size() - 1);
+    // Of those, the tilted, rolled, lost and negative ones are stepped on their transforms.
+    ASSERT_EQ(onPlane, whole - 4);
     const std::vector<Placement> start = Save();
 
     for (game::Snake* snake : snakes)
