@@ -232,9 +232,9 @@ void TransformRun::Place(TriggerWorld& world) {
                        Transform::IsIdentity(root.localRotation_);
     const Vector3 origin = root.localPosition_;
     size_t i = 0;
-    if (plain && ownScales_ == 0) {
-        // Every member at the run's scale: its radius is its volume's times that, and only
-        // the poses are read.
+    if (plain) {
+        // A member at the run's scale has its volume's radius times that; only the poses are
+        // read, and the rest of a member with a scale of its own (one just added, say).
         const float grown = std::fabs(scale_);
 #if defined(__SSE2__)
         const __m128 ox = _mm_set1_ps(origin.x), oz = _mm_set1_ps(origin.z);
@@ -258,14 +258,18 @@ void TransformRun::Place(TriggerWorld& world) {
             z[i] = poses_[i].z + origin.z;
             radius[i] = radius_[i] * grown;
         }
+        for (size_t k = 0; ownScales_ != 0 && k < n; ++k) {
+            if (!ownScale_[k]) continue;
+            const Vector3& scale = rest_[k].scale;
+            radius[k] =
+                radius_[k] * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        }
     }
+    // Under a turned, scaled or parented root, through it.
     for (; i < n; ++i) {
         const Placement p = Get(i);
         Vector3 position = p.position, scale = p.scale;
-        if (plain)
-            position += origin;
-        else
-            Transform::ToWorld(&root, position, scale);
+        Transform::ToWorld(&root, position, scale);
         x[i] = position.x;
         z[i] = position.z;
         radius[i] =
