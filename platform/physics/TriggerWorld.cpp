@@ -79,7 +79,17 @@ void TriggerWorld::Count(uint32_t place) {
     ++activeCount_;
 }
 
+void TriggerWorld::StartAfresh() {
+    // A scene load destroys every volume at once, and the next one builds as many in the same
+    // places: each would first take its place's old volume out of its cells, one at a time.
+    // With nothing live, an empty grid at the same edge holds the same: no hidden volume is
+    // found by any test, and nothing is left to leave.
+    ForgetLeaving();
+    grid_.Reset(cellSize_);
+}
+
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
+    if (liveCount_ == 0 && !leavingPlaces_.empty() && regridded_ == 0) StartAfresh();
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
