@@ -30,6 +30,10 @@ enum CallbackBits : uint8_t {
     kContactStayBit = 1 << 3,
     kContactEndBit = 1 << 4,
     kContactBit = kContactBeginBit | kContactStayBit | kContactEndBit,
+    /// Overrides BeforeFirstFrame: without it and without ticks, a component has nothing to
+    /// do at the start point and is started when it becomes live (a copy of a template makes
+    /// thousands of transforms, volumes and pictures at once).
+    kStartBit = 1 << 5,
 };
 
 /// Base of every component. A component belongs to exactly one game object, which owns it.
@@ -131,6 +135,9 @@ constexpr uint8_t CallbackMaskOf() {
                   !std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)> ||
                   !std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
         mask |= kContactBit;
+    if constexpr (!std::is_same_v<decltype(&T::BeforeFirstFrame),
+                                  decltype(&Component::BeforeFirstFrame)>)
+        mask |= kStartBit;
     return mask;
 }
 

@@ -12,6 +12,12 @@ namespace platform {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
+size_t Scene::NextExtensionIndex() {
+    // Game thread only, like every scene; the indices are shared by all scenes.
+    static size_t next = 0;
+    return next++;
+}
+
 Scene::~Scene() {
     tearingDown_ = true;
     for (auto& object : objects_)
@@ -141,11 +147,19 @@ void Scene::ComponentAttached(Component& component) {
             component.created_ = true;
             component.Created();
         }
-        if (!component.started_ && !component.queuedForStart_) {
-            component.queuedForStart_ = true;
-            pendingStart_.push_back(&component);
-        }
+        QueueForStart(component);
     }
+}
+
+void Scene::QueueForStart(Component& component) {
+    if (component.started_ || component.queuedForStart_) return;
+    // Nothing of it runs at the start point: it is started now, as it would be there.
+    if (!(component.callbacks_ & (kStartBit | kFrameTickBit | kLateTickBit))) {
+        component.started_ = true;
+        return;
+    }
+    component.queuedForStart_ = true;
+    pendingStart_.push_back(&component);
 }
 
 void Scene::LivenessChanged(GameObject& object, bool live) {
@@ -172,10 +186,7 @@ void Scene::CreateAndQueue() {
                 component.created_ = true;
                 component.Created();
             }
-            if (!component.started_ && !component.queuedForStart_) {
-                component.queuedForStart_ = true;
-                pendingStart_.push_back(&component);
-            }
+            QueueForStart(component);
         }
     }
     newlyLive_.clear();

@@ -90,7 +90,10 @@ class Scene {
     /// shared by all components of a kind that must not outlive the scene (a batch of work).
     template <typename T>
     T& Extension() {
-        auto& slot = extensions_[std::type_index(typeid(T))];
+        // Asked for by every food item's start: an index per type, not a hash of its name.
+        static const size_t index = NextExtensionIndex();
+        if (index >= extensions_.size()) extensions_.resize(index + 1);
+        auto& slot = extensions_[index];
         if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
         return *static_cast<T*>(slot.get());
     }
@@ -166,6 +169,9 @@ class Scene {
     void ComponentAttached(Component& component);
     void LivenessChanged(GameObject& object, bool live);
     void CreateAndQueue();
+    /// Queues a live component for its start (once), or starts at once one that has nothing
+    /// to run there.
+    void QueueForStart(Component& component);
     void MarkDestroyed(GameObject& object);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
@@ -213,7 +219,9 @@ class Scene {
     /// Swept objects whose memory is released a few thousand a frame: a frame in which a
     /// whole field of food ages out must not also pay for freeing all of it.
     std::vector<std::unique_ptr<GameObject>> released_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    /// Each type's extension at the index the process gave the type on first use.
+    std::vector<std::shared_ptr<void>> extensions_;
+    static size_t NextExtensionIndex();
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
