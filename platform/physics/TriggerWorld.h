@@ -177,6 +177,9 @@ class TriggerWorld {
     void LeaveSome();
     /// Empties the grid of the hidden volumes at once, for a world with none live.
     void StartAfresh();
+    /// Volumes made since the last step, by place, for the grid to take at the next one.
+    std::vector<uint32_t> created_;
+    void PlaceCreated();
     /// Forgets the hidden volumes, for a grid that never held them.
     void ForgetLeaving();
     /// Places whose volume was destroyed since the last step; their old pairs must not

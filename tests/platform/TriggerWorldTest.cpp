@@ -410,6 +410,27 @@ TEST(TriggerWorldLifetime, AWorldEmptiedAtOnceFillsAgainWithOnlyTheNewPairs) {
     EXPECT_EQ(world.TouchingCount(), size_t(kPairs / 2 - 1));
 }
 
+TEST(TriggerWorldLifetime, WhatANewVolumeWentThroughBeforeItsFirstStepHolds) {
+    // The grid takes new volumes at the next step, together: moved, switched off, destroyed
+    // or replaced meanwhile, each counts as it stands then.
+    TriggerWorld world;
+    const VolumeId anchor = world.Create(At(0, 0));
+    world.Step();
+    const VolumeId moved = world.Create(At(50, 0));
+    world.SetPosition(moved, 0.5f, 0, 0);
+    const VolumeId off = world.Create(At(0.5f, 0.2f));
+    world.SetEnabled(off, false);
+    const VolumeId gone = world.Create(At(-0.5f, 0));
+    world.Destroy(gone);
+    const VolumeId away = world.Create(At(-0.4f, 0));
+    EXPECT_EQ(away.index, gone.index);
+    world.SetPosition(away, 80, 0, 0);
+    EXPECT_EQ(Step(world), (std::vector<Seen>{{anchor.index, moved.index, ContactPhase::Begin}}));
+    world.SetEnabled(off, true);
+    world.SetPosition(away, 0, 0, 0.3f);
+    EXPECT_EQ(Step(world).size(), 6u);  // the old pair stays, and five new ones begin
+}
+
 TEST(TriggerWorldLifetime, ReusedSlotGetsAFreshIdAndFreshContacts) {
     TriggerWorld world;
     const VolumeId a = world.Create(At(0, 0));
