@@ -271,7 +271,21 @@ void Scene::RunStartPoint() {
     // wait for the next start point.
     std::vector<Component*> due;
     due.swap(pendingStart_);
-    for (Component* component : due) {
+    // A new scene's field of food starts here at once, each part somewhere in megabytes of
+    // new objects, and a start looks at its object's other parts (a food's picture finds its
+    // renderer): each is asked for a few entries ahead, in the order the work reads them.
+    constexpr size_t kComponentsAhead = 12, kObjectsAhead = 8, kListsAhead = 4, kPartsAhead = 2;
+    const size_t count = due.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kComponentsAhead < count) __builtin_prefetch(due[i + kComponentsAhead]);
+        if (i + kObjectsAhead < count && due[i + kObjectsAhead]->owner_)
+            __builtin_prefetch(due[i + kObjectsAhead]->owner_);
+        if (i + kListsAhead < count && due[i + kListsAhead]->owner_)
+            __builtin_prefetch(due[i + kListsAhead]->owner_->components_.data());
+        if (i + kPartsAhead < count && due[i + kPartsAhead]->owner_)
+            for (const auto& part : due[i + kPartsAhead]->owner_->components_)
+                __builtin_prefetch(part.get());
+        Component* component = due[i];
         if (component->owner_ == nullptr || component->gameObject().destroyed_) continue;
         if (!component->gameObject().IsLive()) {
             pendingStart_.push_back(component);  // starts once it becomes live again
