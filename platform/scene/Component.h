@@ -75,12 +75,17 @@ class Component : public Object {
     void StopAllRoutines();
 
     virtual std::unique_ptr<Component> Clone() const = 0;
+    /// A small number for the component's most derived type, the same in every scene, handed
+    /// out on first use: the scene finds the type's lists at that index.
+    virtual size_t TypeNumber() const = 0;
     /// The class name as the game writes it ("Snake"), for bindings and diagnostics.
     virtual const char* TypeName() const = 0;
 
     uint8_t Callbacks() const { return callbacks_; }
 
   protected:
+    static size_t NextTypeNumber();
+
     /// Stops this component's frame ticks (it keeps its place in the tick order) until
     /// `WakeFrameTicks`. For a component whose ticks would only count time that something
     /// else keeps for it: thousands of sleepers cost the frame a byte each, not a call.
@@ -120,6 +125,10 @@ class ComponentOf : public Component {
   public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    size_t TypeNumber() const override {
+        static const size_t number = NextTypeNumber();
+        return number;
     }
 };
 

@@ -120,13 +120,12 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 
 void Scene::ComponentAttached(Component& component) {
     const std::type_info& info = typeid(component);
-    auto cached = typeLists_.find(&info);
-    if (cached == typeLists_.end())
-        cached =
-            typeLists_
-                .emplace(&info, TypeList{nullptr, std::type_index(info) == typeid(TriggerVolume)})
-                .first;
-    TypeList& type = cached->second;
+    const size_t number = component.TypeNumber();
+    TypeList* found = number < typeByNumber_.size() ? typeByNumber_[number] : nullptr;
+    // The number is its class's: a class derived from another component's shares it, and
+    // takes the way through the type.
+    if (!found || found->info != &info) found = &TypeListOf(info, number);
+    TypeList& type = *found;
     // A destroyed object's component is never found, and a sweep under way may have walked
     // its list already.
     if (&component != component.transform_ && !component.gameObject().destroyed_) {
@@ -160,6 +159,18 @@ void Scene::QueueForStart(Component& component) {
     }
     component.queuedForStart_ = true;
     pendingStart_.push_back(&component);
+}
+
+Scene::TypeList& Scene::TypeListOf(const std::type_info& info, size_t number) {
+    auto it = typeLists_.find(std::type_index(info));
+    if (it == typeLists_.end())
+        it = typeLists_
+                 .emplace(std::type_index(info),
+                          TypeList{&info, nullptr, std::type_index(info) == typeid(TriggerVolume)})
+                 .first;
+    if (number >= typeByNumber_.size()) typeByNumber_.resize(number + 1, nullptr);
+    if (!typeByNumber_[number]) typeByNumber_[number] = &it->second;
+    return it->second;
 }
 
 void Scene::LivenessChanged(GameObject& object, bool live) {

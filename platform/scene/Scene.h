@@ -190,14 +190,19 @@ class Scene {
     std::vector<TransformRun*> runs_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-    /// Each type's list in `byType_` by the address of its type's description, and whether it
-    /// is the trigger volume: a component attached finds both without hashing or comparing
-    /// the type's name (a copy of a template attaches thousands in one frame).
+    /// Each type's list in `byType_` (made when first needed), and whether it is the trigger
+    /// volume; found through the type's number (Component::TypeNumber), so that a component
+    /// attached finds both without hashing the type (a copy of a template attaches thousands
+    /// in one frame).
     struct TypeList {
+        const std::type_info* info;
         std::vector<Component*>* list;
         bool volume;
     };
-    std::unordered_map<const std::type_info*, TypeList> typeLists_;
+    std::unordered_map<std::type_index, TypeList> typeLists_;
+    /// By type number: the first type seen with it.
+    std::vector<TypeList*> typeByNumber_;
+    TypeList& TypeListOf(const std::type_info& info, size_t number);
     std::vector<Component*> frameTickers_;
     /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
     /// tick phase skips sleepers without loading them.
