@@ -63,8 +63,10 @@ class GameObject final : public Object {
         if constexpr (std::is_final_v<T>) {
             // No type derives from it: the exact type is the only match, found without the
             // walk of the class hierarchy a cast makes for every component it passes.
-            for (const auto& c : components_)
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            for (const auto& c : components_) {
+                Component& part = *c;
+                if (typeid(part) == typeid(T)) return static_cast<T*>(&part);
+            }
         } else {
             for (const auto& c : components_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
