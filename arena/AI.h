@@ -10,7 +10,7 @@ namespace game {
 /// A bot's mind, on an object that moves with its head and carries its sensor volume: it
 /// roams towards the middle, sprints at random, chases food that enters the sensor and flees
 /// from any other snake in it. The head reads `direction` and the snake reads `sprint`.
-class AI : public platform::ComponentOf<AI> {
+class AI final : public platform::ComponentOf<AI> {
   public:
     const char* TypeName() const override { return "AI"; }
 

@@ -15,7 +15,7 @@ namespace game {
 /// snake part that begins to touch it pulls its picture under itself in half a second and the
 /// item is gone. Only the player gains, twice the value. Uneaten food goes once it is 30 s old
 /// and more than 100 units from the camera.
-class Food : public platform::ComponentOf<Food> {
+class Food final : public platform::ComponentOf<Food> {
   public:
     const char* TypeName() const override { return "Food"; }
 
@@ -46,7 +46,7 @@ class Food : public platform::ComponentOf<Food> {
 };
 
 /// Gives a food item one of its pictures at random.
-class ManageFoodSprite : public platform::ComponentOf<ManageFoodSprite> {
+class ManageFoodSprite final : public platform::ComponentOf<ManageFoodSprite> {
   public:
     const char* TypeName() const override { return "ManageFoodSprite"; }
     /// Shared by every copy of the template: one list, not fifteen names per item.

@@ -13,7 +13,7 @@ class Snake;
 
 /// One body segment. It does nothing in its own frame tick: the head drives the whole chain,
 /// front to back, once per frame (SnakeHead::ControlPieces, batched in ChainBatch).
-class Piece : public platform::ComponentOf<Piece> {
+class Piece final : public platform::ComponentOf<Piece> {
   public:
     const char* TypeName() const override { return "Piece"; }
 

@@ -19,7 +19,7 @@ class SnakeHead;
 
 /// The root of every snake, the player's and every bot's: its size in points, the chain of
 /// head and body segments, the scale it is drawn at, its sprint state and its death.
-class Snake : public platform::ComponentOf<Snake> {
+class Snake final : public platform::ComponentOf<Snake> {
   public:
     const char* TypeName() const override { return "Snake"; }
 

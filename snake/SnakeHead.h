@@ -3,8 +3,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-#include "platform/scene/TriggerVolume.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/TriggerVolume.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ class Snake;
 /// mind for a bot, back towards the centre outside the arena), drives the body segments, and
 /// decides in its contacts when the snake dies. Unlike a segment it takes no colour from the
 /// snake's palette: its picture keeps the colour the scene gives it.
-class SnakeHead : public platform::ComponentOf<SnakeHead> {
+class SnakeHead final : public platform::ComponentOf<SnakeHead> {
   public:
     const char* TypeName() const override { return "SnakeHead"; }
 

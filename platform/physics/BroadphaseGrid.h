@@ -79,6 +79,30 @@ class BroadphaseGrid {
         }
     }
 
+    /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
+    /// asks for where its cells are looked up, `PrefetchCellData` (once that is at hand) for
+    /// the cells themselves. For a batch of new volumes, whose cells lie anywhere in the table.
+    /// Change nothing.
+    void PrefetchCells(const Sphere& sphere) const {
+        const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
+        if (e.columns * e.rows > int64_t(Placement::kInline)) return;
+        for (int32_t r = 0; r < int32_t(e.rows); ++r)
+            for (int32_t c = 0; c < int32_t(e.columns); ++c)
+                table_.Prefetch(e.column + c, e.row + r);
+    }
+    void PrefetchCellData(const Sphere& sphere) const {
+        const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
+        if (e.columns * e.rows > int64_t(Placement::kInline)) return;
+        for (int32_t r = 0; r < int32_t(e.rows); ++r) {
+            for (int32_t c = 0; c < int32_t(e.columns); ++c) {
+                const uint32_t id = table_.Find(e.column + c, e.row + r);
+                if (id == CellTable::kNone) continue;
+                __builtin_prefetch(&cells_[id]);
+                __builtin_prefetch(&marks_[id], 1);
+            }
+        }
+    }
+
     /// Appends every overlapping, wanted pair once as a `PairKey`. Pairs found from their lower
     /// index go to `ordered`, already ascending; the rest (a passive volume with a lower index
     /// than its listener, or pairs with an oversized volume) go to `unordered`.

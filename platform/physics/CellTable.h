@@ -19,6 +19,10 @@ class CellTable {
 
     /// The cell number stored for these coordinates, or kNone.
     uint32_t Find(int32_t column, int32_t row) const;
+    /// A hint that these coordinates will be looked up soon. Changes nothing.
+    void Prefetch(int32_t column, int32_t row) const {
+        __builtin_prefetch(&slots_[Home(Key(column, row))]);
+    }
     /// Stores `cell` for coordinates that are not in the table yet.
     void Insert(int32_t column, int32_t row, uint32_t cell);
     void Erase(int32_t column, int32_t row);

@@ -79,7 +79,17 @@ void TriggerWorld::Count(uint32_t place) {
     ++activeCount_;
 }
 
+void TriggerWorld::StartAfresh() {
+    // A scene load destroys every volume at once, and the next one builds as many in the same
+    // places: each would first take its place's old volume out of its cells, one at a time.
+    // With nothing live, an empty grid at the same edge holds the same: no hidden volume is
+    // found by any test, and nothing is left to leave.
+    ForgetLeaving();
+    grid_.Reset(cellSize_);
+}
+
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
+    if (liveCount_ == 0 && !leavingPlaces_.empty() && regridded_ == 0) StartAfresh();
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -113,7 +123,8 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
     Count(place);
-    Touch(place);
+    // The grid takes it at the next step, with the others made meanwhile.
+    if (cellSize_ > 0) created_.push_back(place);
     ++liveCount_;
     return id;
 }
@@ -279,6 +290,7 @@ void TriggerWorld::Step() {
         return;
     }
     const VolumeView view = View();
+    PlaceCreated();
     if (regridded_ == 0) {
         const float cellSize = ChooseCellSize();
         if (cellSize != cellSize_) {
@@ -386,6 +398,23 @@ void TriggerWorld::NameEvents() {
     events_.swap(sortedEvents_);
 }
 
+void TriggerWorld::PlaceCreated() {
+    // A new scene makes tens of thousands at once, each in cells anywhere in the grid's table:
+    // the cells are asked for a few volumes ahead, first where the table keeps them, then the
+    // cells themselves. Grid placement depends on no order, so placing them here, together,
+    // finds the same pairs as placing each as it was made.
+    constexpr size_t kTableAhead = 16, kCellsAhead = 6;
+    const size_t n = created_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kTableAhead < n) grid_.PrefetchCells(spheres_[created_[i + kTableAhead]]);
+        if (i + kCellsAhead < n) grid_.PrefetchCellData(spheres_[created_[i + kCellsAhead]]);
+        const uint32_t place = created_[i];
+        // One destroyed since was never placed, or hides in its cells until it leaves them.
+        if (state_[place].live) PlaceInGrid(place);
+    }
+    created_.clear();
+}
+
 void TriggerWorld::LeaveSome() {
     // Leaving costs about what placing costs; a share of the backlog keeps it from growing.
     constexpr size_t kLeavesPerStep = 8192;
@@ -447,7 +476,9 @@ size_t TriggerWorld::MemoryBytes() const {
         sizeof(Sphere) + sizeof(SlotState) + 2 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
     return spheres_.capacity() * perPlace + slots_.capacity() * sizeof(SlotEntry) +
            packer_.MemoryBytes() +
-           (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity()) * 4 +
+           (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity() +
+            created_.capacity()) *
+               4 +
            (touching_.capacity() + found_.capacity() + foundLate_.capacity() + merged_.capacity()) *
                sizeof(uint64_t) +
            (events_.capacity() + sortedEvents_.capacity()) * sizeof(ContactEvent) +

@@ -175,6 +175,11 @@ class TriggerWorld {
     std::vector<uint32_t> leavingPlaces_;
     /// Takes some of the hidden volumes out of the grid.
     void LeaveSome();
+    /// Empties the grid of the hidden volumes at once, for a world with none live.
+    void StartAfresh();
+    /// Volumes made since the last step, by place, for the grid to take at the next one.
+    std::vector<uint32_t> created_;
+    void PlaceCreated();
     /// Forgets the hidden volumes, for a grid that never held them.
     void ForgetLeaving();
     /// Places whose volume was destroyed since the last step; their old pairs must not

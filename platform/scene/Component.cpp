@@ -8,6 +8,12 @@ namespace platform {
 
 Component::Component(const Component& other) : Object(other), callbacks_(other.callbacks_) {}
 
+size_t Component::NextTypeNumber() {
+    // Game thread only, like everything that makes components.
+    static size_t next = 0;
+    return next++;
+}
+
 Scene& Component::GetScene() const {
     return *owner_->GetScene();
 }

@@ -30,6 +30,10 @@ enum CallbackBits : uint8_t {
     kContactStayBit = 1 << 3,
     kContactEndBit = 1 << 4,
     kContactBit = kContactBeginBit | kContactStayBit | kContactEndBit,
+    /// Overrides BeforeFirstFrame: without it and without ticks, a component has nothing to
+    /// do at the start point and is started when it becomes live (a copy of a template makes
+    /// thousands of transforms, volumes and pictures at once).
+    kStartBit = 1 << 5,
 };
 
 /// Base of every component. A component belongs to exactly one game object, which owns it.
@@ -71,12 +75,17 @@ class Component : public Object {
     void StopAllRoutines();
 
     virtual std::unique_ptr<Component> Clone() const = 0;
+    /// A small number for the component's most derived type, the same in every scene, handed
+    /// out on first use: the scene finds the type's lists at that index.
+    virtual size_t TypeNumber() const = 0;
     /// The class name as the game writes it ("Snake"), for bindings and diagnostics.
     virtual const char* TypeName() const = 0;
 
     uint8_t Callbacks() const { return callbacks_; }
 
   protected:
+    static size_t NextTypeNumber();
+
     /// Stops this component's frame ticks (it keeps its place in the tick order) until
     /// `WakeFrameTicks`. For a component whose ticks would only count time that something
     /// else keeps for it: thousands of sleepers cost the frame a byte each, not a call.
@@ -117,6 +126,10 @@ class ComponentOf : public Component {
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    size_t TypeNumber() const override {
+        static const size_t number = NextTypeNumber();
+        return number;
+    }
 };
 
 /// The callbacks `T` overrides, found at compile time.
@@ -131,6 +144,9 @@ constexpr uint8_t CallbackMaskOf() {
                   !std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)> ||
                   !std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
         mask |= kContactBit;
+    if constexpr (!std::is_same_v<decltype(&T::BeforeFirstFrame),
+                                  decltype(&Component::BeforeFirstFrame)>)
+        mask |= kStartBit;
     return mask;
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,8 +60,17 @@ class GameObject final : public Object {
     /// First component of type T (or derived from it) on this object; nullptr if none.
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // No type derives from it: the exact type is the only match, found without the
+            // walk of the class hierarchy a cast makes for every component it passes.
+            for (const auto& c : components_) {
+                Component& part = *c;
+                if (typeid(part) == typeid(T)) return static_cast<T*>(&part);
+            }
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
 

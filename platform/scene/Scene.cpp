@@ -12,6 +12,12 @@ namespace platform {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
+size_t Scene::NextExtensionIndex() {
+    // Game thread only, like every scene; the indices are shared by all scenes.
+    static size_t next = 0;
+    return next++;
+}
+
 Scene::~Scene() {
     tearingDown_ = true;
     for (auto& object : objects_)
@@ -114,13 +120,12 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
 
 void Scene::ComponentAttached(Component& component) {
     const std::type_info& info = typeid(component);
-    auto cached = typeLists_.find(&info);
-    if (cached == typeLists_.end())
-        cached =
-            typeLists_
-                .emplace(&info, TypeList{nullptr, std::type_index(info) == typeid(TriggerVolume)})
-                .first;
-    TypeList& type = cached->second;
+    const size_t number = component.TypeNumber();
+    TypeList* found = number < typeByNumber_.size() ? typeByNumber_[number] : nullptr;
+    // The number is its class's: a class derived from another component's shares it, and
+    // takes the way through the type.
+    if (!found || found->info != &info) found = &TypeListOf(info, number);
+    TypeList& type = *found;
     // A destroyed object's component is never found, and a sweep under way may have walked
     // its list already.
     if (&component != component.transform_ && !component.gameObject().destroyed_) {
@@ -141,11 +146,31 @@ void Scene::ComponentAttached(Component& component) {
             component.created_ = true;
             component.Created();
         }
-        if (!component.started_ && !component.queuedForStart_) {
-            component.queuedForStart_ = true;
-            pendingStart_.push_back(&component);
-        }
+        QueueForStart(component);
     }
+}
+
+void Scene::QueueForStart(Component& component) {
+    if (component.started_ || component.queuedForStart_) return;
+    // Nothing of it runs at the start point: it is started now, as it would be there.
+    if (!(component.callbacks_ & (kStartBit | kFrameTickBit | kLateTickBit))) {
+        component.started_ = true;
+        return;
+    }
+    component.queuedForStart_ = true;
+    pendingStart_.push_back(&component);
+}
+
+Scene::TypeList& Scene::TypeListOf(const std::type_info& info, size_t number) {
+    auto it = typeLists_.find(std::type_index(info));
+    if (it == typeLists_.end())
+        it = typeLists_
+                 .emplace(std::type_index(info),
+                          TypeList{&info, nullptr, std::type_index(info) == typeid(TriggerVolume)})
+                 .first;
+    if (number >= typeByNumber_.size()) typeByNumber_.resize(number + 1, nullptr);
+    if (!typeByNumber_[number]) typeByNumber_[number] = &it->second;
+    return it->second;
 }
 
 void Scene::LivenessChanged(GameObject& object, bool live) {
@@ -172,10 +197,7 @@ void Scene::CreateAndQueue() {
                 component.created_ = true;
                 component.Created();
             }
-            if (!component.started_ && !component.queuedForStart_) {
-                component.queuedForStart_ = true;
-                pendingStart_.push_back(&component);
-            }
+            QueueForStart(component);
         }
     }
     newlyLive_.clear();
@@ -260,7 +282,21 @@ void Scene::RunStartPoint() {
     // wait for the next start point.
     std::vector<Component*> due;
     due.swap(pendingStart_);
-    for (Component* component : due) {
+    // A new scene's field of food starts here at once, each part somewhere in megabytes of
+    // new objects, and a start looks at its object's other parts (a food's picture finds its
+    // renderer): each is asked for a few entries ahead, in the order the work reads them.
+    constexpr size_t kComponentsAhead = 12, kObjectsAhead = 8, kListsAhead = 4, kPartsAhead = 2;
+    const size_t count = due.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kComponentsAhead < count) __builtin_prefetch(due[i + kComponentsAhead]);
+        if (i + kObjectsAhead < count && due[i + kObjectsAhead]->owner_)
+            __builtin_prefetch(due[i + kObjectsAhead]->owner_);
+        if (i + kListsAhead < count && due[i + kListsAhead]->owner_)
+            __builtin_prefetch(due[i + kListsAhead]->owner_->components_.data());
+        if (i + kPartsAhead < count && due[i + kPartsAhead]->owner_)
+            for (const auto& part : due[i + kPartsAhead]->owner_->components_)
+                __builtin_prefetch(part.get());
+        Component* component = due[i];
         if (component->owner_ == nullptr || component->gameObject().destroyed_) continue;
         if (!component->gameObject().IsLive()) {
             pendingStart_.push_back(component);  // starts once it becomes live again

@@ -90,7 +90,10 @@ class Scene {
     /// shared by all components of a kind that must not outlive the scene (a batch of work).
     template <typename T>
     T& Extension() {
-        auto& slot = extensions_[std::type_index(typeid(T))];
+        // Asked for by every food item's start: an index per type, not a hash of its name.
+        static const size_t index = NextExtensionIndex();
+        if (index >= extensions_.size()) extensions_.resize(index + 1);
+        auto& slot = extensions_[index];
         if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
         return *static_cast<T*>(slot.get());
     }
@@ -166,6 +169,9 @@ class Scene {
     void ComponentAttached(Component& component);
     void LivenessChanged(GameObject& object, bool live);
     void CreateAndQueue();
+    /// Queues a live component for its start (once), or starts at once one that has nothing
+    /// to run there.
+    void QueueForStart(Component& component);
     void MarkDestroyed(GameObject& object);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
@@ -184,14 +190,19 @@ class Scene {
     std::vector<TransformRun*> runs_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-    /// Each type's list in `byType_` by the address of its type's description, and whether it
-    /// is the trigger volume: a component attached finds both without hashing or comparing
-    /// the type's name (a copy of a template attaches thousands in one frame).
+    /// Each type's list in `byType_` (made when first needed), and whether it is the trigger
+    /// volume; found through the type's number (Component::TypeNumber), so that a component
+    /// attached finds both without hashing the type (a copy of a template attaches thousands
+    /// in one frame).
     struct TypeList {
+        const std::type_info* info;
         std::vector<Component*>* list;
         bool volume;
     };
-    std::unordered_map<const std::type_info*, TypeList> typeLists_;
+    std::unordered_map<std::type_index, TypeList> typeLists_;
+    /// By type number: the first type seen with it.
+    std::vector<TypeList*> typeByNumber_;
+    TypeList& TypeListOf(const std::type_info& info, size_t number);
     std::vector<Component*> frameTickers_;
     /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
     /// tick phase skips sleepers without loading them.
@@ -213,7 +224,9 @@ class Scene {
     /// Swept objects whose memory is released a few thousand a frame: a frame in which a
     /// whole field of food ages out must not also pay for freeing all of it.
     std::vector<std::unique_ptr<GameObject>> released_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    /// Each type's extension at the index the process gave the type on first use.
+    std::vector<std::shared_ptr<void>> extensions_;
+    static size_t NextExtensionIndex();
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;

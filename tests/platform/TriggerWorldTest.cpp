@@ -367,6 +367,70 @@ TEST(TriggerWorldLifetime, AFieldDestroyedAtOnceLeavesTheGridOverStepsWithoutAWr
     EXPECT_EQ(PhasesOver(world, 3).size(), expected * 3);
 }
 
+TEST(TriggerWorldLifetime, AWorldEmptiedAtOnceFillsAgainWithOnlyTheNewPairs) {
+    // A scene load: every volume goes in one frame, and a new field comes before the next
+    // step, in the old places (which the packer hands out again) and beside them.
+    TriggerWorld world;
+    constexpr int kPairs = 3000;
+    auto pair = [&](int i, float gap) {
+        VolumeDef listener = At(float(i) * 3, 0);
+        listener.category = 1;
+        listener.listenMask = 2;
+        VolumeDef passive = At(float(i) * 3 + gap, 0);
+        passive.category = 2;
+        passive.listenMask = 0;
+        return std::pair{world.Create(listener), world.Create(passive)};
+    };
+    std::vector<VolumeId> old;
+    for (int i = 0; i < kPairs; ++i) {
+        auto [a, b] = pair(i, 0.5f);
+        old.push_back(a);
+        old.push_back(b);
+    }
+    world.Step();
+    ASSERT_EQ(world.TouchingCount(), size_t(kPairs));
+    for (const VolumeId id : old)
+        world.Destroy(id);
+    // Even i: a pair again, a little wider; odd i: the passive side out of reach.
+    std::vector<std::pair<VolumeId, VolumeId>> fresh;
+    for (int i = 0; i < kPairs; ++i)
+        fresh.push_back(pair(i, i % 2 == 0 ? 0.8f : 1.2f));
+    const std::vector<Seen> first = Step(world);
+    EXPECT_EQ(world.VolumeCount(), size_t(2 * kPairs));
+    ASSERT_EQ(first.size(), size_t(kPairs / 2));
+    for (const Seen& s : first)
+        EXPECT_EQ(std::get<2>(s), ContactPhase::Begin);
+    // The new pairs last, with nothing of the old field surfacing as the steps go on.
+    const std::vector<ContactPhase> later = PhasesOver(world, 3);
+    EXPECT_EQ(later.size(), size_t(3 * kPairs / 2));
+    EXPECT_TRUE(std::all_of(later.begin(), later.end(),
+                            [](ContactPhase p) { return p == ContactPhase::Stay; }));
+    world.SetPosition(fresh[0].second, -50, 0, 0);
+    ASSERT_EQ(Step(world).size(), size_t(kPairs / 2));
+    EXPECT_EQ(world.TouchingCount(), size_t(kPairs / 2 - 1));
+}
+
+TEST(TriggerWorldLifetime, WhatANewVolumeWentThroughBeforeItsFirstStepHolds) {
+    // The grid takes new volumes at the next step, together: moved, switched off, destroyed
+    // or replaced meanwhile, each counts as it stands then.
+    TriggerWorld world;
+    const VolumeId anchor = world.Create(At(0, 0));
+    world.Step();
+    const VolumeId moved = world.Create(At(50, 0));
+    world.SetPosition(moved, 0.5f, 0, 0);
+    const VolumeId off = world.Create(At(0.5f, 0.2f));
+    world.SetEnabled(off, false);
+    const VolumeId gone = world.Create(At(-0.5f, 0));
+    world.Destroy(gone);
+    const VolumeId away = world.Create(At(-0.4f, 0));
+    EXPECT_EQ(away.index, gone.index);
+    world.SetPosition(away, 80, 0, 0);
+    EXPECT_EQ(Step(world), (std::vector<Seen>{{anchor.index, moved.index, ContactPhase::Begin}}));
+    world.SetEnabled(off, true);
+    world.SetPosition(away, 0, 0, 0.3f);
+    EXPECT_EQ(Step(world).size(), 6u);  // the old pair stays, and five new ones begin
+}
+
 TEST(TriggerWorldLifetime, ReusedSlotGetsAFreshIdAndFreshContacts) {
     TriggerWorld world;
     const VolumeId a = world.Create(At(0, 0));
