@@ -193,6 +193,11 @@ void Scene::MarkDestroyed(GameObject& object) {
     for (auto& component : object.components_) {
         if (object.startedRoutines_) component->StopAllRoutines();
         component->RetireId();
+        // A ticker that is gone is marked beside the list, so that neither the ticks nor the
+        // sweep's compaction load it again (a whole field of food leaves in one frame).
+        const uint32_t slot = component->tickSlot_;
+        if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
+            tickAwake_[slot] = kTickerGone;
     }
     object.RetireId();
     Transform* first = object.transform().firstChild_;
@@ -271,7 +276,7 @@ void Scene::RunStartPoint() {
         if (component->callbacks_ & kFrameTickBit) {
             component->tickSlot_ = uint32_t(frameTickers_.size());
             frameTickers_.push_back(component);
-            tickAwake_.push_back(component->ticksAsleep_ ? 0 : 1);
+            tickAwake_.push_back(component->ticksAsleep_ ? kTickerAsleep : kTickerAwake);
         }
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
@@ -287,9 +292,17 @@ void Scene::RunFrameTicks() {
     runningBeforeTicks_.clear();
     const size_t count = frameTickers_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!tickAwake_[i]) continue;
-        // Thousands of tickers may be awake; load the next ones and their objects early.
-        if (i + 8 < count && tickAwake_[i + 8]) __builtin_prefetch(frameTickers_[i + 8]);
+        if (tickAwake_[i] != kTickerAwake) continue;
+        // Thousands of tickers may be awake; load the next ones early, and once a ticker is
+        // at hand, what its tick reads first: its object (is it live?) and its transform.
+        if (i + 8 < count && tickAwake_[i + 8] == kTickerAwake)
+            __builtin_prefetch(frameTickers_[i + 8]);
+        if (i + 4 < count && tickAwake_[i + 4] == kTickerAwake) {
+            const Component* ahead = frameTickers_[i + 4];
+            __builtin_prefetch(&ahead->owner_->scene_);
+            __builtin_prefetch(&ahead->owner_->destroyed_);
+            __builtin_prefetch(ahead->transform_);
+        }
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
@@ -306,8 +319,10 @@ void Scene::BeforeFrameTicks(const void* key, std::function<void()> work) {
 }
 
 void Scene::SetTickAwake(Component& component, bool awake) {
-    if (component.tickSlot_ < tickAwake_.size() && frameTickers_[component.tickSlot_] == &component)
-        tickAwake_[component.tickSlot_] = awake ? 1 : 0;
+    const uint32_t slot = component.tickSlot_;
+    if (slot < tickAwake_.size() && frameTickers_[slot] == &component &&
+        tickAwake_[slot] != kTickerGone)
+        tickAwake_[slot] = awake ? kTickerAwake : kTickerAsleep;
 }
 
 void Scene::AfterFrameTicks(const void* key, std::function<void()> work) {

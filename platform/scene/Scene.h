@@ -193,8 +193,10 @@ class Scene {
     };
     std::unordered_map<const std::type_info*, TypeList> typeLists_;
     std::vector<Component*> frameTickers_;
-    /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
-    /// tick phase skips sleepers without loading them.
+    /// Beside each frame ticker: asleep (see Component::SleepFrameTicks), awake, or gone with
+    /// its destroyed object until the sweep drops it, so that the tick phase skips sleepers and
+    /// the dead without loading them.
+    static constexpr uint8_t kTickerAsleep = 0, kTickerAwake = 1, kTickerGone = 2;
     std::vector<uint8_t> tickAwake_;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;

@@ -287,8 +287,9 @@ void Scene::CompactTypeList(std::vector<Component*>& list) {
 void Scene::CompactTickers() {
     size_t ticker = 0;
     for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        // Marked when its object was destroyed: the gone ones are not loaded again.
+        if (tickAwake_[i] == kTickerGone) continue;
         Component* c = frameTickers_[i];
-        if (c->gameObject().IsDestroyed()) continue;
         c->tickSlot_ = uint32_t(ticker);
         tickAwake_[ticker] = tickAwake_[i];
         frameTickers_[ticker++] = c;
