@@ -18,6 +18,7 @@ Scene::~Scene() {
         if (!object->destroyed_) MarkDestroyed(*object);
     for (auto& object : objects_)
         object->transform().DropChildLinks();
+    FinishBulkRelease();
 }
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {

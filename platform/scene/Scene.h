@@ -141,6 +141,14 @@ class Scene {
     void ReleaseDestroyed(bool all);
     /// One stage of a sweep spread over frames; true once it is done.
     bool SweepStage();
+    /// Sweeps the scene a load has just destroyed. Its memory is released in one bulk release
+    /// of the object pool, so that the new scene is laid out in creation order; a small or
+    /// middling scene's objects are freed a share a frame from the next sweeps on, which end
+    /// the bulk release once all are gone, and only a big one (which the pool could not hold
+    /// twice) is freed at once.
+    void ReleaseForLoad();
+    /// Frees everything still waiting in `released_` and ends a bulk release under way.
+    void FinishBulkRelease();
 
     // Scene loading, driven by the engine.
     void BeginLoad();
@@ -215,6 +223,8 @@ class Scene {
     /// Swept objects whose memory is released a few thousand a frame: a frame in which a
     /// whole field of food ages out must not also pay for freeing all of it.
     std::vector<std::unique_ptr<GameObject>> released_;
+    /// A bulk release of the object pool is open until `released_` drains (see ReleaseForLoad).
+    bool bulkRelease_ = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransformRun.h"
 #include "platform/scene/TriggerVolume.h"
@@ -245,6 +246,7 @@ void Scene::Sweep(bool force) {
     constexpr size_t kReleasedPerFrame = 4096;
     for (size_t n = 0; !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
+    if (bulkRelease_ && released_.empty()) FinishBulkRelease();
     if (force) {
         const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
         sweepStage_ = -1;
@@ -278,6 +280,37 @@ void Scene::Sweep(bool force) {
             sweepTypes_.push_back(entry.first);
     }
     if (SweepStage()) sweepStage_ = -1;
+}
+
+void Scene::ReleaseForLoad() {
+    if (Refused("scene load")) return;
+    // The last load's scene may still be draining: it goes now, and a new bulk release begins.
+    FinishBulkRelease();
+    object_pool::BeginBulkRelease();
+    released_.clear();
+    const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
+    sweepStage_ = -1;
+    destroyedSinceSweep_ = 0;
+    if (due) {
+        CompactLists();
+        ReleaseDestroyed(/*all=*/true);
+    }
+    // Freeing costs about what destroying did; a scene of up to this many objects is held
+    // beside the new one for the few dozen frames its release takes.
+    constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
+    if (released_.size() > kReleasedAcrossFramesUpTo) released_.clear();
+    if (released_.empty()) {
+        object_pool::EndBulkRelease();
+        return;
+    }
+    bulkRelease_ = true;
+}
+
+void Scene::FinishBulkRelease() {
+    if (!bulkRelease_) return;
+    released_.clear();
+    object_pool::EndBulkRelease();
+    bulkRelease_ = false;
 }
 
 void Scene::CompactTypeList(std::vector<Component*>& list) {
