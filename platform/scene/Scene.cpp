@@ -185,17 +185,26 @@ void Scene::CreateAndQueue() {
 void Scene::MarkDestroyed(GameObject& object) {
     // The registry slots are scattered: ask for all of this object's at once.
     Object::PrefetchSlot(object.GetInstanceId());
+    // The children's links and objects are read next: their transforms are asked for now, so
+    // they come while this object's own parts are retired.
+    if (const Transform* first = object.transform().firstChild_) {
+        __builtin_prefetch(&first->owner_);
+        __builtin_prefetch(&first->nextSibling_);
+    }
     for (auto& component : object.components_)
         Object::PrefetchSlot(component->GetInstanceId());
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
     ++destroyedSinceSweep_;
     if (object.transform().volumes_) ReleaseVolumes(object);
+    // A ticker that is gone is marked beside the list, so that neither the ticks nor the
+    // sweep's compaction load it again (a whole field of food leaves in one frame). Only an
+    // object with a ticker has its components' places looked at.
+    const bool ticks = (object.callbacks_ & kFrameTickBit) != 0;
     for (auto& component : object.components_) {
         if (object.startedRoutines_) component->StopAllRoutines();
         component->RetireId();
-        // A ticker that is gone is marked beside the list, so that neither the ticks nor the
-        // sweep's compaction load it again (a whole field of food leaves in one frame).
+        if (!ticks || !(component->callbacks_ & kFrameTickBit)) continue;
         const uint32_t slot = component->tickSlot_;
         if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
             tickAwake_[slot] = kTickerGone;
@@ -215,6 +224,7 @@ void Scene::MarkDestroyed(GameObject& object) {
         children.push_back(child);
     const size_t count = children.size();
     for (size_t j = 0; j < count; ++j) {
+        if (j + 16 < count) __builtin_prefetch(&children[j + 16]->owner_);
         if (j + 8 < count) __builtin_prefetch(children[j + 8]->owner_);
         if (j + 4 < count) __builtin_prefetch(children[j + 4]->owner_->components_.data());
         if (j + 2 < count)
@@ -292,6 +302,7 @@ void Scene::RunFrameTicks() {
         deferred.work();
     runningBeforeTicks_.clear();
     const size_t count = frameTickers_.size();
+    HoldReleases();
     for (size_t i = 0; i < count; ++i) {
         if (tickAwake_[i] != kTickerAwake) continue;
         // Thousands of tickers may be awake; load the next ones early, and once a ticker is
@@ -307,6 +318,7 @@ void Scene::RunFrameTicks() {
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
+    EndHoldReleases();
     runningAfterTicks_.swap(afterTicks_);
     for (DeferredWork& deferred : runningAfterTicks_)
         deferred.work();
@@ -362,6 +374,7 @@ void Scene::EndLoad() {
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
     const size_t count = objects_.size();
+    HoldReleases();
     for (size_t i = 0; i < count; ++i) {
         // A pass over the whole scene: the objects ahead, and their transforms, are loaded
         // while this one is looked at.
@@ -371,6 +384,7 @@ void Scene::DestroyAllButKept() {
         if (!object.destroyed_ && !object.transform().Parent() && !object.persistent_)
             Destroy(object);
     }
+    EndHoldReleases();
 }
 
 }  // namespace platform

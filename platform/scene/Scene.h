@@ -12,6 +12,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/memory/LargeVector.h"
+#include "platform/physics/TriggerTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Template.h"
@@ -184,6 +185,11 @@ class Scene {
     void SyncSubtree(TriggerWorld& world, Transform& transform);
     void SyncVolume(TriggerWorld& world, TriggerVolume& volume);
     void ReleaseVolumes(GameObject& object);
+    /// Between these, the volumes of destroyed objects are handed to the trigger world together
+    /// at the end, in the order they were destroyed, instead of one by one: for walks in which
+    /// nothing reads the world (the frame ticks, a load's teardown) and many may go at once.
+    void HoldReleases();
+    void EndHoldReleases();
     void Deliver(TriggerWorld& world);
 
     Engine& engine_;
@@ -214,6 +220,8 @@ class Scene {
     /// Transforms handed over at every step whether they moved or not (SetMovesEveryFrame).
     LargeVector<Transform*> everyStep_;
     bool tearingDown_ = false;
+    int holdReleases_ = 0;
+    std::vector<VolumeId> releasing_;
     struct DeferredWork {
         const void* key;
         std::function<void()> work;

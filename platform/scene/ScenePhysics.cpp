@@ -171,9 +171,23 @@ void Scene::ReleaseVolumes(GameObject& object) {
     TriggerWorld& world = engine_.Physics();
     for (TriggerVolume* volume = object.transform().volumes_; volume;
          volume = volume->nextOnObject_) {
-        world.Destroy(volume->volumeId_);
+        if (holdReleases_ > 0) {
+            if (volume->volumeId_) releasing_.push_back(volume->volumeId_);
+        } else {
+            world.Destroy(volume->volumeId_);
+        }
         volume->volumeId_ = {};
     }
+}
+
+void Scene::HoldReleases() {
+    ++holdReleases_;
+}
+
+void Scene::EndHoldReleases() {
+    if (--holdReleases_ > 0 || releasing_.empty()) return;
+    engine_.Physics().Destroy(std::span<const VolumeId>(releasing_));
+    releasing_.clear();
 }
 
 void Scene::Deliver(TriggerWorld& world) {
