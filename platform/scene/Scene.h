@@ -233,6 +233,9 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> released_;
     /// A bulk release of the object pool is open until `released_` drains (see ReleaseForLoad).
     bool bulkRelease_ = false;
+    /// Sweeps that free nothing after a load: the first frames build the new scene.
+    static constexpr int kReleaseWaitFrames = 2;
+    int releaseWait_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     std::vector<GameObject*> newlyLive_;
     bool loading_ = false;

@@ -258,7 +258,9 @@ void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
-    for (size_t n = 0; !released_.empty() && (force || n < kReleasedPerFrame); ++n)
+    const bool waits = !force && releaseWait_ > 0;
+    if (waits) --releaseWait_;
+    for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
     if (force) {
@@ -318,6 +320,7 @@ void Scene::ReleaseForLoad() {
         return;
     }
     bulkRelease_ = true;
+    releaseWait_ = kReleaseWaitFrames;
 }
 
 void Scene::FinishBulkRelease() {
