@@ -16,8 +16,12 @@ bool FoodClock::Join(Food& food) {
     if (groups_.empty() || groups_.back().frame != frame ||
         groups_.back().firstToBeActive != food.timerToBeActive ||
         groups_.back().firstToDestroy != food.timerToDestroy)
-        groups_.push_back({frame, food.timerToBeActive, food.timerToDestroy, food.timerToBeActive,
-                           food.timerToDestroy, {}});
+        groups_.push_back({frame,
+                           food.timerToBeActive,
+                           food.timerToDestroy,
+                           food.timerToBeActive,
+                           food.timerToDestroy,
+                           {}});
     groups_.back().items.emplace_back(food);
     Schedule(scene);
     return true;
@@ -33,9 +37,22 @@ void FoodClock::Tick(platform::Scene& scene) {
     std::erase_if(groups_, [delta](Group& g) {
         if (g.timerToDestroy - delta <= 0) {
             // The removal countdown runs out in this frame's tick: each item takes over from
-            // the values it would hold now and ticks itself.
-            for (const platform::Ref<Food>& ref : g.items)
-                if (Food* food = ref.Get()) food->WakeWith(g.timerToBeActive, g.timerToDestroy);
+            // the values it would hold now and ticks itself. A group may hold a whole field
+            // of food scattered over memory: each item's id, then the item, then its object
+            // are asked for a few items ahead of its turn.
+            const size_t n = g.items.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 16 < n) platform::Object::PrefetchSlot(g.items[i + 16].Id());
+                if (i + 8 < n)
+                    if (const Food* ahead = g.items[i + 8].Get()) {
+                        __builtin_prefetch(ahead, 1);
+                        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 1);
+                    }
+                if (i + 4 < n)
+                    if (const Food* ahead = g.items[i + 4].Get()) ahead->PrefetchForWake();
+                if (Food* food = g.items[i].Get())
+                    food->WakeWith(g.timerToBeActive, g.timerToDestroy);
+            }
             return true;
         }
         if (g.timerToBeActive >= 0) {

@@ -165,6 +165,26 @@ void TriggerWorld::Destroy(VolumeId id) {
     --liveCount_;
 }
 
+void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
+    // The slots first, then what their places lead to; hints only, each id is looked up
+    // again when its turn comes.
+    constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
+    const size_t n = ids.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kSlotsAhead < n && ids[i + kSlotsAhead].index < slots_.size())
+            __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
+        if (i + kPlacesAhead < n)
+            if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
+                __builtin_prefetch(&state_[place], 1);
+                __builtin_prefetch(&spheres_[place], 1);
+                __builtin_prefetch(&leaving_[place], 1);
+                __builtin_prefetch(&replaced_[place], 1);
+                __builtin_prefetch(&reportsStay_[place], 1);
+            }
+        Destroy(ids[i]);
+    }
+}
+
 bool TriggerWorld::IsValid(VolumeId id) const {
     return Place(id) != 0;
 }

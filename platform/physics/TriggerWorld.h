@@ -33,6 +33,9 @@ class TriggerWorld {
     VolumeId Create(const VolumeDef& def);
     /// The volume's pairs vanish silently: no End is reported for a destroyed volume.
     void Destroy(VolumeId id);
+    /// `Destroy` for each id in the order given, with what each reads asked for a few ids
+    /// ahead: a scene that lets a whole field of food go hands its volumes over at once.
+    void Destroy(std::span<const VolumeId> ids);
     bool IsValid(VolumeId id) const;
 
     /// World position; takes effect at the next `Step`.

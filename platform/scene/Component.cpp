@@ -30,6 +30,10 @@ Random& Component::GetRandom() const {
     return GetEngine().GetRandom();
 }
 
+void Component::PrefetchForWake() const {
+    if (owner_) __builtin_prefetch(&owner_->scene_);
+}
+
 void Component::SleepFrameTicks() {
     ticksAsleep_ = true;
     if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, false);

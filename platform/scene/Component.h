@@ -82,6 +82,10 @@ class Component : public Object {
     virtual const char* TypeName() const = 0;
 
     uint8_t Callbacks() const { return callbacks_; }
+    /// A memory hint: this component, and what waking or putting its ticks to sleep reads of
+    /// its object, are about to be used (for a clock that wakes thousands of sleepers at once).
+    /// Changes nothing; the component's own memory must be valid.
+    void PrefetchForWake() const;
 
   protected:
     static size_t NextTypeNumber();

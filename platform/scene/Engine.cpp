@@ -1,7 +1,6 @@
 #include "platform/scene/Engine.h"
 
 #include "platform/physics/TriggerWorld.h"
-#include "platform/scene/ObjectPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -53,10 +52,7 @@ void Engine::PerformLoad(int index) {
             return e.index == index;
         })->builder;
     scene_->DestroyAllButKept();
-    // The old scene goes at once: its memory is laid out afresh for the new one.
-    object_pool::BeginBulkRelease();
-    scene_->Sweep(/*force=*/true);
-    object_pool::EndBulkRelease();
+    scene_->ReleaseForLoad();
     currentScene_ = index;
     ++loadCount_;
     scene_->BeginLoad();

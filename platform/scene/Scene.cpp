@@ -24,6 +24,7 @@ Scene::~Scene() {
         if (!object->destroyed_) MarkDestroyed(*object);
     for (auto& object : objects_)
         object->transform().DropChildLinks();
+    FinishBulkRelease();
 }
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
@@ -206,15 +207,29 @@ void Scene::CreateAndQueue() {
 void Scene::MarkDestroyed(GameObject& object) {
     // The registry slots are scattered: ask for all of this object's at once.
     Object::PrefetchSlot(object.GetInstanceId());
+    // The children's links and objects are read next: their transforms are asked for now, so
+    // they come while this object's own parts are retired.
+    if (const Transform* first = object.transform().firstChild_) {
+        __builtin_prefetch(&first->owner_);
+        __builtin_prefetch(&first->nextSibling_);
+    }
     for (auto& component : object.components_)
         Object::PrefetchSlot(component->GetInstanceId());
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
     ++destroyedSinceSweep_;
     if (object.transform().volumes_) ReleaseVolumes(object);
+    // A ticker that is gone is marked beside the list, so that neither the ticks nor the
+    // sweep's compaction load it again (a whole field of food leaves in one frame). Only an
+    // object with a ticker has its components' places looked at.
+    const bool ticks = (object.callbacks_ & kFrameTickBit) != 0;
     for (auto& component : object.components_) {
         if (object.startedRoutines_) component->StopAllRoutines();
         component->RetireId();
+        if (!ticks || !(component->callbacks_ & kFrameTickBit)) continue;
+        const uint32_t slot = component->tickSlot_;
+        if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
+            tickAwake_[slot] = kTickerGone;
     }
     object.RetireId();
     Transform* first = object.transform().firstChild_;
@@ -231,6 +246,7 @@ void Scene::MarkDestroyed(GameObject& object) {
         children.push_back(child);
     const size_t count = children.size();
     for (size_t j = 0; j < count; ++j) {
+        if (j + 16 < count) __builtin_prefetch(&children[j + 16]->owner_);
         if (j + 8 < count) __builtin_prefetch(children[j + 8]->owner_);
         if (j + 4 < count) __builtin_prefetch(children[j + 4]->owner_->components_.data());
         if (j + 2 < count)
@@ -307,7 +323,7 @@ void Scene::RunStartPoint() {
         if (component->callbacks_ & kFrameTickBit) {
             component->tickSlot_ = uint32_t(frameTickers_.size());
             frameTickers_.push_back(component);
-            tickAwake_.push_back(component->ticksAsleep_ ? 0 : 1);
+            tickAwake_.push_back(component->ticksAsleep_ ? kTickerAsleep : kTickerAwake);
         }
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
@@ -322,13 +338,23 @@ void Scene::RunFrameTicks() {
         deferred.work();
     runningBeforeTicks_.clear();
     const size_t count = frameTickers_.size();
+    HoldReleases();
     for (size_t i = 0; i < count; ++i) {
-        if (!tickAwake_[i]) continue;
-        // Thousands of tickers may be awake; load the next ones and their objects early.
-        if (i + 8 < count && tickAwake_[i + 8]) __builtin_prefetch(frameTickers_[i + 8]);
+        if (tickAwake_[i] != kTickerAwake) continue;
+        // Thousands of tickers may be awake; load the next ones early, and once a ticker is
+        // at hand, what its tick reads first: its object (is it live?) and its transform.
+        if (i + 8 < count && tickAwake_[i + 8] == kTickerAwake)
+            __builtin_prefetch(frameTickers_[i + 8]);
+        if (i + 4 < count && tickAwake_[i + 4] == kTickerAwake) {
+            const Component* ahead = frameTickers_[i + 4];
+            __builtin_prefetch(&ahead->owner_->scene_);
+            __builtin_prefetch(&ahead->owner_->destroyed_);
+            __builtin_prefetch(ahead->transform_);
+        }
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
+    EndHoldReleases();
     runningAfterTicks_.swap(afterTicks_);
     for (DeferredWork& deferred : runningAfterTicks_)
         deferred.work();
@@ -342,8 +368,10 @@ void Scene::BeforeFrameTicks(const void* key, std::function<void()> work) {
 }
 
 void Scene::SetTickAwake(Component& component, bool awake) {
-    if (component.tickSlot_ < tickAwake_.size() && frameTickers_[component.tickSlot_] == &component)
-        tickAwake_[component.tickSlot_] = awake ? 1 : 0;
+    const uint32_t slot = component.tickSlot_;
+    if (slot < tickAwake_.size() && frameTickers_[slot] == &component &&
+        tickAwake_[slot] != kTickerGone)
+        tickAwake_[slot] = awake ? kTickerAwake : kTickerAsleep;
 }
 
 void Scene::AfterFrameTicks(const void* key, std::function<void()> work) {
@@ -382,6 +410,7 @@ void Scene::EndLoad() {
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
     const size_t count = objects_.size();
+    HoldReleases();
     for (size_t i = 0; i < count; ++i) {
         // A pass over the whole scene: the objects ahead, and their transforms, are loaded
         // while this one is looked at.
@@ -391,6 +420,7 @@ void Scene::DestroyAllButKept() {
         if (!object.destroyed_ && !object.transform().Parent() && !object.persistent_)
             Destroy(object);
     }
+    EndHoldReleases();
 }
 
 }  // namespace platform

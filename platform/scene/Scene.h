@@ -12,6 +12,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/memory/LargeVector.h"
+#include "platform/physics/TriggerTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Template.h"
@@ -144,6 +145,14 @@ class Scene {
     void ReleaseDestroyed(bool all);
     /// One stage of a sweep spread over frames; true once it is done.
     bool SweepStage();
+    /// Sweeps the scene a load has just destroyed. Its memory is released in one bulk release
+    /// of the object pool, so that the new scene is laid out in creation order; a small or
+    /// middling scene's objects are freed a share a frame from the next sweeps on, which end
+    /// the bulk release once all are gone, and only a big one (which the pool could not hold
+    /// twice) is freed at once.
+    void ReleaseForLoad();
+    /// Frees everything still waiting in `released_` and ends a bulk release under way.
+    void FinishBulkRelease();
 
     // Scene loading, driven by the engine.
     void BeginLoad();
@@ -182,6 +191,11 @@ class Scene {
     void SyncSubtree(TriggerWorld& world, Transform& transform);
     void SyncVolume(TriggerWorld& world, TriggerVolume& volume);
     void ReleaseVolumes(GameObject& object);
+    /// Between these, the volumes of destroyed objects are handed to the trigger world together
+    /// at the end, in the order they were destroyed, instead of one by one: for walks in which
+    /// nothing reads the world (the frame ticks, a load's teardown) and many may go at once.
+    void HoldReleases();
+    void EndHoldReleases();
     void Deliver(TriggerWorld& world);
 
     Engine& engine_;
@@ -204,8 +218,10 @@ class Scene {
     std::vector<TypeList*> typeByNumber_;
     TypeList& TypeListOf(const std::type_info& info, size_t number);
     std::vector<Component*> frameTickers_;
-    /// Beside each frame ticker: 0 while it sleeps (see Component::SleepFrameTicks), so the
-    /// tick phase skips sleepers without loading them.
+    /// Beside each frame ticker: asleep (see Component::SleepFrameTicks), awake, or gone with
+    /// its destroyed object until the sweep drops it, so that the tick phase skips sleepers and
+    /// the dead without loading them.
+    static constexpr uint8_t kTickerAsleep = 0, kTickerAwake = 1, kTickerGone = 2;
     std::vector<uint8_t> tickAwake_;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;
@@ -215,6 +231,8 @@ class Scene {
     /// Transforms handed over at every step whether they moved or not (SetMovesEveryFrame).
     LargeVector<Transform*> everyStep_;
     bool tearingDown_ = false;
+    int holdReleases_ = 0;
+    std::vector<VolumeId> releasing_;
     struct DeferredWork {
         const void* key;
         std::function<void()> work;
@@ -224,6 +242,11 @@ class Scene {
     /// Swept objects whose memory is released a few thousand a frame: a frame in which a
     /// whole field of food ages out must not also pay for freeing all of it.
     std::vector<std::unique_ptr<GameObject>> released_;
+    /// A bulk release of the object pool is open until `released_` drains (see ReleaseForLoad).
+    bool bulkRelease_ = false;
+    /// Sweeps that free nothing after a load: the first frames build the new scene.
+    static constexpr int kReleaseWaitFrames = 2;
+    int releaseWait_ = 0;
     /// Each type's extension at the index the process gave the type on first use.
     std::vector<std::shared_ptr<void>> extensions_;
     static size_t NextExtensionIndex();

@@ -6,6 +6,7 @@
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TransformRun.h"
 #include "platform/scene/TriggerVolume.h"
@@ -170,9 +171,23 @@ void Scene::ReleaseVolumes(GameObject& object) {
     TriggerWorld& world = engine_.Physics();
     for (TriggerVolume* volume = object.transform().volumes_; volume;
          volume = volume->nextOnObject_) {
-        world.Destroy(volume->volumeId_);
+        if (holdReleases_ > 0) {
+            if (volume->volumeId_) releasing_.push_back(volume->volumeId_);
+        } else {
+            world.Destroy(volume->volumeId_);
+        }
         volume->volumeId_ = {};
     }
+}
+
+void Scene::HoldReleases() {
+    ++holdReleases_;
+}
+
+void Scene::EndHoldReleases() {
+    if (--holdReleases_ > 0 || releasing_.empty()) return;
+    engine_.Physics().Destroy(std::span<const VolumeId>(releasing_));
+    releasing_.clear();
 }
 
 void Scene::Deliver(TriggerWorld& world) {
@@ -243,8 +258,11 @@ void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
-    for (size_t n = 0; !released_.empty() && (force || n < kReleasedPerFrame); ++n)
+    const bool waits = !force && releaseWait_ > 0;
+    if (waits) --releaseWait_;
+    for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
+    if (bulkRelease_ && released_.empty()) FinishBulkRelease();
     if (force) {
         const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
         sweepStage_ = -1;
@@ -280,6 +298,38 @@ void Scene::Sweep(bool force) {
     if (SweepStage()) sweepStage_ = -1;
 }
 
+void Scene::ReleaseForLoad() {
+    if (Refused("scene load")) return;
+    // The last load's scene may still be draining: it goes now, and a new bulk release begins.
+    FinishBulkRelease();
+    object_pool::BeginBulkRelease();
+    released_.clear();
+    const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
+    sweepStage_ = -1;
+    destroyedSinceSweep_ = 0;
+    if (due) {
+        CompactLists();
+        ReleaseDestroyed(/*all=*/true);
+    }
+    // Freeing costs about what destroying did; a scene of up to this many objects is held
+    // beside the new one for the few dozen frames its release takes.
+    constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
+    if (released_.size() > kReleasedAcrossFramesUpTo) released_.clear();
+    if (released_.empty()) {
+        object_pool::EndBulkRelease();
+        return;
+    }
+    bulkRelease_ = true;
+    releaseWait_ = kReleaseWaitFrames;
+}
+
+void Scene::FinishBulkRelease() {
+    if (!bulkRelease_) return;
+    released_.clear();
+    object_pool::EndBulkRelease();
+    bulkRelease_ = false;
+}
+
 void Scene::CompactTypeList(std::vector<Component*>& list) {
     std::erase_if(list, [](Component* c) { return c->gameObject().IsDestroyed(); });
 }
@@ -287,8 +337,9 @@ void Scene::CompactTypeList(std::vector<Component*>& list) {
 void Scene::CompactTickers() {
     size_t ticker = 0;
     for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        // Marked when its object was destroyed: the gone ones are not loaded again.
+        if (tickAwake_[i] == kTickerGone) continue;
         Component* c = frameTickers_[i];
-        if (c->gameObject().IsDestroyed()) continue;
         c->tickSlot_ = uint32_t(ticker);
         tickAwake_[ticker] = tickAwake_[i];
         frameTickers_[ticker++] = c;

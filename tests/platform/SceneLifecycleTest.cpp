@@ -4,6 +4,7 @@
 
 #include "platform/math/MathUtil.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
@@ -223,6 +224,38 @@ TEST_F(LifecycleTest, ABigSceneIsSweptAListAFrameAndWhatDiesMeanwhileWaitsForThe
         << "the first sweep releases only what died before it began";
     EXPECT_EQ(counts.back(), kObjects / 2 - kObjects / 8);
     EXPECT_EQ(scene().FindAll<Ticker>().size(), kObjects / 2 - kObjects / 8);
+}
+
+/// Counts its destructions: when a scene's memory is actually released.
+class Counted : public ComponentOf<Counted> {
+  public:
+    const char* TypeName() const override { return "Counted"; }
+    ~Counted() override { ++released; }
+    static inline size_t released = 0;
+};
+
+// A load hands the old scene's memory back over the next frames; whatever the moment, the old
+// objects are gone at once for everything that looks, and a load that comes before the last
+// one's release is over releases the rest of it first.
+TEST_F(LifecycleTest, ALoadReleasesTheOldSceneOverTheNextFramesAndAnotherLoadFinishesIt) {
+    constexpr size_t kObjects = 10000;  // more than one frame's share
+    engine.RegisterScene(0, "many", [](Scene& s) {
+        for (size_t i = 0; i < kObjects; ++i)
+            s.CreateObject("o").AddComponent<Counted>();
+    });
+    engine.LoadScene(0);
+    Frames(1);
+    const Ref<Counted> first = scene().FindFirst<Counted>();
+    ASSERT_TRUE(first.Get());
+    Counted::released = 0;
+    engine.LoadScene(0);
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(scene().FindAll<Counted>().size(), kObjects);
+    engine.LoadScene(0);
+    EXPECT_EQ(Counted::released, kObjects) << "the first scene is released before the next load";
+    Frames(12);
+    EXPECT_EQ(Counted::released, 2 * kObjects);
+    EXPECT_EQ(scene().ObjectCount(), kObjects);
 }
 
 }  // namespace

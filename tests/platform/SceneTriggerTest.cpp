@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TriggerVolume.h"
 #include "support/EngineFixture.h"
@@ -142,3 +143,57 @@ TEST_F(SceneTriggerTest, PhysicsRunsInFixedStepsWithACatchUpCap) {
 }
 
 }  // namespace
+
+/// Destroys its list of objects in its first frame tick, in the order given.
+class Destroyer : public ComponentOf<Destroyer> {
+  public:
+    const char* TypeName() const override { return "Destroyer"; }
+    std::vector<GameObject*> victims;
+    void FrameTick() override {
+        for (GameObject* victim : victims)
+            GetScene().Destroy(*victim);
+        victims.clear();
+    }
+};
+
+// Volumes destroyed during the frame ticks reach the trigger world together at the end of the
+// ticks; they must leave it exactly as one by one: no End for pairs still touching, and the
+// slots freed in the order of destruction, which decides the ids the next volumes get (and so
+// the order their contacts are handed out in).
+class HeldReleaseTest : public SceneTriggerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldReleaseTest, VolumesDestroyedInTheTicksLeaveTheWorldAsOneByOne) {
+    const bool inTicks = GetParam();
+    std::vector<GameObject*> touching;
+    Destroyer* destroyer = nullptr;
+    Load([&](Scene& s) {
+        a = &s.CreateObject("a");
+        a->AddComponent<TriggerVolume>(1.0f);
+        contacts = &a->AddComponent<ContactLog>();
+        for (int i = 0; i < 5; ++i) {
+            GameObject& t = s.CreateObject("t" + std::to_string(i));
+            t.AddComponent<TriggerVolume>(1.0f);
+            t.transform().SetPosition({0.5f, 0, 0});
+            touching.push_back(&t);
+        }
+        destroyer = &s.CreateObject("destroyer").AddComponent<Destroyer>();
+    });
+    EXPECT_EQ(Step().size(), 5u);
+    const std::vector<GameObject*> victims{touching[1], touching[3], touching[0]};
+    if (inTicks) {
+        destroyer->victims = victims;
+        EXPECT_EQ(Step().size(), 5u) << "the ticks come after the frame's physics step";
+    } else {
+        for (GameObject* victim : victims)
+            scene().Destroy(*victim);
+    }
+    EXPECT_EQ(Step(), (Events{"stay t2", "stay t4"}));
+    for (const char* name : {"n0", "n1", "n2"})
+        scene().CreateObject(name).AddComponent<TriggerVolume>(1.0f);
+    // The last freed slot goes first: n0 takes t0's, n1 t3's, n2 t1's, and the contacts come
+    // in the order of the slots.
+    EXPECT_EQ(Step(), (Events{"begin n0", "begin n2", "stay t2", "begin n1", "stay t4"}));
+    EXPECT_EQ(engine.Physics().VolumeCount(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenFramesAndInTheTicks, HeldReleaseTest, ::testing::Bool());
