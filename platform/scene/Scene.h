@@ -145,6 +145,8 @@ class Scene {
     void ReleaseDestroyed(bool all);
     /// One stage of a sweep spread over frames; true once it is done.
     bool SweepStage();
+    /// Ends any staged sweep and compacts and releases everything destroyed, at once.
+    void SweepNow();
     /// Sweeps the scene a load has just destroyed. Its memory is released in one bulk release
     /// of the object pool, so that the new scene is laid out in creation order; a small or
     /// middling scene's objects are freed a share a frame from the next sweeps on, which end

@@ -254,6 +254,15 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
     Deliver(world);
 }
 
+void Scene::SweepNow() {
+    const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
+    sweepStage_ = -1;
+    destroyedSinceSweep_ = 0;
+    if (!due) return;
+    CompactLists();
+    ReleaseDestroyed(/*all=*/true);
+}
+
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
@@ -264,13 +273,7 @@ void Scene::Sweep(bool force) {
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
     if (force) {
-        const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
-        sweepStage_ = -1;
-        destroyedSinceSweep_ = 0;
-        if (due) {
-            CompactLists();
-            ReleaseDestroyed(/*all=*/true);
-        }
+        SweepNow();
         released_.clear();
         return;
     }
@@ -304,13 +307,7 @@ void Scene::ReleaseForLoad() {
     FinishBulkRelease();
     object_pool::BeginBulkRelease();
     released_.clear();
-    const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
-    sweepStage_ = -1;
-    destroyedSinceSweep_ = 0;
-    if (due) {
-        CompactLists();
-        ReleaseDestroyed(/*all=*/true);
-    }
+    SweepNow();
     // Freeing costs about what destroying did; a scene of up to this many objects is held
     // beside the new one for the few dozen frames its release takes.
     constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
