@@ -7,6 +7,19 @@ namespace platform {
 GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
 
 GameObject::GameObject(std::string name, size_t components) : name(std::move(name)) {
+    MakeTransform(components);
+}
+
+GameObject::GameObject(CopyOf copy)
+    : name(copy.source.name), tag(copy.source.tag), activeSelf_(copy.source.activeSelf_) {
+    MakeTransform(copy.source.components_.size());
+    const Transform& from = copy.source.transform();
+    transform_->localPosition_ = from.localPosition_;
+    transform_->localRotation_ = from.localRotation_;
+    transform_->localScale_ = from.localScale_;
+}
+
+void GameObject::MakeTransform(size_t components) {
     components_.reserve(components);
     auto transform = std::make_unique<Transform>();
     transform->owner_ = this;

@@ -90,6 +90,14 @@ class GameObject final : public Object {
     friend class Template;
     friend class Transform;
 
+    /// The start of a template's copy (see Scene::Instantiate): the name, tag, own activity
+    /// and local placement of `source`, and room for as many components as it has.
+    struct CopyOf {
+        const GameObject& source;
+    };
+    explicit GameObject(CopyOf copy);
+    void MakeTransform(size_t components);
+
     void Attach(std::unique_ptr<Component> component);
     void HierarchyChanged();
     void RefreshLiveness(bool parentLive);

@@ -36,6 +36,8 @@ constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
 constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
+// Lines of a recycled object asked for ahead of its use (see Allocate).
+constexpr std::uintptr_t kPrefetchedLines = 4;
 
 struct FreeNode {
     FreeNode* next;
@@ -159,8 +161,16 @@ void* Allocate(std::size_t bytes) {
         FreeNode* node = head;
         head = node->next;
         // Objects are made in bursts (a template's copy, a scene's food), and recycled memory
-        // is cold: ask for the next one of this size while this one is being built.
-        if (head) __builtin_prefetch(head, 1);
+        // is cold: ask for the next one of this size while this one is being built, every
+        // line of it that the constructor will write (most engine objects span two to four,
+        // and the lines after the first are as cold as the first), up to a few lines.
+        if (head) {
+            const auto first = reinterpret_cast<std::uintptr_t>(head) & ~std::uintptr_t(63);
+            const std::uintptr_t last = std::min(reinterpret_cast<std::uintptr_t>(head) + size - 1,
+                                                 first + kPrefetchedLines * 64 - 1);
+            for (std::uintptr_t line = first; line <= last; line += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+        }
         BlockHeader& header = HeaderOf(node);
         ++header.live;
         --header.onFreeList;

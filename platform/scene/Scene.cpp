@@ -61,22 +61,25 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
     // Copy the whole hierarchy first, then re-point the references inside it, and only then
     // let the scene see it: a component's Created() finds its template siblings in place.
     const std::vector<std::unique_ptr<GameObject>>& sources = original.Objects();
-    std::vector<std::unique_ptr<GameObject>> copies;
+    // The scene keeps this list's memory from one copy to the next: a field of food is
+    // thousands of copies in one frame. It is empty again before any game code runs (Created()
+    // may copy templates of its own).
+    std::vector<std::unique_ptr<GameObject>>& copies = copying_;
+    assert(copies.empty());
+    struct Emptied {
+        std::vector<std::unique_ptr<GameObject>>& list;
+        ~Emptied() { list.clear(); }
+    } emptied{copies};
     copies.reserve(sources.size());
     {
         CloneScope scope;
         for (size_t s = 0; s < sources.size(); ++s) {
             const GameObject* source = sources[s].get();
-            auto copy = std::make_unique<GameObject>(source->name, source->components_.size());
-            copy->tag = source->tag;
-            copy->activeSelf_ = source->activeSelf_;
+            // Its own transform, with the local placement of the source's.
+            std::unique_ptr<GameObject> copy(new GameObject(GameObject::CopyOf{*source}));
             scope.Map(source->GetInstanceId(), copy->GetInstanceId());
-            // The copy's own transform replaces the default one, keeping the local placement.
             Transform& srcT = source->transform();
             Transform& dstT = copy->transform();
-            dstT.localPosition_ = srcT.localPosition_;
-            dstT.localRotation_ = srcT.localRotation_;
-            dstT.localScale_ = srcT.localScale_;
             scope.Map(srcT.GetInstanceId(), dstT.GetInstanceId());
             for (size_t i = 1; i < source->components_.size(); ++i) {
                 const Component& c = *source->components_[i];
@@ -113,6 +116,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
         copy->activeInHierarchy_ = false;
         Adopt(std::move(copy));
     }
+    copies.clear();
     const bool parentLive = !parent || parent->gameObject().ActiveInHierarchy();
     root.RefreshLiveness(parentLive);
     CreateAndQueue();

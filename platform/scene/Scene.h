@@ -253,6 +253,8 @@ class Scene {
     std::vector<std::shared_ptr<void>> extensions_;
     static size_t NextExtensionIndex();
     std::vector<GameObject*> newlyLive_;
+    /// The objects of the template copy under way (see Instantiate).
+    std::vector<std::unique_ptr<GameObject>> copying_;
     bool loading_ = false;
     size_t destroyedSinceSweep_ = 0;
     /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types

@@ -98,6 +98,36 @@ TEST_F(ReferenceTest, TemplateCopyRepointsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(body.createdCalls, 0) << "a template itself is never live";
 }
 
+TEST_F(ReferenceTest, TemplateCopyKeepsEachObjectsNameTagActivityAndLocalPlacement) {
+    Load([](Scene&) {});
+    Template t("root");
+    t.Root().tag = "Food";
+    // A name too long to be held inside the string itself, and a child saved inactive.
+    GameObject& picture = t.AddChild(t.Root(), "a picture with a long name");
+    picture.tag = "Picture";
+    picture.SetActive(false);
+    picture.transform().SetLocalPosition({1, 2, 3});
+    picture.transform().SetLocalRotation(Quaternion::AngleAxis(0.5f, Vector3::Up()));
+    picture.transform().SetLocalScale({2, 2, 2});
+
+    GameObject& copy = scene().Instantiate(t);
+    EXPECT_EQ(copy.name, "root");
+    EXPECT_EQ(copy.tag, "Food");
+    EXPECT_TRUE(copy.IsLive());
+    ASSERT_FALSE(copy.transform().Children().empty());
+    const GameObject& child = (*copy.transform().Children().begin())->gameObject();
+    EXPECT_NE(&child, &picture);
+    EXPECT_NE(child.GetInstanceId(), picture.GetInstanceId());
+    EXPECT_EQ(child.name, "a picture with a long name");
+    EXPECT_EQ(child.tag, "Picture");
+    EXPECT_FALSE(child.ActiveSelf());
+    EXPECT_FALSE(child.IsLive());
+    EXPECT_EQ(child.transform().LocalPosition(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(child.transform().LocalRotation().y, picture.transform().LocalRotation().y);
+    EXPECT_NE(child.transform().LocalRotation().y, 0.0f);
+    EXPECT_EQ(child.transform().LocalScale(), (Vector3{2, 2, 2}));
+}
+
 TEST_F(ReferenceTest, TemplateCopiesOfAnySizeRepointEveryInnerReferenceAndKeepTheHierarchy) {
     GameObject* anchor = nullptr;
     Load([&](Scene& s) { anchor = &s.CreateObject("anchor"); });
