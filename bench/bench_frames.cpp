@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,36 @@ BENCHMARK(BM_Frames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The frame in which the initial field of food ages out (30 s of game time at 100×, frame
+// 1801), and the frames on either side, in about a minute instead of the whole window: for
+// quick before/after comparisons of that frame. With EXPIRY_PERF_CTL naming a perf control
+// fifo (`perf record -D -1 --control=fifo:PATH`), the profile holds that frame alone.
+void BM_ExpiryFrame(benchmark::State& state) {
+    constexpr int kExpiryFrame = 1801;
+    const char* control = std::getenv("EXPIRY_PERF_CTL");
+    for (auto _ : state) {
+        app::GameSession session(/*seed=*/1, 100.0f, nullptr, {}, /*defaultTuning=*/true);
+        platform::Engine& engine = session.Engine();
+        double took[3] = {};
+        for (int frame = 0; frame <= kExpiryFrame + 1; ++frame) {
+            Play(engine, frame);
+            if (frame == kExpiryFrame && control) std::ofstream(control) << "enable" << std::endl;
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame(kDt);
+            const auto end = std::chrono::steady_clock::now();
+            if (frame == kExpiryFrame && control) std::ofstream(control) << "disable" << std::endl;
+            if (frame >= kExpiryFrame - 1)
+                took[frame - (kExpiryFrame - 1)] =
+                    std::chrono::duration<double, std::milli>(end - start).count();
+        }
+        state.SetIterationTime(took[1] / 1000.0);
+        state.counters["before_ms"] = took[0];
+        state.counters["expiry_ms"] = took[1];
+        state.counters["after_ms"] = took[2];
+    }
+}
+BENCHMARK(BM_ExpiryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,7 +22,10 @@ struct Registry {
     // Every reference lookup reads a slot, at scattered indices: a big arena's table spans
     // megabytes, so it lives in huge pages (see LargeVector).
     LargeVector<Slot> slots;  // slot 0 is the null id, reserved on first use
-    std::vector<uint32_t> freeSlots;
+    // Every slot may come free in one frame (a whole field of food ages out): the list keeps
+    // room for all of them, made while the slots are taken (when it is empty), so that such a
+    // frame neither copies the list as it grows nor faults in its pages one by one.
+    LargeVector<uint32_t> freeSlots;
 
     InstanceId Acquire(Object* object) {
         if (slots.empty()) slots.push_back(Slot{});
@@ -39,6 +42,7 @@ struct Registry {
             if (slots.size() >= (size_t(1) << 31)) throw std::length_error("object registry full");
             index = uint32_t(slots.size());
             slots.push_back(Slot{});
+            if (freeSlots.capacity() < slots.size()) freeSlots.reserve(2 * slots.size());
         }
         slots[index].object = object;
         return {index, slots[index].generation};
