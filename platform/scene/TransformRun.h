@@ -33,11 +33,11 @@ struct alignas(16) PlanePose {
     float turnW = 1;
 };
 
-/// The placements of a run of transforms, children of one root that move in nearly every
-/// frame (a snake's body segments, front to back), kept side by side: their writer steps
-/// them in order without loading the transforms (on the play plane, 16 bytes a member), and at each
-/// physics step their volumes are handed to the trigger world from it in one call, without loading
-/// the transforms, their objects or their volumes either.
+/// The placements of a run of transforms, children of one root that move in nearly every frame (a
+/// snake's body segments, front to back), kept side by side: their writer steps them in order
+/// without loading the transforms (on the play plane, 16 bytes a member), and at each physics step
+/// their volumes are handed to the trigger world from it in one call, without loading the
+/// transforms, their objects or their volumes either.
 ///
 /// While a transform is a member, the run holds its placement. The transform reads it back
 /// whenever asked (any of its getters, world queries included: a copy of 40 bytes, and members
