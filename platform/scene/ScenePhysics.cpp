@@ -123,7 +123,7 @@ void Scene::SyncVolumes(TriggerWorld& world) {
     for (size_t k = 0; k < runs; ++k) {
         if (k + 2 < runs) runs_[k + 2]->Prefetch();
         if (k + 1 < runs) runs_[k + 1]->PrefetchFront();
-        runs_[k]->Place(world);
+        runs_[k]->Place(world, runScratch_);
     }
     sync(everyStep_, true);
     sync(moved_, false);
