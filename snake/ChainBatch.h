@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "snake/ChainStep.h"
@@ -33,6 +34,10 @@ class ChainBatch {
 
   private:
     std::vector<ChainInputs> queued_;
+    /// The queued steps longest first, and where each length begins among them (room only:
+    /// filled and used within Run).
+    std::vector<ChainInputs> sorted_;
+    std::vector<uint32_t> starts_;
 };
 
 }  // namespace game
