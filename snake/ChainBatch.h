@@ -21,8 +21,8 @@ namespace game {
 class ChainBatch {
   public:
     /// Chains stepped side by side: four fill the lanes of the vector unit, and bodies go in
-    /// two sets of four, which overlap their waits.
-    static constexpr size_t kGroup = 8;
+    /// four sets of four, which overlap their waits.
+    static constexpr size_t kGroup = 16;
 
     /// The batch of `scene`.
     static ChainBatch& Of(platform::Scene& scene);
