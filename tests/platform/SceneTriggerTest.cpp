@@ -158,6 +158,32 @@ TEST_F(SceneTriggerTest, AContinuingContactIsMadeOnlyWhereASideHandlesIt) {
     EXPECT_EQ(onB.begins + onC.begins, 3);
 }
 
+/// Destroys whatever named "prey" it begins to touch.
+class Eater : public ComponentOf<Eater> {
+  public:
+    const char* TypeName() const override { return "Eater"; }
+    void ContactBegin(TriggerVolume& other) override {
+        if (other.gameObject().name == "prey") GetScene().Destroy(other.gameObject());
+    }
+};
+
+// A handler that destroys a side ends that side's contacts for the rest of the step: the
+// contacts found with it that come later in the step reach nobody, the others go on.
+TEST_F(SceneTriggerTest, ASideDestroyedByAHandlerGetsNoFurtherContactsThatStep) {
+    Load([this](Scene& s) {
+        s.CreateObject("eater").AddComponent<Eater>();
+        s.Find("eater")->AddComponent<TriggerVolume>(1.0f);
+        s.CreateObject("prey").AddComponent<TriggerVolume>(1.0f);
+        a = &s.CreateObject("a");
+        a->AddComponent<TriggerVolume>(1.0f);
+        contacts = &a->AddComponent<ContactLog>();
+    });
+    // The eater's contacts come first (its volume is the oldest): the prey is gone by the
+    // time its contact with a comes up.
+    EXPECT_EQ(Step(), Events{"begin eater"});
+    EXPECT_EQ(Step(), Events{"stay eater"});
+}
+
 TEST_F(SceneTriggerTest, NoPhysicsStepsAtTimeScaleZero) {
     b->transform().SetPosition({1, 0, 0});
     engine.SetTimeScale(0);
