@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "snake/ChainStep.h"
@@ -20,8 +21,8 @@ namespace game {
 class ChainBatch {
   public:
     /// Chains stepped side by side: four fill the lanes of the vector unit, and bodies go in
-    /// two sets of four, which overlap their waits.
-    static constexpr size_t kGroup = 8;
+    /// four sets of four, which overlap their waits.
+    static constexpr size_t kGroup = 16;
 
     /// The batch of `scene`.
     static ChainBatch& Of(platform::Scene& scene);
@@ -33,6 +34,10 @@ class ChainBatch {
 
   private:
     std::vector<ChainInputs> queued_;
+    /// The queued steps longest first, and where each length begins among them (room only:
+    /// filled and used within Run).
+    std::vector<ChainInputs> sorted_;
+    std::vector<uint32_t> starts_;
 };
 
 }  // namespace game

@@ -35,7 +35,7 @@ namespace {
 constexpr size_t kPrefetchLinks = 8;
 // The most chains stepped side by side on their transforms, and on their bodies.
 constexpr size_t kMaxGroup = 4;
-constexpr size_t kMaxBodies = 8;
+constexpr size_t kMaxBodies = 16;
 
 // What every link of one chain uses in this frame.
 struct Chain {
@@ -554,7 +554,7 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
             typename Lanes::Quad quad[Q];
             __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
             int rest = 0;
-#pragma GCC unroll 2
+#pragma GCC unroll 4
             for (size_t q = 0; q < Q; ++q) {
                 plain &= Lanes::Load(cs + 4 * q, w + 4 * q, d, quad[q]);
                 const __m128 px = quad[q].px, pz = quad[q].pz;
@@ -578,7 +578,7 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
                 plain = ready();
                 continue;
             }
-#pragma GCC unroll 2
+#pragma GCC unroll 4
             for (size_t q = 0; q < Q; ++q) {
                 const __m128 cy = quad[q].cy, cw = quad[q].cw;
                 const __m128 length = _mm_sqrt_ps(lengthSq[q]);
@@ -626,11 +626,23 @@ size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walk
 
 template <size_t... K>
 size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t count,
-                      std::index_sequence<K...>) {
+                      [[maybe_unused]] std::index_sequence<K...> all) {
     size_t stalled = 0;
 #if defined(__SSE2__)
+    // Four quads keep the core busy through each link's wait better than two (a fifth of the
+    // body step at 100x); lanes past the last full quad go beside them on the scalar walk.
     if (lanes == 4) return StepQuads<BodyLanes, 1>(chains, walks, count);
     if (lanes == 8) return StepQuads<BodyLanes, 2>(chains, walks, count);
+    if (lanes == 12) return StepQuads<BodyLanes, 3>(chains, walks, count);
+    if (lanes == 16) return StepQuads<BodyLanes, 4>(chains, walks, count);
+    if (lanes > 4) {
+        const size_t quads = lanes & ~size_t(3);
+        stalled = StepSideBySide(quads, chains, walks, count, all);
+        if (stalled < quads) return stalled;
+        const size_t rest = lanes - quads;
+        stalled = StepSideBySide(rest, chains + quads, walks + quads, count, all);
+        return stalled < rest ? quads + stalled : lanes;
+    }
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;

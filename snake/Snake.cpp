@@ -127,18 +127,15 @@ const std::vector<Snake::Link>& Snake::Links() {
     }
     linksLosses_ = losses;
     linksPieces_ = pieces.size();
-    // Scratch shared by every snake: the body keeps its own list.
-    static std::vector<platform::Transform*> bodyMembers;
-    bodyMembers.clear();
     const platform::Transform* head = SnakeHead.Get() ? &SnakeHead->transform() : nullptr;
     bodyChained_ = head && head->Parent() == &transform();
     const platform::Transform* ahead = head;
     for (const Link& link : links_) {
-        bodyMembers.push_back(link.transform);
         bodyChained_ = bodyChained_ && link.reference == ahead;
         ahead = link.transform;
     }
-    body_.Assign(transform(), bodyMembers);
+    // The body takes its members straight from the links: no list of them of its own here.
+    body_.Assign(transform(), links_.size(), [this](size_t i) { return links_[i].transform; });
     return links_;
 }
 

@@ -144,10 +144,14 @@ constexpr uint8_t CallbackMaskOf() {
         mask |= kFrameTickBit;
     if constexpr (!std::is_same_v<decltype(&T::LateTick), decltype(&Component::LateTick)>)
         mask |= kLateTickBit;
-    if constexpr (!std::is_same_v<decltype(&T::ContactBegin), decltype(&Component::ContactBegin)> ||
-                  !std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)> ||
-                  !std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
-        mask |= kContactBit;
+    // Each phase on its own: a continuing contact is only made and handed out where some side
+    // handles it (food reacts to the first touch of a passing segment, never to its stay).
+    if constexpr (!std::is_same_v<decltype(&T::ContactBegin), decltype(&Component::ContactBegin)>)
+        mask |= kContactBeginBit;
+    if constexpr (!std::is_same_v<decltype(&T::ContactStay), decltype(&Component::ContactStay)>)
+        mask |= kContactStayBit;
+    if constexpr (!std::is_same_v<decltype(&T::ContactEnd), decltype(&Component::ContactEnd)>)
+        mask |= kContactEndBit;
     if constexpr (!std::is_same_v<decltype(&T::BeforeFirstFrame),
                                   decltype(&Component::BeforeFirstFrame)>)
         mask |= kStartBit;

@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Template.h"
+#include "platform/scene/TransformRun.h"
 
 namespace platform {
 
@@ -204,6 +205,7 @@ class Scene {
     /// Runs of transforms whose volumes are placed from the runs (see TransformRun), each
     /// listed by itself. Declared before the objects, which own the runs and outlive nothing.
     std::vector<TransformRun*> runs_;
+    TransformRun::PlaceScratch runScratch_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     /// Each type's list in `byType_` (made when first needed), and whether it is the trigger

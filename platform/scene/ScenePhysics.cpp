@@ -123,7 +123,7 @@ void Scene::SyncVolumes(TriggerWorld& world) {
     for (size_t k = 0; k < runs; ++k) {
         if (k + 2 < runs) runs_[k + 2]->Prefetch();
         if (k + 1 < runs) runs_[k + 1]->PrefetchFront();
-        runs_[k]->Place(world);
+        runs_[k]->Place(world, runScratch_);
     }
     sync(everyStep_, true);
     sync(moved_, false);
@@ -198,10 +198,12 @@ void Scene::Deliver(TriggerWorld& world) {
     // few events ahead of the next, so the handing out rarely waits. Hints only: each event
     // looks its volumes up again when its turn comes, as a handler may have destroyed either
     // side meanwhile (whose memory stays until the sweep, so a hint may still read it).
+    // A side looked up ahead is still the event's while it holds the event's id: a volume
+    // destroyed since lost its id at once, and none is made meanwhile.
     constexpr size_t kSlotsAhead = 16, kVolumesAhead = 8, kObjectsAhead = 4, kPartsAhead = 2;
     struct Sides {
-        const TriggerVolume* a;
-        const TriggerVolume* b;
+        TriggerVolume* a;
+        TriggerVolume* b;
     };
     std::array<Sides, 16> ahead;  // event j at j % 16, up to kVolumesAhead events ahead
     const std::span<const ContactEvent> events = world.Events();
@@ -238,9 +240,15 @@ void Scene::Deliver(TriggerWorld& world) {
                             __builtin_prefetch(&component->callbacks_);
                     });
         const ContactEvent& event = events[i];
-        TriggerVolume* a = VolumeOf(world, event.a);
-        TriggerVolume* b = VolumeOf(world, event.b);
-        if (!a || !b) continue;
+        const Sides& sides = ahead[i % ahead.size()];
+        TriggerVolume* a = sides.a;
+        TriggerVolume* b = sides.b;
+        if (holdReleases_ > 0 || tearingDown_) {
+            // A handler that holds releases keeps destroyed volumes in the world a while.
+            a = VolumeOf(world, event.a);
+            b = VolumeOf(world, event.b);
+        }
+        if (!a || !b || !(a->volumeId_ == event.a) || !(b->volumeId_ == event.b)) continue;
         Dispatch(*a, *b, event.phase);
         Dispatch(*b, *a, event.phase);
     }

@@ -28,15 +28,20 @@ void TransformRun::Register(Scene* scene) {
     if (scene_) scene_->runs_.push_back(this);
 }
 
-bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) {
+bool TransformRun::AssignFrom(Transform& root, size_t n, Transform* (*member)(const void*, size_t),
+                              const void* at) {
     if (&root != root_) Clear();
     root_ = &root;
     Register(root.scene_);
-    const size_t n = members.size();
     // A run that only grew or lost its tail keeps the slots in front untouched.
     size_t kept = 0;
-    while (kept < n && kept < members_.size() && members_[kept] && members_[kept] == members[kept])
+    Transform* first = nullptr;  // the first slot's new member, once asked
+    while (kept < n && kept < members_.size() && members_[kept]) {
+        first = member(at, kept);
+        if (members_[kept] != first) break;
         ++kept;
+        first = nullptr;
+    }
     for (size_t i = kept; i < members_.size(); ++i)
         if (members_[i]) Leave(uint32_t(i));
     Shrink(n);
@@ -50,7 +55,7 @@ bool TransformRun::Assign(Transform& root, std::span<Transform* const> members) 
     std::erase_if(stale_, [n](uint32_t i) { return i >= n; });
     whole_ = true;
     for (size_t i = kept; i < n; ++i) {
-        Transform* t = members[i];
+        Transform* t = i == kept && first ? first : member(at, i);
         members_[i] = nullptr;
         ids_[i] = {};
         on_[i] = 0;
@@ -215,7 +220,7 @@ void TransformRun::PrefetchFront() const {
     __builtin_prefetch(on_.data());
 }
 
-void TransformRun::Place(TriggerWorld& world) {
+void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
     const size_t n = members_.size();
     // A destroyed root's members are destroyed with it, and so are their volumes.
     if (n == 0 || !root_ || root_->gameObject().IsDestroyed()) return;
@@ -223,7 +228,9 @@ void TransformRun::Place(TriggerWorld& world) {
         if (i < n) Refresh(i);
     stale_.clear();
     // Where the scene's sync of each volume would put it: through the root, on the play plane.
-    static std::vector<float> x, z, radius;
+    std::vector<float>& x = scratch.x;
+    std::vector<float>& z = scratch.z;
+    std::vector<float>& radius = scratch.radius;
     x.resize(n);
     z.resize(n);
     radius.resize(n);

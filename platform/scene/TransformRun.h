@@ -58,7 +58,21 @@ class TransformRun {
     /// member (not a child of `root`, has children, more than one volume, not a transform
     /// that moves every frame, or in a scene other than root's) leaves its slot empty.
     /// Members kept in their slots are not touched. Returns Whole().
-    bool Assign(Transform& root, std::span<Transform* const> members);
+    bool Assign(Transform& root, std::span<Transform* const> members) {
+        return Assign(root, members.size(), [members](size_t i) { return members[i]; });
+    }
+    /// The same for members kept in some other list: `member(i)` gives slot i's transform
+    /// (called once for each slot from the first that changed), so the caller needs no list of
+    /// transforms of its own.
+    template <typename MemberAt>
+    bool Assign(Transform& root, size_t count, const MemberAt& member) {
+        return AssignFrom(
+            root, count,
+            [](const void* at, size_t i) -> Transform* {
+                return (*static_cast<const MemberAt*>(at))(i);
+            },
+            &member);
+    }
     /// Lets every member go, each with its placement.
     void Clear();
 
@@ -84,8 +98,16 @@ class TransformRun {
     friend class Scene;
     friend class Transform;
 
+    /// Where the volumes of one run go, worked out before they are handed over: room that
+    /// grows to the longest run, kept by whoever places runs (the scene), one for each thread
+    /// that does.
+    struct PlaceScratch {
+        std::vector<float> x, z, radius;
+    };
     /// Hands every member's volume to `world` (the scene's physics step).
-    void Place(TriggerWorld& world);
+    void Place(TriggerWorld& world, PlaceScratch& scratch);
+    bool AssignFrom(Transform& root, size_t count, Transform* (*member)(const void*, size_t),
+                    const void* at);
     /// Hints that the run will be placed soon, in two stages: `Prefetch` asks for the run
     /// itself, `PrefetchFront` (once the run is at hand) for what placing its first members
     /// reads. Change nothing.

@@ -124,6 +124,66 @@ TEST_F(SceneTriggerTest, ATransformHandedOverAtEveryStepFollowsEveryChangeUntilD
         EXPECT_EQ(Step(), Events{});
 }
 
+/// Handles only the first touch, as food does; counts the touches and the ends it sees.
+class BeginOnly : public ComponentOf<BeginOnly> {
+  public:
+    const char* TypeName() const override { return "BeginOnly"; }
+    int begins = 0;
+    void ContactBegin(TriggerVolume& /*other*/) override { ++begins; }
+};
+
+// A contact that goes on is made only where some side handles its stays: two objects that
+// handle only the first touch touch for many steps and are handed nothing after it, while a
+// side that handles stays still gets each of them, and every end reaches whoever handles it.
+TEST_F(SceneTriggerTest, AContinuingContactIsMadeOnlyWhereASideHandlesIt) {
+    BeginOnly& onB = b->AddComponent<BeginOnly>();
+    GameObject& c = scene().CreateObject("c");
+    c.AddComponent<TriggerVolume>(1.0f);
+    BeginOnly& onC = c.AddComponent<BeginOnly>();
+    c.transform().SetPosition({10.5f, 0, 0});
+    EXPECT_EQ(Step(), Events{});
+    EXPECT_EQ(onB.begins, 1);
+    EXPECT_EQ(onC.begins, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Step(), Events{});
+        EXPECT_EQ(engine.Physics().TouchingCount(), 1u);
+        EXPECT_TRUE(engine.Physics().Events().empty()) << "no stay between begin-only sides";
+    }
+    b->transform().SetPosition({1.5f, 0, 0});  // leaves c, meets a
+    EXPECT_EQ(Step(), Events{"begin b"});
+    EXPECT_EQ(onB.begins, 2);
+    EXPECT_EQ(Step(), Events{"stay b"}) << "a's log handles stays";
+    b->transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(Step(), Events{"end b"});
+    EXPECT_EQ(onB.begins + onC.begins, 3);
+}
+
+/// Destroys whatever named "prey" it begins to touch.
+class Eater : public ComponentOf<Eater> {
+  public:
+    const char* TypeName() const override { return "Eater"; }
+    void ContactBegin(TriggerVolume& other) override {
+        if (other.gameObject().name == "prey") GetScene().Destroy(other.gameObject());
+    }
+};
+
+// A handler that destroys a side ends that side's contacts for the rest of the step: the
+// contacts found with it that come later in the step reach nobody, the others go on.
+TEST_F(SceneTriggerTest, ASideDestroyedByAHandlerGetsNoFurtherContactsThatStep) {
+    Load([this](Scene& s) {
+        s.CreateObject("eater").AddComponent<Eater>();
+        s.Find("eater")->AddComponent<TriggerVolume>(1.0f);
+        s.CreateObject("prey").AddComponent<TriggerVolume>(1.0f);
+        a = &s.CreateObject("a");
+        a->AddComponent<TriggerVolume>(1.0f);
+        contacts = &a->AddComponent<ContactLog>();
+    });
+    // The eater's contacts come first (its volume is the oldest): the prey is gone by the
+    // time its contact with a comes up.
+    EXPECT_EQ(Step(), Events{"begin eater"});
+    EXPECT_EQ(Step(), Events{"stay eater"});
+}
+
 TEST_F(SceneTriggerTest, NoPhysicsStepsAtTimeScaleZero) {
     b->transform().SetPosition({1, 0, 0});
     engine.SetTimeScale(0);

@@ -85,7 +85,7 @@ TEST_F(ChainBatchTest, SideBySideEveryChainComesOutAsSteppedAloneFromWhereItsHea
     const std::vector<Placement> alone = Save();
     ASSERT_FALSE(Same(start, alone));
 
-    for (const size_t group : {1u, 2u, 3u, 4u, 8u}) {
+    for (const size_t group : {1u, 2u, 3u, 4u, 8u, 16u}) {
         Restore(start);
         const std::vector<game::ChainInputs> inputs = TakeAll();
         // The heads move on after their tick; the bodies must follow where they stood.
@@ -147,10 +147,10 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
     const std::vector<Placement> onTransforms = Save();
     ASSERT_FALSE(Same(start, onTransforms));
 
-    // Side by side (in the vector unit's lanes, four at a time), first still on the
-    // transforms, then on the bodies again.
+    // Side by side (in the vector unit's lanes, four at a time, and quads beside a few lanes
+    // on the scalar walk), first still on the transforms, then on the bodies again.
     for (const bool onBodies : {false, true})
-        for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u}) {
+        for (const size_t group : {1u, 2u, 3u, 4u, 5u, 8u, 12u, 16u}) {
             Restore(start);
             for (size_t s = 0; s < snakes.size() && onBodies; ++s)
                 snakes[s]->Body().Assign(snakes[s]->transform(), bodies[s]);
