@@ -26,8 +26,10 @@ constexpr float kMaxCellSize = 256.0f;
 /// A new cell edge makes the grid hash every volume afresh, so the edge only follows the
 /// radii once they drift this factor away from it.
 constexpr float kCellSizeSlack = 1.25f;
-/// Grid entries carry the place in 29 bits.
-constexpr size_t kMaxPlaces = size_t(1) << 29;
+/// Grid entries carry the place in 28 bits.
+constexpr size_t kMaxPlaces = size_t(1) << 28;
+static_assert(BroadphaseGrid::kChunkPlaces == StoragePacker::kChunk,
+              "the grid groups a body's volumes by the packer's chunks");
 
 }  // namespace
 
@@ -57,14 +59,16 @@ void TriggerWorld::AddPlaces() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
+    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+                 state.grouped != 0);
     if (place < regridded_) [[unlikely]]
         PlaceInNextGrid(place);
 }
 
 void TriggerWorld::PlaceInNextGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
+    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+                 state.grouped != 0);
 }
 
 void TriggerWorld::Forget(uint32_t place) {
@@ -122,6 +126,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     state.listener = def.listenMask != 0 ? 1 : 0;
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
+    state.grouped = packer_.Owned(place) ? 1 : 0;
     Count(place);
     // The grid takes it at the next step, with the others made meanwhile.
     if (cellSize_ > 0) created_.push_back(place);
@@ -480,7 +485,7 @@ void TriggerWorld::FinishRegrid() {
     // The new grid has heard of every change since each slot came in, and the old one has just
     // found this step's pairs: the new one takes them over and carries on from there. Where it
     // cannot, its every listener looks afresh at the next step, which finds the same pairs.
-    next_.AdoptPairs(grid_);
+    next_.AdoptPairs(grid_, View());
     std::swap(grid_, next_);
     // Destroyed volumes never came into the new grid, or left it when they were destroyed.
     ForgetLeaving();
