@@ -106,13 +106,13 @@ void BroadphaseGrid::Join(uint32_t slot, uint32_t body) {
     }
     bounds_[c].members |= 1u << (slot % kChunkPlaces);
     chunk.body = body;
-    MarkChunk(c, chunk);
+    MarkChunk(c, bounds_[c]);
 }
 
 void BroadphaseGrid::Part(uint32_t slot) {
     const uint32_t c = slot / kChunkPlaces;
     bounds_[c].members &= ~(1u << (slot % kChunkPlaces));
-    MarkChunk(c, chunks_[c]);
+    MarkChunk(c, bounds_[c]);
     placements_[slot] = Placement{};
 }
 
@@ -121,7 +121,7 @@ void BroadphaseGrid::SettleChunks(const VolumeView& v) {
     // over, and may hear of changes to them before its next step.
     for (const uint32_t c : markedChunks_) {
         SettleChunk(v, c);
-        chunks_[c].marked = 0;
+        bounds_[c].marked = 0;
     }
     markedChunks_.clear();
 }

@@ -52,9 +52,9 @@ class BroadphaseGrid {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         if (grouped && active && !listener) [[likely]] {
-            Chunk& chunk = chunks_[slot / kChunkPlaces];
-            if ((bounds_[slot / kChunkPlaces].members >> (slot % kChunkPlaces)) & 1u) {
-                MarkChunk(slot / kChunkPlaces, chunk);
+            ChunkBound& bound = bounds_[slot / kChunkPlaces];
+            if ((bound.members >> (slot % kChunkPlaces)) & 1u) {
+                MarkChunk(slot / kChunkPlaces, bound);
                 return;
             }
             Join(slot, body);
@@ -89,13 +89,23 @@ class BroadphaseGrid {
         if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
     }
 
+    /// Brings the entries of the chunks changed since they were last settled in line with
+    /// their members. `FindPairs` does it in any case; right after a body's run, while its
+    /// spheres are at hand, it costs a fraction of that.
+    void SettleChunks(const VolumeView& volumes);
+
     /// A hint that `slot` will be updated soon. Changes nothing.
     void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
             const char* p = reinterpret_cast<const char*>(&placements_[slot]);
             __builtin_prefetch(p, 1);
             __builtin_prefetch(p + sizeof(Placement) - 1, 1);
+            __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
         }
+    }
+    /// As `Prefetch`, for a slot of a body's run.
+    void PrefetchGrouped(uint32_t slot) const {
+        if (slot < placements_.size()) __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
@@ -172,17 +182,18 @@ class BroadphaseGrid {
         bool Spills() const { return block.Count() > kInline; }
     };
     static_assert(sizeof(Placement) == 32);
-    /// A chunk's entry: where it sits, its body, and the last step it was marked changed in.
+    /// A chunk's entry: where it sits and its body.
     struct Chunk {
         Placement placement;
         uint32_t body = 0;
-        uint32_t marked = 0;
     };
     /// What a listener reads of a chunk's entry it meets: a box around its members' spheres
-    /// over X and Z (rounded outwards) and which of its places are members.
+    /// over X and Z (rounded outwards) and which of its places are members; and the step in
+    /// which a member last changed unsettled, which every member's change reads as well.
     struct ChunkBound {
         float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
         uint32_t members = 0;
+        uint32_t marked = 0;
     };
     /// A listener's wanted hits of the last step, in `lastResults_`.
     struct Kept {
@@ -229,13 +240,11 @@ class BroadphaseGrid {
     /// A passive grouped volume joins its chunk's entry, or leaves it.
     [[gnu::noinline]] void Join(uint32_t slot, uint32_t body);
     [[gnu::noinline]] void Part(uint32_t slot);
-    void MarkChunk(uint32_t c, Chunk& chunk) {
-        if (chunk.marked == step_) return;
-        chunk.marked = step_;
+    void MarkChunk(uint32_t c, ChunkBound& bound) {
+        if (bound.marked == step_) return;
+        bound.marked = step_;
         markedChunks_.push_back(c);
     }
-    /// Brings the entries of the chunks marked since the last step in line with their members.
-    void SettleChunks(const VolumeView& volumes);
     void SettleChunk(const VolumeView& volumes, uint32_t c);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);

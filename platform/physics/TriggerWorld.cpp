@@ -225,7 +225,22 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     // body hands them over in: each one is looked for right after the last.
     uint32_t next = 0;
     const size_t places = state_.size();
+    // A body's chunks lie anywhere: what the parts a few ahead read is asked for through
+    // their slots (a line holds four places), so that a new chunk's lines are under way
+    // before the run reaches it.
+    constexpr size_t kSlotsAhead = 24, kPlacesAhead = 12;
+    const size_t slots = slots_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i % 4 == 0) {
+            if (i + kSlotsAhead < count && ids[i + kSlotsAhead].index < slots)
+                __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
+            if (i + kPlacesAhead < count && ids[i + kPlacesAhead].index < slots) {
+                const uint32_t ahead = slots_[ids[i + kPlacesAhead].index].place;
+                __builtin_prefetch(&state_[ahead]);
+                __builtin_prefetch(&spheres_[ahead], 1);
+                grid_.PrefetchGrouped(ahead);
+            }
+        }
         const VolumeId id = ids[i];
         uint32_t place = next;
         if (place >= places || state_[place].slot != id.index || !state_[place].live) {
@@ -257,6 +272,11 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     }
     radiusSum_ = sum;
     activeCount_ = active;
+    if (cellSize_ > 0) {
+        const VolumeView view = View();
+        grid_.SettleChunks(view);
+        if (regridded_ != 0) next_.SettleChunks(view);
+    }
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t place, bool enabled, Sphere sphere) {
