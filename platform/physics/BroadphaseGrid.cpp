@@ -119,7 +119,18 @@ void BroadphaseGrid::Part(uint32_t slot) {
 void BroadphaseGrid::SettleChunks(const VolumeView& v) {
     // Unmarked again: a grid filled over several steps settles its chunks before it takes
     // over, and may hear of changes to them before its next step.
-    for (const uint32_t c : markedChunks_) {
+    // The marks of each chunk's cells are asked for one chunk ahead: they lie anywhere.
+    const size_t n = markedChunks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) {
+            const Placement& ahead = chunks_[markedChunks_[i + 1]].placement;
+            if (ahead.where == Where::Cells) {
+                const uint32_t* ids = CellsOf(ahead);
+                for (uint32_t k = 0; k < std::min(ahead.block.Count(), 8u); ++k)
+                    __builtin_prefetch(&marks_[ids[k]], 1);
+            }
+        }
+        const uint32_t c = markedChunks_[i];
         SettleChunk(v, c);
         bounds_[c].marked = 0;
     }
@@ -358,6 +369,7 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
+    visit_.clear();
     if (lookList_.size() * 4 > listenerCount_) {
         const uint8_t* listening = listening_.data();
         const size_t count = listening_.size();
@@ -366,18 +378,45 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
             uint64_t word;
             std::memcpy(&word, listening + q, sizeof word);
             for (; word != 0; word &= word - 1)
-                FindFromListener(v, uint32_t(q + size_t(std::countr_zero(word) / 8)), ordered,
-                                 unordered);
+                visit_.push_back(uint32_t(q + size_t(std::countr_zero(word) / 8)));
         }
         for (; q < count; ++q)
-            if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
+            if (listening[q]) visit_.push_back(uint32_t(q));
     } else {
         std::sort(lookList_.begin(), lookList_.end());
-        visit_.clear();
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
                        std::back_inserter(visit_));
-        for (const uint32_t q : visit_)
-            if (listening_[q]) FindFromListener(v, q, ordered, unordered);
+        // Those that left since.
+        std::erase_if(visit_, [&](uint32_t q) { return !listening_[q]; });
+    }
+    // The listeners that look read their placement, their cells and the cells' member lists,
+    // each lying anywhere: asked for in stages, a few listeners ahead of each other.
+    constexpr size_t kPlacementsAhead = 12, kCellsAhead = 6, kListsAhead = 3;
+    const size_t visits = visit_.size();
+    const auto looks = [&](uint32_t q) { return lookStamp_[q] == step_; };
+    for (size_t i = 0; i < visits; ++i) {
+        if (i + kPlacementsAhead < visits) {
+            const uint32_t q = visit_[i + kPlacementsAhead];
+            __builtin_prefetch(&placements_[q]);
+            __builtin_prefetch(&lookStamp_[q]);
+        }
+        if (i + kCellsAhead < visits) {
+            const uint32_t q = visit_[i + kCellsAhead];
+            const Placement& p = placements_[q];
+            if (looks(q) && !p.Spills()) {
+                __builtin_prefetch(&v.spheres[q]);
+                for (uint32_t k = 0; k < p.block.Count(); ++k)
+                    __builtin_prefetch(&cells_[p.cells[k]]);
+            }
+        }
+        if (i + kListsAhead < visits) {
+            const uint32_t q = visit_[i + kListsAhead];
+            const Placement& p = placements_[q];
+            if (looks(q) && !p.Spills())
+                for (uint32_t k = 0; k < p.block.Count(); ++k)
+                    __builtin_prefetch(cells_[p.cells[k]].members.data());
+        }
+        FindFromListener(v, visit_[i], ordered, unordered);
     }
     FindOversizedPairs(v, unordered);
     lookList_.clear();

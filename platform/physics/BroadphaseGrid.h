@@ -105,7 +105,9 @@ class BroadphaseGrid {
     }
     /// As `Prefetch`, for a slot of a body's run.
     void PrefetchGrouped(uint32_t slot) const {
-        if (slot < placements_.size()) __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
+        if (slot >= placements_.size()) return;
+        __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
+        __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`

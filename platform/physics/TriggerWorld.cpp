@@ -228,7 +228,7 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     // A body's chunks lie anywhere: what the parts a few ahead read is asked for through
     // their slots (a line holds four places), so that a new chunk's lines are under way
     // before the run reaches it.
-    constexpr size_t kSlotsAhead = 24, kPlacesAhead = 12;
+    constexpr size_t kSlotsAhead = 40, kPlacesAhead = 20;
     const size_t slots = slots_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i % 4 == 0) {
