@@ -117,20 +117,20 @@ void BroadphaseGrid::Part(uint32_t slot) {
 }
 
 void BroadphaseGrid::SettleChunks(const VolumeView& v) {
+    // A run's few chunks: their records, then the marks of their cells (which lie anywhere)
+    // are asked for all at once, so that the misses overlap.
+    for (const uint32_t c : markedChunks_)
+        __builtin_prefetch(&chunks_[c]);
+    for (const uint32_t c : markedChunks_) {
+        const Placement& p = chunks_[c].placement;
+        if (p.where != Where::Cells) continue;
+        const uint32_t* ids = CellsOf(p);
+        for (uint32_t k = 0; k < std::min(p.block.Count(), 8u); ++k)
+            __builtin_prefetch(&marks_[ids[k]], 1);
+    }
     // Unmarked again: a grid filled over several steps settles its chunks before it takes
     // over, and may hear of changes to them before its next step.
-    // The marks of each chunk's cells are asked for one chunk ahead: they lie anywhere.
-    const size_t n = markedChunks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 1 < n) {
-            const Placement& ahead = chunks_[markedChunks_[i + 1]].placement;
-            if (ahead.where == Where::Cells) {
-                const uint32_t* ids = CellsOf(ahead);
-                for (uint32_t k = 0; k < std::min(ahead.block.Count(), 8u); ++k)
-                    __builtin_prefetch(&marks_[ids[k]], 1);
-            }
-        }
-        const uint32_t c = markedChunks_[i];
+    for (const uint32_t c : markedChunks_) {
         SettleChunk(v, c);
         bounds_[c].marked = 0;
     }
@@ -144,23 +144,27 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
     // The block covering every member's block, and the box of their spheres; a hidden member
     // (NaN X) is found by no test, and holds no place in either.
     const Sphere* spheres = v.spheres.data() + size_t(c) * kChunkPlaces;
-    int64_t column0 = INT64_MAX, row0 = INT64_MAX, column1 = INT64_MIN, row1 = INT64_MIN;
+    // As grid_extent::Of has it for each member, in scaled units before the floor: the floor
+    // and the clamp keep the order, so the block of the lowest and highest is the union.
+    const double inverse = inverseCell_;
+    double low = INFINITY, high = -INFINITY, front = INFINITY, back = -INFINITY;
     double minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
     for (uint32_t m = bound.members; m != 0; m &= m - 1) {
         const Sphere& s = spheres[std::countr_zero(m)];
-        if (std::isnan(s.x)) continue;
-        const grid_extent::Extent e = grid_extent::Of(s, inverseCell_);
-        column0 = std::min<int64_t>(column0, e.column);
-        row0 = std::min<int64_t>(row0, e.row);
-        column1 = std::max<int64_t>(column1, e.column + e.columns - 1);
-        row1 = std::max<int64_t>(row1, e.row + e.rows - 1);
+        if (s.x != s.x) continue;
+        const double cx = double(s.x) * inverse, cz = double(s.z) * inverse;
+        const double reach = (double(s.radius) + grid_extent::kBoxMargin) * inverse;
+        low = std::min(low, cx - reach);
+        high = std::max(high, cx + reach);
+        front = std::min(front, cz - reach);
+        back = std::max(back, cz + reach);
         minX = std::min(minX, double(s.x) - s.radius);
         maxX = std::max(maxX, double(s.x) + s.radius);
         minZ = std::min(minZ, double(s.z) - s.radius);
         maxZ = std::max(maxZ, double(s.z) + s.radius);
     }
     const uint32_t key = c | kChunk;
-    if (column0 > column1) {
+    if (!(low <= high)) {
         // No member left to find.
         if (p.where == Where::Oversized)
             oversizedChunks_.erase(std::find(oversizedChunks_.begin(), oversizedChunks_.end(), c));
@@ -169,6 +173,9 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
         p = Placement{};
         return;
     }
+    using grid_extent::CellCoordinate, grid_extent::Clamp;
+    const int64_t column0 = CellCoordinate(Clamp(low)), column1 = CellCoordinate(Clamp(high));
+    const int64_t row0 = CellCoordinate(Clamp(front)), row1 = CellCoordinate(Clamp(back));
     bound.minX = Below(minX - kBoundMargin);
     bound.maxX = Above(maxX + kBoundMargin);
     bound.minZ = Below(minZ - kBoundMargin);
