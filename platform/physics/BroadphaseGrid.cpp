@@ -398,10 +398,16 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
     }
     // The listeners that look read their placement, their cells and the cells' member lists,
     // each lying anywhere: asked for in stages, a few listeners ahead of each other.
+    // A small world's grid stays in the cache, where the hints only cost.
     constexpr size_t kPlacementsAhead = 12, kCellsAhead = 6, kListsAhead = 3;
+    constexpr size_t kHintsFrom = 16384;
     const size_t visits = visit_.size();
+    if (visits < kHintsFrom) {
+        for (const uint32_t q : visit_)
+            FindFromListener(v, q, ordered, unordered);
+    }
     const auto looks = [&](uint32_t q) { return lookStamp_[q] == step_; };
-    for (size_t i = 0; i < visits; ++i) {
+    for (size_t i = visits < kHintsFrom ? visits : 0; i < visits; ++i) {
         if (i + kPlacementsAhead < visits) {
             const uint32_t q = visit_[i + kPlacementsAhead];
             __builtin_prefetch(&placements_[q]);
