@@ -10,11 +10,24 @@ namespace platform {
 
 namespace {
 
-// A member of a cell: the slot index and three flags.
+// A member of a cell: the slot index (or a chunk's, for a chunk's entry) and four flags.
 constexpr uint32_t kFirstColumn = 1u << 31;
 constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
-constexpr uint32_t kIndexMask = kListener - 1;
+constexpr uint32_t kChunk = 1u << 28;
+constexpr uint32_t kIndexMask = kChunk - 1;
+/// World units kept around a chunk's box: the box is only a quick way past a chunk.
+constexpr double kBoundMargin = 1e-3;
+
+/// Rounded outwards, so that the box in float still holds every member.
+float Below(double v) {
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+float Above(double v) {
+    const float f = float(v);
+    return double(f) < v ? std::nextafter(f, INFINITY) : f;
+}
 
 }  // namespace
 
@@ -33,6 +46,12 @@ void BroadphaseGrid::Reset(float cellSize) {
         p = Placement{};
     for (Kept& k : kept_)
         k = Kept{};
+    for (Chunk& chunk : chunks_)
+        chunk = Chunk{};
+    for (ChunkBound& bound : bounds_)
+        bound = ChunkBound{};
+    markedChunks_.clear();
+    oversizedChunks_.clear();
     spill_.resize(1);
     freeSpill_.clear();
     lookList_.clear();
@@ -60,6 +79,8 @@ void BroadphaseGrid::Reserve(size_t slots) {
     kept_.reserve(slots);
     listening_.reserve(slots);
     lookStamp_.reserve(slots);
+    chunks_.reserve(slots / kChunkPlaces + 1);
+    bounds_.reserve(slots / kChunkPlaces + 1);
 }
 
 void BroadphaseGrid::Grow(uint32_t slot) {
@@ -67,6 +88,120 @@ void BroadphaseGrid::Grow(uint32_t slot) {
     kept_.resize(size_t(slot) + 1);
     listening_.resize(size_t(slot) + 1);
     lookStamp_.resize(size_t(slot) + 1);
+    chunks_.resize(size_t(slot) / kChunkPlaces + 1);
+    bounds_.resize(size_t(slot) / kChunkPlaces + 1);
+}
+
+void BroadphaseGrid::Join(uint32_t slot, uint32_t body) {
+    Placement& p = placements_[slot];
+    Remove(slot, p);
+    p.where = Where::Chunk;
+    const uint32_t c = slot / kChunkPlaces;
+    Chunk& chunk = chunks_[c];
+    if (chunk.body != body && chunk.placement.where == Where::Cells) {
+        // A chunk taken over by another body while the last one's hidden members wait to
+        // leave: the cells carry the body for the listeners' own-body test.
+        RemoveFromCells(c | kChunk, chunk.placement, /*tell=*/true);
+        chunk.placement = Placement{};
+    }
+    bounds_[c].members |= 1u << (slot % kChunkPlaces);
+    chunk.body = body;
+    MarkChunk(c, bounds_[c]);
+}
+
+void BroadphaseGrid::Part(uint32_t slot) {
+    const uint32_t c = slot / kChunkPlaces;
+    bounds_[c].members &= ~(1u << (slot % kChunkPlaces));
+    MarkChunk(c, bounds_[c]);
+    placements_[slot] = Placement{};
+}
+
+void BroadphaseGrid::SettleChunks(const VolumeView& v) {
+    // A run's few chunks: their records, then the marks of their cells (which lie anywhere)
+    // are asked for all at once, so that the misses overlap.
+    for (const uint32_t c : markedChunks_)
+        __builtin_prefetch(&chunks_[c]);
+    for (const uint32_t c : markedChunks_) {
+        const Placement& p = chunks_[c].placement;
+        if (p.where != Where::Cells) continue;
+        const uint32_t* ids = CellsOf(p);
+        for (uint32_t k = 0; k < std::min(p.block.Count(), 8u); ++k)
+            __builtin_prefetch(&marks_[ids[k]], 1);
+    }
+    // Unmarked again: a grid filled over several steps settles its chunks before it takes
+    // over, and may hear of changes to them before its next step.
+    for (const uint32_t c : markedChunks_) {
+        SettleChunk(v, c);
+        bounds_[c].marked = 0;
+    }
+    markedChunks_.clear();
+}
+
+void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
+    Chunk& chunk = chunks_[c];
+    ChunkBound& bound = bounds_[c];
+    Placement& p = chunk.placement;
+    // The block covering every member's block, and the box of their spheres; a hidden member
+    // (NaN X) is found by no test, and holds no place in either.
+    const Sphere* spheres = v.spheres.data() + size_t(c) * kChunkPlaces;
+    // As grid_extent::Of has it for each member, in scaled units before the floor: the floor
+    // and the clamp keep the order, so the block of the lowest and highest is the union.
+    const double inverse = inverseCell_;
+    double low = INFINITY, high = -INFINITY, front = INFINITY, back = -INFINITY;
+    double minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+    for (uint32_t m = bound.members; m != 0; m &= m - 1) {
+        const Sphere& s = spheres[std::countr_zero(m)];
+        if (s.x != s.x) continue;
+        const double cx = double(s.x) * inverse, cz = double(s.z) * inverse;
+        const double reach = (double(s.radius) + grid_extent::kBoxMargin) * inverse;
+        low = std::min(low, cx - reach);
+        high = std::max(high, cx + reach);
+        front = std::min(front, cz - reach);
+        back = std::max(back, cz + reach);
+        minX = std::min(minX, double(s.x) - s.radius);
+        maxX = std::max(maxX, double(s.x) + s.radius);
+        minZ = std::min(minZ, double(s.z) - s.radius);
+        maxZ = std::max(maxZ, double(s.z) + s.radius);
+    }
+    const uint32_t key = c | kChunk;
+    if (!(low <= high)) {
+        // No member left to find.
+        if (p.where == Where::Oversized)
+            oversizedChunks_.erase(std::find(oversizedChunks_.begin(), oversizedChunks_.end(), c));
+        else if (p.where == Where::Cells)
+            RemoveFromCells(key, p, /*tell=*/true);
+        p = Placement{};
+        return;
+    }
+    using grid_extent::CellCoordinate, grid_extent::Clamp;
+    const int64_t column0 = CellCoordinate(Clamp(low)), column1 = CellCoordinate(Clamp(high));
+    const int64_t row0 = CellCoordinate(Clamp(front)), row1 = CellCoordinate(Clamp(back));
+    bound.minX = Below(minX - kBoundMargin);
+    bound.maxX = Above(maxX + kBoundMargin);
+    bound.minZ = Below(minZ - kBoundMargin);
+    bound.maxZ = Above(maxZ + kBoundMargin);
+    const int64_t columns = column1 - column0 + 1, rows = row1 - row0 + 1;
+    if (p.where == Where::Cells && p.block.column == column0 && p.block.row == row0 &&
+        p.block.columns == columns && p.block.rows == rows) {
+        StampCells(p);
+        return;
+    }
+    if (p.where == Where::Oversized) {
+        // Still oversized: the members' pairs are looked for afresh at every step anyway.
+        if (columns * rows > int64_t(kMaxCellsPerVolume)) return;
+        oversizedChunks_.erase(std::find(oversizedChunks_.begin(), oversizedChunks_.end(), c));
+    } else if (p.where == Where::Cells) {
+        RemoveFromCells(key, p, /*tell=*/true);
+    }
+    p = Placement{};
+    if (columns * rows > int64_t(kMaxCellsPerVolume)) {
+        p.where = Where::Oversized;
+        oversizedChunks_.push_back(c);
+        return;
+    }
+    p.block = Block{int32_t(column0), int32_t(row0), uint16_t(columns), uint16_t(rows)};
+    InsertInCells(key, chunk.body, p);
+    StampCells(p);
 }
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
@@ -124,7 +259,7 @@ void BroadphaseGrid::FlagStamped() {
     flagged_.clear();
 }
 
-void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
+void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
     if (p.Spills()) {
@@ -138,7 +273,8 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
         spill_[p.cells[0]].resize(count);
     }
     uint32_t* ids = CellsOf(p);
-    const uint32_t base = slot | (p.listener ? kListener : 0);
+    const uint32_t slot = key & kIndexMask;
+    const uint32_t base = key | (p.listener ? kListener : 0);
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             const int32_t column = p.block.column + int32_t(c), row = p.block.row + int32_t(r);
@@ -168,6 +304,7 @@ void BroadphaseGrid::InsertInCells(uint32_t slot, uint32_t body, Placement& p) {
         }
     }
     entryCount_ += count;
+    if (key & kChunk) return;
     listening_[slot] = p.listener ? 1 : 0;
     listenerCount_ += p.listener ? 1 : 0;
 }
@@ -193,43 +330,53 @@ void BroadphaseGrid::Remove(uint32_t slot, Placement& p, bool tell) {
     if (p.where == Where::Oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), slot));
     } else if (p.where == Where::Cells) {
-        if (tell) StampCells(p);
-        const uint32_t* ids = CellsOf(p);
-        const uint32_t count = p.block.Count();
-        for (uint32_t k = 0; k < count; ++k) {
-            Cell& cell = cells_[ids[k]];
-            std::vector<Member>& members = cell.members;
-            if (p.listener) {
-                members.erase(ListenerAt(ids[k], slot));
-                --marks_[ids[k]].listeners;
-            } else {
-                for (size_t m = marks_[ids[k]].listeners; m < members.size(); ++m) {
-                    if ((members[m].tag & kIndexMask) == slot) {
-                        members[m] = members.back();
-                        members.pop_back();
-                        break;
-                    }
-                }
-            }
-            if (members.empty()) {
-                table_.Erase(cell.column, cell.row);
-                freeCells_.push_back(ids[k]);
-            }
-        }
-        entryCount_ -= count;
-        if (p.Spills()) freeSpill_.push_back(p.cells[0]);
+        RemoveFromCells(slot, p, tell);
         listenerCount_ -= listening_[slot];
         listening_[slot] = 0;
+    } else if (p.where == Where::Chunk) {
+        // Out of the entry when its chunk is settled, telling the listeners there.
+        Part(slot);
     }
     p = Placement{};
 }
 
+void BroadphaseGrid::RemoveFromCells(uint32_t key, Placement& p, bool tell) {
+    if (tell) StampCells(p);
+    const uint32_t slot = key & kIndexMask;
+    const uint32_t* ids = CellsOf(p);
+    const uint32_t count = p.block.Count();
+    for (uint32_t k = 0; k < count; ++k) {
+        Cell& cell = cells_[ids[k]];
+        std::vector<Member>& members = cell.members;
+        if (p.listener) {
+            members.erase(ListenerAt(ids[k], slot));
+            --marks_[ids[k]].listeners;
+        } else {
+            for (size_t m = marks_[ids[k]].listeners; m < members.size(); ++m) {
+                if ((members[m].tag & (kIndexMask | kChunk)) == key) {
+                    members[m] = members.back();
+                    members.pop_back();
+                    break;
+                }
+            }
+        }
+        if (members.empty()) {
+            table_.Erase(cell.column, cell.row);
+            freeCells_.push_back(ids[k]);
+        }
+    }
+    entryCount_ -= count;
+    if (p.Spills()) freeSpill_.push_back(p.cells[0]);
+}
+
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
+    SettleChunks(v);
     FlagStamped();
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
+    visit_.clear();
     if (lookList_.size() * 4 > listenerCount_) {
         const uint8_t* listening = listening_.data();
         const size_t count = listening_.size();
@@ -238,18 +385,51 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
             uint64_t word;
             std::memcpy(&word, listening + q, sizeof word);
             for (; word != 0; word &= word - 1)
-                FindFromListener(v, uint32_t(q + size_t(std::countr_zero(word) / 8)), ordered,
-                                 unordered);
+                visit_.push_back(uint32_t(q + size_t(std::countr_zero(word) / 8)));
         }
         for (; q < count; ++q)
-            if (listening[q]) FindFromListener(v, uint32_t(q), ordered, unordered);
+            if (listening[q]) visit_.push_back(uint32_t(q));
     } else {
         std::sort(lookList_.begin(), lookList_.end());
-        visit_.clear();
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
                        std::back_inserter(visit_));
+        // Those that left since.
+        std::erase_if(visit_, [&](uint32_t q) { return !listening_[q]; });
+    }
+    // The listeners that look read their placement, their cells and the cells' member lists,
+    // each lying anywhere: asked for in stages, a few listeners ahead of each other.
+    // A small world's grid stays in the cache, where the hints only cost.
+    constexpr size_t kPlacementsAhead = 12, kCellsAhead = 6, kListsAhead = 3;
+    constexpr size_t kHintsFrom = 16384;
+    const size_t visits = visit_.size();
+    if (visits < kHintsFrom) {
         for (const uint32_t q : visit_)
-            if (listening_[q]) FindFromListener(v, q, ordered, unordered);
+            FindFromListener(v, q, ordered, unordered);
+    }
+    const auto looks = [&](uint32_t q) { return lookStamp_[q] == step_; };
+    for (size_t i = visits < kHintsFrom ? visits : 0; i < visits; ++i) {
+        if (i + kPlacementsAhead < visits) {
+            const uint32_t q = visit_[i + kPlacementsAhead];
+            __builtin_prefetch(&placements_[q]);
+            __builtin_prefetch(&lookStamp_[q]);
+        }
+        if (i + kCellsAhead < visits) {
+            const uint32_t q = visit_[i + kCellsAhead];
+            const Placement& p = placements_[q];
+            if (looks(q) && !p.Spills()) {
+                __builtin_prefetch(&v.spheres[q]);
+                for (uint32_t k = 0; k < p.block.Count(); ++k)
+                    __builtin_prefetch(&cells_[p.cells[k]]);
+            }
+        }
+        if (i + kListsAhead < visits) {
+            const uint32_t q = visit_[i + kListsAhead];
+            const Placement& p = placements_[q];
+            if (looks(q) && !p.Spills())
+                for (uint32_t k = 0; k < p.block.Count(); ++k)
+                    __builtin_prefetch(cells_[p.cells[k]].members.data());
+        }
+        FindFromListener(v, visit_[i], ordered, unordered);
     }
     FindOversizedPairs(v, unordered);
     lookList_.clear();
@@ -295,16 +475,23 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
+    // A chunk's box is passed over when it lies farther than this from the centre: a member
+    // that overlaps comes nearer than the radius, and the box holds it with a margin. Not
+    // "this far or farther": a listener of radius 0 inside the box must still test.
+    const double boundReach = qr * qr;
+    const ChunkBound* bounds = bounds_.data();
     size_t hits = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             // The pair belongs to this cell unless both boxes started in an earlier column
-            // (or row): then the intersection's lower corner lies in that earlier cell.
+            // (or row): then the intersection's lower corner lies in that earlier cell. For a
+            // chunk's entry, the same holds of the listener and the chunk's block.
             const uint32_t needed = (c == 0 ? 0 : kFirstColumn) | (r == 0 ? 0 : kFirstRow);
             const uint32_t id = *ids++;
             Cell& cell = cells_[id];
-            if (hits_.size() < hits + cell.members.size())
-                hits_.resize(2 * (hits + cell.members.size()));
+            // A chunk's entry gives up to a hit per member.
+            const size_t room = hits + kChunkPlaces * cell.members.size();
+            if (hits_.size() < room) hits_.resize(2 * room);
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
@@ -318,18 +505,40 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
             // first is tested, so their loads overlap instead of following one another.
-            for (auto m = first; m != end; ++m)
-                __builtin_prefetch(&spheres[m->tag & kIndexMask]);
+            for (auto m = first; m != end; ++m) {
+                const uint32_t o = m->tag & kIndexMask;
+                if (m->tag & kChunk)
+                    __builtin_prefetch(&bounds[o]);
+                else
+                    __builtin_prefetch(&spheres[o]);
+            }
             for (auto m = first; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
                 if (m->body == body) continue;
                 const uint32_t tag = m->tag;
                 const uint32_t o = tag & kIndexMask;
+                const bool here = (tag & needed) == needed;
+                if (tag & kChunk) {
+                    if (!here) continue;
+                    const ChunkBound& b = bounds[o];
+                    const double bx = std::max({double(b.minX) - qx, qx - double(b.maxX), 0.0});
+                    const double bz = std::max({double(b.minZ) - qz, qz - double(b.maxZ), 0.0});
+                    if (bx * bx + bz * bz > boundReach) continue;
+                    const Sphere* run = spheres + size_t(o) * kChunkPlaces;
+                    for (uint32_t k = b.members; k != 0; k &= k - 1) {
+                        const uint32_t i = uint32_t(std::countr_zero(k));
+                        const Sphere& e = run[i];
+                        const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+                        const double reach = qr + e.radius;
+                        *out = o * kChunkPlaces + i;
+                        out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
+                    }
+                    continue;
+                }
                 const Sphere& e = spheres[o];
                 const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
                 const double reach = qr + e.radius;
                 const bool overlap = dx * dx + dy * dy + dz * dz < reach * reach;
-                const bool here = (tag & needed) == needed;
                 *out = o;
                 out += (overlap & here) ? 1 : 0;
             }
@@ -349,8 +558,13 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
 }
 
-bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other) {
-    if (!oversized_.empty() || !other.oversized_.empty()) return false;
+bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {
+    // The chunks changed since they came in take their places first, as they would at the
+    // start of the next FindPairs.
+    SettleChunks(v);
+    if (!oversized_.empty() || !other.oversized_.empty() || !oversizedChunks_.empty() ||
+        !other.oversizedChunks_.empty())
+        return false;
     for (const uint32_t q : other.withResults_)
         if (q >= placements_.size() || placements_[q].where != Where::Cells ||
             !placements_[q].listener)
@@ -393,12 +607,30 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
             if (PairWanted(v, h, o)) unordered.push_back(PairKey(std::min(h, o), std::max(h, o)));
         }
     }
+    // The members of an oversized chunk are passive: they pair only with listeners, and
+    // those that are oversized themselves found them above.
+    for (const uint32_t c : oversizedChunks_) {
+        for (uint32_t m = bounds_[c].members; m != 0; m &= m - 1) {
+            const uint32_t h = c * kChunkPlaces + uint32_t(std::countr_zero(m));
+            const Sphere& a = v.spheres[h];
+            for (uint32_t o = 0; o < placements_.size(); ++o) {
+                const Placement& p = placements_[o];
+                if (p.where != Where::Cells || !p.listener) continue;
+                const Sphere& b = v.spheres[o];
+                if (!SpheresOverlap(a.x, a.y, a.z, a.radius, b.x, b.y, b.z, b.radius)) continue;
+                if (PairWanted(v, h, o))
+                    unordered.push_back(PairKey(std::min(h, o), std::max(h, o)));
+            }
+        }
+    }
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
     size_t bytes = table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
                    marks_.capacity() * sizeof(CellMark) +
                    placements_.capacity() * sizeof(Placement) + kept_.capacity() * sizeof(Kept) +
+                   chunks_.capacity() * sizeof(Chunk) + bounds_.capacity() * sizeof(ChunkBound) +
+                   (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
                    listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
                    (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
                    (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +

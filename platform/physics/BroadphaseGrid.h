@@ -27,6 +27,11 @@ class BroadphaseGrid {
     /// Volumes that would cover more cells than this stay out of the grid and are tested
     /// against every volume instead: cheaper than hashing thousands of cells for one volume.
     static constexpr uint32_t kMaxCellsPerVolume = 4096;
+    /// Places per chunk: the passive volumes of one body that lie in one chunk of places sit
+    /// in the cells as one entry, whose block covers all of theirs. A snake's run then costs
+    /// the cells one stamp per chunk, and a listener passing it one bound test (and a test of
+    /// each part only where the bound meets it) instead of a test per part.
+    static constexpr uint32_t kChunkPlaces = 16;
 
     /// Forgets every volume and takes a new cell edge (world units); every slot must be
     /// updated again before the next `FindPairs`.
@@ -39,11 +44,25 @@ class BroadphaseGrid {
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
     /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
+    /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
+    /// passive volume there joins its chunk's entry and costs nothing more until the next
+    /// `FindPairs`, which settles each changed chunk once.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
-                                       uint32_t body, bool active) {
+                                       uint32_t body, bool active, bool grouped) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
+        if (grouped && active && !listener) [[likely]] {
+            ChunkBound& bound = bounds_[slot / kChunkPlaces];
+            if ((bound.members >> (slot % kChunkPlaces)) & 1u) {
+                MarkChunk(slot / kChunkPlaces, bound);
+                return;
+            }
+            Join(slot, body);
+            return;
+        }
         Placement& p = placements_[slot];
+        if (p.where == Where::Chunk) [[unlikely]]
+            Part(slot);
         if (active && p.where == Where::Cells && p.listener == listener) [[likely]] {
             const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
             if (e.column == p.block.column && e.row == p.block.row &&
@@ -70,13 +89,25 @@ class BroadphaseGrid {
         if (slot < placements_.size()) Remove(slot, placements_[slot], /*tell=*/false);
     }
 
+    /// Brings the entries of the chunks changed since they were last settled in line with
+    /// their members. `FindPairs` does it in any case; right after a body's run, while its
+    /// spheres are at hand, it costs a fraction of that.
+    void SettleChunks(const VolumeView& volumes);
+
     /// A hint that `slot` will be updated soon. Changes nothing.
     void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
             const char* p = reinterpret_cast<const char*>(&placements_[slot]);
             __builtin_prefetch(p, 1);
             __builtin_prefetch(p + sizeof(Placement) - 1, 1);
+            __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
         }
+    }
+    /// As `Prefetch`, for a slot of a body's run.
+    void PrefetchGrouped(uint32_t slot) const {
+        if (slot >= placements_.size()) return;
+        __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
+        __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
@@ -115,7 +146,8 @@ class BroadphaseGrid {
     /// since they were placed: the pairs are the same whatever the cells. Refused (false, and
     /// every listener looks afresh) where either grid keeps oversized volumes, whose pairs
     /// depend on the cell edge.
-    bool AdoptPairs(const BroadphaseGrid& other);
+    /// `volumes`: as they are now, for the chunks changed since they were placed.
+    bool AdoptPairs(const BroadphaseGrid& other, const VolumeView& volumes);
 
     /// Frees the memory of up to `cells` of the grid's cells (their member lists), for a grid
     /// that is no longer used; true once it holds nothing more than an empty grid. Spread over
@@ -138,7 +170,8 @@ class BroadphaseGrid {
         bool operator==(const Block&) const = default;
         uint32_t Count() const { return uint32_t(columns) * rows; }
     };
-    enum class Where : uint8_t { Nowhere, Cells, Oversized };
+    /// `Chunk`: a member of its chunk's entry, which is in the cells (or oversized) for it.
+    enum class Where : uint8_t { Nowhere, Cells, Oversized, Chunk };
     /// Where a slot is now, in half a cache line: a body's run reads one after the other.
     /// The numbers of its block's cells, row by row, are kept inline for the usual small
     /// block; a bigger one keeps them in `spill_`, at the index `cells[0]` holds.
@@ -151,6 +184,19 @@ class BroadphaseGrid {
         bool Spills() const { return block.Count() > kInline; }
     };
     static_assert(sizeof(Placement) == 32);
+    /// A chunk's entry: where it sits and its body.
+    struct Chunk {
+        Placement placement;
+        uint32_t body = 0;
+    };
+    /// What a listener reads of a chunk's entry it meets: a box around its members' spheres
+    /// over X and Z (rounded outwards) and which of its places are members; and the step in
+    /// which a member last changed unsettled, which every member's change reads as well.
+    struct ChunkBound {
+        float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+        uint32_t members = 0;
+        uint32_t marked = 0;
+    };
     /// A listener's wanted hits of the last step, in `lastResults_`.
     struct Kept {
         uint32_t at = 0, count = 0;
@@ -190,7 +236,18 @@ class BroadphaseGrid {
                                    uint32_t body, bool active, Placement& p);
     /// `tell`: flag the listeners in the cells it leaves.
     void Remove(uint32_t slot, Placement& p, bool tell = true);
-    void InsertInCells(uint32_t slot, uint32_t body, Placement& p);
+    /// `key`: the slot, or the chunk with kChunk (from the .cpp) for a chunk's entry.
+    void RemoveFromCells(uint32_t key, Placement& p, bool tell);
+    void InsertInCells(uint32_t key, uint32_t body, Placement& p);
+    /// A passive grouped volume joins its chunk's entry, or leaves it.
+    [[gnu::noinline]] void Join(uint32_t slot, uint32_t body);
+    [[gnu::noinline]] void Part(uint32_t slot);
+    void MarkChunk(uint32_t c, ChunkBound& bound) {
+        if (bound.marked == step_) return;
+        bound.marked = step_;
+        markedChunks_.push_back(c);
+    }
+    void SettleChunk(const VolumeView& volumes, uint32_t c);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
@@ -211,6 +268,13 @@ class BroadphaseGrid {
     LargeVector<CellMark> marks_;
     std::vector<uint32_t> freeCells_;
     LargeVector<Placement> placements_;
+    /// Per chunk of places (slot / kChunkPlaces).
+    LargeVector<Chunk> chunks_;
+    LargeVector<ChunkBound> bounds_;
+    std::vector<uint32_t> markedChunks_;
+    /// Chunks whose entry would cover too many cells: their members are tested against
+    /// every volume, as oversized volumes are.
+    std::vector<uint32_t> oversizedChunks_;
     /// Per slot, beside the placements: only listeners use it.
     LargeVector<Kept> kept_;
     /// Cell lists of blocks too big to keep inline; index 0 is never used.

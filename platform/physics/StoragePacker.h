@@ -33,6 +33,9 @@ class StoragePacker {
     /// size the per-place tables need.
     size_t Size() const { return chunks_.size() * kChunk; }
     size_t MemoryBytes() const;
+    /// Whether a handed-out place lies in a chunk of its body's own (not a shared one): it
+    /// stays so while its volume lives, and only that body's volumes share the chunk.
+    bool Owned(uint32_t place) const { return chunks_[place / kChunk].use == Use::Owned; }
 
   private:
     enum class Use : uint8_t { Free, Shared, Owned };

@@ -26,8 +26,10 @@ constexpr float kMaxCellSize = 256.0f;
 /// A new cell edge makes the grid hash every volume afresh, so the edge only follows the
 /// radii once they drift this factor away from it.
 constexpr float kCellSizeSlack = 1.25f;
-/// Grid entries carry the place in 29 bits.
-constexpr size_t kMaxPlaces = size_t(1) << 29;
+/// Grid entries carry the place in 28 bits.
+constexpr size_t kMaxPlaces = size_t(1) << 28;
+static_assert(BroadphaseGrid::kChunkPlaces == StoragePacker::kChunk,
+              "the grid groups a body's volumes by the packer's chunks");
 
 }  // namespace
 
@@ -57,14 +59,16 @@ void TriggerWorld::AddPlaces() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
+    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+                 state.grouped != 0);
     if (place < regridded_) [[unlikely]]
         PlaceInNextGrid(place);
 }
 
 void TriggerWorld::PlaceInNextGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active());
+    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+                 state.grouped != 0);
 }
 
 void TriggerWorld::Forget(uint32_t place) {
@@ -122,6 +126,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     state.listener = def.listenMask != 0 ? 1 : 0;
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
+    state.grouped = packer_.Owned(place) ? 1 : 0;
     Count(place);
     // The grid takes it at the next step, with the others made meanwhile.
     if (cellSize_ > 0) created_.push_back(place);
@@ -220,7 +225,22 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     // body hands them over in: each one is looked for right after the last.
     uint32_t next = 0;
     const size_t places = state_.size();
+    // A body's chunks lie anywhere: what the parts a few ahead read is asked for through
+    // their slots (a line holds four places), so that a new chunk's lines are under way
+    // before the run reaches it.
+    constexpr size_t kSlotsAhead = 40, kPlacesAhead = 20;
+    const size_t slots = slots_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i % 4 == 0) {
+            if (i + kSlotsAhead < count && ids[i + kSlotsAhead].index < slots)
+                __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
+            if (i + kPlacesAhead < count && ids[i + kPlacesAhead].index < slots) {
+                const uint32_t ahead = slots_[ids[i + kPlacesAhead].index].place;
+                __builtin_prefetch(&state_[ahead]);
+                __builtin_prefetch(&spheres_[ahead], 1);
+                grid_.PrefetchGrouped(ahead);
+            }
+        }
         const VolumeId id = ids[i];
         uint32_t place = next;
         if (place >= places || state_[place].slot != id.index || !state_[place].live) {
@@ -252,6 +272,11 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     }
     radiusSum_ = sum;
     activeCount_ = active;
+    if (cellSize_ > 0) {
+        const VolumeView view = View();
+        grid_.SettleChunks(view);
+        if (regridded_ != 0) next_.SettleChunks(view);
+    }
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t place, bool enabled, Sphere sphere) {
@@ -480,7 +505,7 @@ void TriggerWorld::FinishRegrid() {
     // The new grid has heard of every change since each slot came in, and the old one has just
     // found this step's pairs: the new one takes them over and carries on from there. Where it
     // cannot, its every listener looks afresh at the next step, which finds the same pairs.
-    next_.AdoptPairs(grid_);
+    next_.AdoptPairs(grid_, View());
     std::swap(grid_, next_);
     // Destroyed volumes never came into the new grid, or left it when they were destroyed.
     ForgetLeaving();

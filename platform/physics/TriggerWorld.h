@@ -157,6 +157,9 @@ class TriggerWorld {
         /// next place, and this tells whether it is there.
         uint32_t slot = 0;
         uint8_t live = 0, enabled = 0, listener = 0;
+        /// 1 where the place lies in a chunk its body owns (StoragePacker): the grid holds the
+        /// passive volumes of such a chunk as one entry.
+        uint8_t grouped = 0;
         bool Active() const { return live && enabled; }
     };
 

@@ -653,7 +653,8 @@ class TriggerWorldReference : public ::testing::Test {
                 const Volume* tail = Find(snake.back());
                 def.x = (tail ? tail->def.x : def.x) + 0.3f;
                 def.z = tail ? tail->def.z : def.z;
-                def.listenMask = 0;
+                // Now and then a listener among the parts, as a bot's sensor is.
+                def.listenMask = rng_() % 8 == 0 ? ~0u : 0u;
                 Create(def);
                 snake.push_back(live_.back().id);
             }
@@ -677,6 +678,8 @@ class TriggerWorldReference : public ::testing::Test {
                 v->def.y = 0;
                 v->def.z += dz;
                 v->def.enabled = rng_() % 30 != 0;
+                // A part that grows or shrinks, now and then far out of its chunk's bound.
+                if (rng_() % 40 == 0) v->def.radius = rng_() % 4 == 0 ? 6.0f : 0.1f + unit_(rng_);
                 on.push_back(v->def.enabled ? 1 : 0);
                 x.push_back(v->def.x);
                 z.push_back(v->def.z);
