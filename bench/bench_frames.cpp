@@ -126,17 +126,20 @@ BENCHMARK(BM_Frames)
 void BM_ExpiryFrame(benchmark::State& state) {
     constexpr int kExpiryFrame = 1801;
     const char* control = std::getenv("EXPIRY_PERF_CTL");
+    // EXPIRY_PERF_FRAME=1 moves the profile to the frame after the expiry.
+    const char* shift = std::getenv("EXPIRY_PERF_FRAME");
+    const int profiled = kExpiryFrame + (shift && std::string_view(shift) == "1" ? 1 : 0);
     for (auto _ : state) {
         app::GameSession session(/*seed=*/1, 100.0f, nullptr, {}, /*defaultTuning=*/true);
         platform::Engine& engine = session.Engine();
         double took[3] = {};
         for (int frame = 0; frame <= kExpiryFrame + 1; ++frame) {
             Play(engine, frame);
-            if (frame == kExpiryFrame && control) std::ofstream(control) << "enable" << std::endl;
+            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
-            if (frame == kExpiryFrame && control) std::ofstream(control) << "disable" << std::endl;
+            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
             if (frame >= kExpiryFrame - 1)
                 took[frame - (kExpiryFrame - 1)] =
                     std::chrono::duration<double, std::milli>(end - start).count();

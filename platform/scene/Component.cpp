@@ -30,6 +30,14 @@ Random& Component::GetRandom() const {
     return GetEngine().GetRandom();
 }
 
+bool Component::HeldForRetire() const {
+    if (!owner_ || !owner_->retireHeld_) return false;
+    // Only the components it had when destroyed are held; one added since keeps its id.
+    for (std::size_t i = 0; i < owner_->retireParts_; ++i)
+        if (owner_->components_[i].get() == this) return true;
+    return false;
+}
+
 void Component::PrefetchForWake() const {
     if (owner_) __builtin_prefetch(&owner_->scene_);
 }

@@ -87,6 +87,8 @@ class Component : public Object {
     /// Changes nothing; the component's own memory must be valid.
     void PrefetchForWake() const;
 
+    bool HeldForRetire() const override;
+
   protected:
     static size_t NextTypeNumber();
 
@@ -107,6 +109,7 @@ class Component : public Object {
 
   private:
     friend class GameObject;
+    friend class Object;
     friend class Scene;
     friend class RoutineScheduler;
 

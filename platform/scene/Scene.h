@@ -233,6 +233,15 @@ class Scene {
     /// Transforms handed over at every step whether they moved or not (SetMovesEveryFrame).
     LargeVector<Transform*> everyStep_;
     bool tearingDown_ = false;
+    /// The frame ticks run: an object they destroy may have its ids retired later.
+    bool ticking_ = false;
+    /// The object being destroyed has its ids held (see Object::RetireLater).
+    bool retireLater_ = false;
+    /// Ids were held this frame: the retirement of held ids begins with the next frame's sweep.
+    bool heldThisFrame_ = false;
+    /// Held ids retired per sweep (about 8,000 food items): a field of food is done well
+    /// before the staged sweep that releases its memory ends.
+    static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
     std::vector<VolumeId> releasing_;
     struct DeferredWork {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
@@ -265,6 +266,10 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
+    if (std::exchange(heldThisFrame_, false)) {
+    } else if (Object::HoldsRetires()) {
+        Object::RetireSomeHeld(kRetiredPerSweep);
+    }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
     const bool waits = !force && releaseWait_ > 0;
@@ -388,6 +393,8 @@ bool Scene::SweepStage() {
 }
 
 void Scene::ReleaseDestroyed(bool all) {
+    // No object leaves with its ids still held.
+    Object::RetireAllHeld();
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     size_t kept = 0;
