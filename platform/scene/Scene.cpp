@@ -372,7 +372,27 @@ void Scene::RunFrameTicks() {
             __builtin_prefetch(&ahead->owner_->scene_);
             __builtin_prefetch(&ahead->owner_->destroyed_);
             __builtin_prefetch(ahead->transform_);
+            __builtin_prefetch(&ahead->transform_->firstChild_);
         }
+        // A tick may destroy its object (a whole field of food ages out in one frame): what
+        // that reads beyond the object is asked for too, its volume, its siblings' links and
+        // its first child with the child's object. Hints only.
+        if (i + 2 < count && tickAwake_[i + 2] == kTickerAwake) {
+            const Transform& t = *frameTickers_[i + 2]->transform_;
+            if (const TriggerVolume* volume = t.volumes_) {
+                __builtin_prefetch(volume);
+                __builtin_prefetch(&volume->nextOnObject_, 1);
+            }
+            if (t.prevSibling_) __builtin_prefetch(&t.prevSibling_->nextSibling_, 1);
+            if (t.nextSibling_) __builtin_prefetch(&t.nextSibling_->prevSibling_, 1);
+            if (const Transform* child = t.firstChild_) {
+                __builtin_prefetch(&child->owner_);
+                __builtin_prefetch(&child->firstChild_);
+            }
+        }
+        if (i + 1 < count && tickAwake_[i + 1] == kTickerAwake)
+            if (const Transform* child = frameTickers_[i + 1]->transform_->firstChild_)
+                __builtin_prefetch(&child->owner_->destroyed_, 1);
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
