@@ -152,6 +152,44 @@ void BM_ExpiryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpiryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The frame in which "Play again" reloads the scene (the old scene torn down, frame 3420 at
+// 10×, 1591 at the default size) and the next one (the new scene's start): only these are
+// timed. With RELOAD_PERF_CTL naming a perf control fifo, the profile holds the reload frame,
+// or the next one with RELOAD_PERF_FRAME=1.
+void BM_ReloadFrame(benchmark::State& state) {
+    const float scale = float(state.range(0));
+    const int reloadFrame = int(state.range(1));
+    const char* control = std::getenv("RELOAD_PERF_CTL");
+    const char* shift = std::getenv("RELOAD_PERF_FRAME");
+    const int profiled = reloadFrame + (shift && std::string_view(shift) == "1" ? 1 : 0);
+    for (auto _ : state) {
+        app::GameSession session(/*seed=*/1, scale, nullptr, {}, /*defaultTuning=*/true);
+        platform::Engine& engine = session.Engine();
+        double took[2] = {};
+        for (int frame = 0; frame <= reloadFrame + 1; ++frame) {
+            Play(engine, frame);
+            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame(kDt);
+            const auto end = std::chrono::steady_clock::now();
+            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
+            if (frame >= reloadFrame)
+                took[frame - reloadFrame] =
+                    std::chrono::duration<double, std::milli>(end - start).count();
+        }
+        state.SetIterationTime(took[0] / 1000.0);
+        state.counters["reload_ms"] = took[0];
+        state.counters["next_ms"] = took[1];
+    }
+}
+BENCHMARK(BM_ReloadFrame)
+    ->ArgNames({"arena", "frame"})
+    ->Args({10, 3420})
+    ->Args({1, 1591})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -38,10 +38,6 @@ bool Component::HeldForRetire() const {
     return false;
 }
 
-void Component::PrefetchForWake() const {
-    if (owner_) __builtin_prefetch(&owner_->scene_);
-}
-
 void Component::SleepFrameTicks() {
     ticksAsleep_ = true;
     if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, false);
@@ -50,6 +46,11 @@ void Component::SleepFrameTicks() {
 void Component::WakeFrameTicks() {
     ticksAsleep_ = false;
     if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, true);
+}
+
+void Component::WakeFrameTicks(Scene& scene) {
+    ticksAsleep_ = false;
+    scene.SetTickAwake(*this, true);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

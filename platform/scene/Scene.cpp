@@ -371,9 +371,13 @@ void Scene::RunFrameTicks() {
             const Component* ahead = frameTickers_[i + 4];
             __builtin_prefetch(&ahead->owner_->scene_);
             __builtin_prefetch(&ahead->owner_->destroyed_);
+            // The transform spans three or four lines, its placement and parent in the middle.
             __builtin_prefetch(ahead->transform_);
+            __builtin_prefetch(&ahead->transform_->localScale_);
             __builtin_prefetch(&ahead->transform_->firstChild_);
         }
+        if (i + 3 < count && tickAwake_[i + 3] == kTickerAwake)
+            __builtin_prefetch(frameTickers_[i + 3]->owner_->components_.data());
         // A tick may destroy its object (a whole field of food ages out in one frame): what
         // that reads beyond the object is asked for too, its volume, its siblings' links and
         // its first child with the child's object. Hints only.
@@ -390,9 +394,13 @@ void Scene::RunFrameTicks() {
                 __builtin_prefetch(&child->firstChild_);
             }
         }
-        if (i + 1 < count && tickAwake_[i + 1] == kTickerAwake)
-            if (const Transform* child = frameTickers_[i + 1]->transform_->firstChild_)
+        if (i + 1 < count && tickAwake_[i + 1] == kTickerAwake) {
+            const Component& ahead = *frameTickers_[i + 1];
+            if (const Transform* child = ahead.transform_->firstChild_)
                 __builtin_prefetch(&child->owner_->destroyed_, 1);
+            for (const auto& part : ahead.owner_->components_)
+                __builtin_prefetch(&part->callbacks_);
+        }
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
