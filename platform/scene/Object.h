@@ -79,6 +79,8 @@ class Object {
     /// Set in the id's index once its slot is retired: the object itself knows it is gone,
     /// without a look at its slot (which lies anywhere in a table of megabytes).
     static constexpr uint32_t kRetired = 1u << 31;
+    /// Its slot is retired (an object whose ids are held is not, yet).
+    bool IsRetired() const { return (id_.index & kRetired) != 0; }
     InstanceId id_;
 };
 

@@ -333,7 +333,10 @@ void Scene::FinishBulkRelease() {
 }
 
 void Scene::CompactTypeList(std::vector<Component*>& list) {
-    std::erase_if(list, [](Component* c) { return c->gameObject().IsDestroyed(); });
+    // A component whose id is retired has its object destroyed: told by the component itself,
+    // without a look at the object (a load's sweep finds every component of the old scene so).
+    std::erase_if(list,
+                  [](Component* c) { return c->IsRetired() || c->gameObject().IsDestroyed(); });
 }
 
 void Scene::CompactTickers() {
