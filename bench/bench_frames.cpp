@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -126,23 +127,29 @@ BENCHMARK(BM_Frames)
 void BM_ExpiryFrame(benchmark::State& state) {
     constexpr int kExpiryFrame = 1801;
     const char* control = std::getenv("EXPIRY_PERF_CTL");
-    // EXPIRY_PERF_FRAME=1 moves the profile to the frame after the expiry.
+    // EXPIRY_PERF_FRAME=N moves the profile N frames on (1: the frame after the expiry).
     const char* shift = std::getenv("EXPIRY_PERF_FRAME");
-    const int profiled = kExpiryFrame + (shift && std::string_view(shift) == "1" ? 1 : 0);
+    const int profiled = kExpiryFrame + (shift ? std::atoi(shift) : 0);
     for (auto _ : state) {
         app::GameSession session(/*seed=*/1, 100.0f, nullptr, {}, /*defaultTuning=*/true);
         platform::Engine& engine = session.Engine();
         double took[3] = {};
-        for (int frame = 0; frame <= kExpiryFrame + 1; ++frame) {
+        // EXPIRY_LIST_TO=N goes on to frame N and lists each frame's time from the expiry on
+        // (the sweep and the release of the expired field follow over the next frames).
+        const char* listTo = std::getenv("EXPIRY_LIST_TO");
+        const int last = std::max(kExpiryFrame + 1, listTo ? std::atoi(listTo) : 0);
+        for (int frame = 0; frame <= last; ++frame) {
             Play(engine, frame);
             if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
             if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
-            if (frame >= kExpiryFrame - 1)
-                took[frame - (kExpiryFrame - 1)] =
-                    std::chrono::duration<double, std::milli>(end - start).count();
+            const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            if (frame >= kExpiryFrame - 1 && frame <= kExpiryFrame + 1)
+                took[frame - (kExpiryFrame - 1)] = ms;
+            if (listTo && frame >= kExpiryFrame)
+                std::fprintf(stderr, "frame %d %.2f ms\n", frame, ms);
         }
         state.SetIterationTime(took[1] / 1000.0);
         state.counters["before_ms"] = took[0];

@@ -31,7 +31,8 @@ Random& Component::GetRandom() const {
 }
 
 bool Component::HeldForRetire() const {
-    if (!owner_ || !owner_->retireHeld_) return false;
+    // Read where a live object's liveness is read (the flag of being held lies further on).
+    if (!owner_ || !owner_->destroyed_ || !owner_->retireHeld_) return false;
     // Only the components it had when destroyed are held; one added since keeps its id.
     for (std::size_t i = 0; i < owner_->retireParts_; ++i)
         if (owner_->components_[i].get() == this) return true;

@@ -84,7 +84,7 @@ class GameObject final : public Object {
     /// a contact can pass by an object that listens to none of it without visiting each part.
     uint8_t Callbacks() const { return callbacks_; }
 
-    bool HeldForRetire() const override { return retireHeld_; }
+    bool HeldForRetire() const override { return destroyed_ && retireHeld_; }
 
   private:
     friend class Component;

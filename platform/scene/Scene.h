@@ -145,6 +145,10 @@ class Scene {
     void ReleaseDestroyed(bool all);
     /// One stage of a sweep spread over frames; true once it is done.
     bool SweepStage();
+    /// A staged sweep's search for the objects it releases at its end, up to `budget` more
+    /// objects; and that release, of the marked objects.
+    void MarkForRelease(size_t budget);
+    void ReleaseMarked();
     /// Ends any staged sweep and compacts and releases everything destroyed, at once.
     void SweepNow();
     /// Sweeps the scene a load has just destroyed. Its memory is released in one bulk release
@@ -272,6 +276,10 @@ class Scene {
     int sweepStage_ = -1;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
+    /// By place in `objects_` as the staged sweep began: released at its end (see
+    /// MarkForRelease), for the first `releaseScanned_` objects.
+    std::vector<uint8_t> releaseMarks_;
+    size_t releaseScanned_ = 0;
     int walking_ = 0;
     uint64_t siblingsTouched_ = 0;
     Ref<Camera> mainCamera_;

@@ -258,6 +258,7 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
 void Scene::SweepNow() {
     const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
     sweepStage_ = -1;
+    releaseMarks_.clear();
     destroyedSinceSweep_ = 0;
     if (!due) return;
     CompactLists();
@@ -302,6 +303,8 @@ void Scene::Sweep(bool force) {
         sweepTypes_.clear();
         for (const auto& entry : byType_)
             sweepTypes_.push_back(entry.first);
+        releaseMarks_.assign(objects_.size(), 0);
+        releaseScanned_ = 0;
     }
     if (SweepStage()) sweepStage_ = -1;
 }
@@ -367,6 +370,10 @@ void Scene::CompactLists() {
 
 bool Scene::SweepStage() {
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    // The objects that go at the end are found a share at each stage: a pass over the whole
+    // scene loads every object, each anywhere in the pool (and on a page of its own).
+    const size_t stages = sweepTypes_.size() + 3;
+    MarkForRelease(std::max<size_t>(8192, (releaseMarks_.size() + stages - 1) / stages));
     const int stage = sweepStage_++;
     if (stage == 0) {
         CompactTickers();
@@ -391,8 +398,37 @@ bool Scene::SweepStage() {
     auto gone = [](Transform* t) { return t->gameObject().IsDestroyed(); };
     std::erase_if(moved_, gone);
     std::erase_if(everyStep_, gone);
-    ReleaseDestroyed(/*all=*/false);
+    MarkForRelease(SIZE_MAX);
+    ReleaseMarked();
     return true;
+}
+
+void Scene::MarkForRelease(size_t budget) {
+    // Destroyed before the round began: such an object stays so, and its memory stays until
+    // the round ends. Objects added since lie beyond the marks and stay.
+    const size_t end = releaseMarks_.size() - releaseScanned_ > budget ? releaseScanned_ + budget
+                                                                       : releaseMarks_.size();
+    for (size_t i = releaseScanned_; i < end; ++i) {
+        if (i + 16 < end) __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        const GameObject& object = *objects_[i];
+        releaseMarks_[i] = object.destroyed_ && object.sweepRound_ != sweepRound_;
+    }
+    releaseScanned_ = end;
+}
+
+void Scene::ReleaseMarked() {
+    Object::RetireAllHeld();
+    size_t kept = 0;
+    const size_t marked = releaseMarks_.size();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (i < marked && releaseMarks_[i]) {
+            released_.push_back(std::move(objects_[i]));
+        } else if (kept++ != i) {
+            objects_[kept - 1] = std::move(objects_[i]);
+        }
+    }
+    objects_.resize(kept);
+    releaseMarks_.clear();
 }
 
 void Scene::ReleaseDestroyed(bool all) {
@@ -401,7 +437,10 @@ void Scene::ReleaseDestroyed(bool all) {
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     size_t kept = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A pass over the whole scene, each object anywhere in the pool: loaded a few ahead.
+        if (i + 16 < count) __builtin_prefetch(&objects_[i + 16]->destroyed_);
         GameObject& object = *objects_[i];
         if (object.destroyed_ && (all || object.sweepRound_ != sweepRound_)) {
             released_.push_back(std::move(objects_[i]));
