@@ -20,10 +20,10 @@ void Food::BeforeFirstFrame() {
     if (FoodClock::Of(GetScene()).Join(*this)) SleepFrameTicks();
 }
 
-void Food::WakeWith(float toBeActive, float toDestroy) {
+void Food::WakeWith(float toBeActive, float toDestroy, platform::Scene& scene) {
     timerToBeActive = toBeActive;
     timerToDestroy = toDestroy;
-    WakeFrameTicks();
+    WakeFrameTicks(scene);
 }
 
 void Food::FrameTick() {

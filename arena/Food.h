@@ -42,7 +42,7 @@ class Food final : public platform::ComponentOf<Food> {
     friend class FoodClock;
     /// Called by the clock in the frame in which the removal countdown runs out, before the
     /// ticks: the countdowns as this item's own ticks would have left them, and its ticks back.
-    void WakeWith(float toBeActive, float toDestroy);
+    void WakeWith(float toBeActive, float toDestroy, platform::Scene& scene);
 };
 
 /// Gives a food item one of its pictures at random.

@@ -34,12 +34,13 @@ void FoodClock::Schedule(platform::Scene& scene) {
 void FoodClock::Tick(platform::Scene& scene) {
     const float delta = scene.GetEngine().GetTime().deltaTime;
     // The rule of Food::FrameTick, once per group.
-    std::erase_if(groups_, [delta](Group& g) {
+    std::erase_if(groups_, [delta, &scene](Group& g) {
         if (g.timerToDestroy - delta <= 0) {
             // The removal countdown runs out in this frame's tick: each item takes over from
             // the values it would hold now and ticks itself. A group may hold a whole field
-            // of food scattered over memory: each item's id, then the item, then its object
-            // are asked for a few items ahead of its turn.
+            // of food scattered over memory: each item's id, then the item are asked for a
+            // few items ahead of its turn (the clock knows the scene, so the item's object is
+            // not loaded).
             const size_t n = g.items.size();
             for (size_t i = 0; i < n; ++i) {
                 if (i + 16 < n) platform::Object::PrefetchSlot(g.items[i + 16].Id());
@@ -48,10 +49,8 @@ void FoodClock::Tick(platform::Scene& scene) {
                         __builtin_prefetch(ahead, 1);
                         __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 1);
                     }
-                if (i + 4 < n)
-                    if (const Food* ahead = g.items[i + 4].Get()) ahead->PrefetchForWake();
                 if (Food* food = g.items[i].Get())
-                    food->WakeWith(g.timerToBeActive, g.timerToDestroy);
+                    food->WakeWith(g.timerToBeActive, g.timerToDestroy, scene);
             }
             return true;
         }

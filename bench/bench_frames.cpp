@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -126,20 +127,29 @@ BENCHMARK(BM_Frames)
 void BM_ExpiryFrame(benchmark::State& state) {
     constexpr int kExpiryFrame = 1801;
     const char* control = std::getenv("EXPIRY_PERF_CTL");
+    // EXPIRY_PERF_FRAME=N moves the profile N frames on (1: the frame after the expiry).
+    const char* shift = std::getenv("EXPIRY_PERF_FRAME");
+    const int profiled = kExpiryFrame + (shift ? std::atoi(shift) : 0);
     for (auto _ : state) {
         app::GameSession session(/*seed=*/1, 100.0f, nullptr, {}, /*defaultTuning=*/true);
         platform::Engine& engine = session.Engine();
         double took[3] = {};
-        for (int frame = 0; frame <= kExpiryFrame + 1; ++frame) {
+        // EXPIRY_LIST_TO=N goes on to frame N and lists each frame's time from the expiry on
+        // (the sweep and the release of the expired field follow over the next frames).
+        const char* listTo = std::getenv("EXPIRY_LIST_TO");
+        const int last = std::max(kExpiryFrame + 1, listTo ? std::atoi(listTo) : 0);
+        for (int frame = 0; frame <= last; ++frame) {
             Play(engine, frame);
-            if (frame == kExpiryFrame && control) std::ofstream(control) << "enable" << std::endl;
+            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
-            if (frame == kExpiryFrame && control) std::ofstream(control) << "disable" << std::endl;
-            if (frame >= kExpiryFrame - 1)
-                took[frame - (kExpiryFrame - 1)] =
-                    std::chrono::duration<double, std::milli>(end - start).count();
+            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
+            const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            if (frame >= kExpiryFrame - 1 && frame <= kExpiryFrame + 1)
+                took[frame - (kExpiryFrame - 1)] = ms;
+            if (listTo && frame >= kExpiryFrame)
+                std::fprintf(stderr, "frame %d %.2f ms\n", frame, ms);
         }
         state.SetIterationTime(took[1] / 1000.0);
         state.counters["before_ms"] = took[0];
@@ -148,6 +158,44 @@ void BM_ExpiryFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExpiryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame in which "Play again" reloads the scene (the old scene torn down, frame 3420 at
+// 10×, 1591 at the default size) and the next one (the new scene's start): only these are
+// timed. With RELOAD_PERF_CTL naming a perf control fifo, the profile holds the reload frame,
+// or the next one with RELOAD_PERF_FRAME=1.
+void BM_ReloadFrame(benchmark::State& state) {
+    const float scale = float(state.range(0));
+    const int reloadFrame = int(state.range(1));
+    const char* control = std::getenv("RELOAD_PERF_CTL");
+    const char* shift = std::getenv("RELOAD_PERF_FRAME");
+    const int profiled = reloadFrame + (shift && std::string_view(shift) == "1" ? 1 : 0);
+    for (auto _ : state) {
+        app::GameSession session(/*seed=*/1, scale, nullptr, {}, /*defaultTuning=*/true);
+        platform::Engine& engine = session.Engine();
+        double took[2] = {};
+        for (int frame = 0; frame <= reloadFrame + 1; ++frame) {
+            Play(engine, frame);
+            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
+            const auto start = std::chrono::steady_clock::now();
+            engine.RunFrame(kDt);
+            const auto end = std::chrono::steady_clock::now();
+            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
+            if (frame >= reloadFrame)
+                took[frame - reloadFrame] =
+                    std::chrono::duration<double, std::milli>(end - start).count();
+        }
+        state.SetIterationTime(took[0] / 1000.0);
+        state.counters["reload_ms"] = took[0];
+        state.counters["next_ms"] = took[1];
+    }
+}
+BENCHMARK(BM_ReloadFrame)
+    ->ArgNames({"arena", "frame"})
+    ->Args({10, 3420})
+    ->Args({1, 1591})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

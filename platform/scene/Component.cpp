@@ -30,8 +30,13 @@ Random& Component::GetRandom() const {
     return GetEngine().GetRandom();
 }
 
-void Component::PrefetchForWake() const {
-    if (owner_) __builtin_prefetch(&owner_->scene_);
+bool Component::HeldForRetire() const {
+    // Read where a live object's liveness is read (the flag of being held lies further on).
+    if (!owner_ || !owner_->destroyed_ || !owner_->retireHeld_) return false;
+    // Only the components it had when destroyed are held; one added since keeps its id.
+    for (std::size_t i = 0; i < owner_->retireParts_; ++i)
+        if (owner_->components_[i].get() == this) return true;
+    return false;
 }
 
 void Component::SleepFrameTicks() {
@@ -42,6 +47,11 @@ void Component::SleepFrameTicks() {
 void Component::WakeFrameTicks() {
     ticksAsleep_ = false;
     if (owner_ && owner_->GetScene()) owner_->GetScene()->SetTickAwake(*this, true);
+}
+
+void Component::WakeFrameTicks(Scene& scene) {
+    ticksAsleep_ = false;
+    scene.SetTickAwake(*this, true);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

@@ -82,10 +82,8 @@ class Component : public Object {
     virtual const char* TypeName() const = 0;
 
     uint8_t Callbacks() const { return callbacks_; }
-    /// A memory hint: this component, and what waking or putting its ticks to sleep reads of
-    /// its object, are about to be used (for a clock that wakes thousands of sleepers at once).
-    /// Changes nothing; the component's own memory must be valid.
-    void PrefetchForWake() const;
+
+    bool HeldForRetire() const override;
 
   protected:
     static size_t NextTypeNumber();
@@ -97,6 +95,9 @@ class Component : public Object {
     /// Ticks again from its own place in the order: in this frame if that place is still to
     /// come (woken before the ticks or by an earlier ticker), else from the next frame.
     void WakeFrameTicks();
+    /// The same, for a caller that knows the scene the component lives in (a clock that wakes
+    /// thousands of sleepers at once): its object is not loaded for it.
+    void WakeFrameTicks(Scene& scene);
 
     // Engine services for the game code; valid while the component is in a scene.
     Scene& GetScene() const;
@@ -107,6 +108,7 @@ class Component : public Object {
 
   private:
     friend class GameObject;
+    friend class Object;
     friend class Scene;
     friend class RoutineScheduler;
 

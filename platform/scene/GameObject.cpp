@@ -1,5 +1,7 @@
 #include "platform/scene/GameObject.h"
 
+#include <cassert>
+
 #include "platform/scene/Scene.h"
 
 namespace platform {
@@ -28,7 +30,10 @@ void GameObject::MakeTransform(size_t components) {
     components_.push_back(std::move(transform));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Held ids are retired before the memory goes (see Scene::ReleaseDestroyed).
+    assert(!retireHeld_);
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;

@@ -84,8 +84,11 @@ class GameObject final : public Object {
     /// a contact can pass by an object that listens to none of it without visiting each part.
     uint8_t Callbacks() const { return callbacks_; }
 
+    bool HeldForRetire() const override { return destroyed_ && retireHeld_; }
+
   private:
     friend class Component;
+    friend class Object;
     friend class Scene;
     friend class Template;
     friend class Transform;
@@ -116,6 +119,10 @@ class GameObject final : public Object {
     /// Some component of it has started a routine (and may still run it): only then do its
     /// components' lists of routines need a look when it is destroyed or made inactive.
     bool startedRoutines_ = false;
+    /// Destroyed, its ids (those of its first `retireParts_` components and its own) held
+    /// for a later retirement (see Object::RetireLater).
+    bool retireHeld_ = false;
+    uint16_t retireParts_ = 0;
 };
 
 }  // namespace platform

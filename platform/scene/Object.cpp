@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/memory/LargeVector.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectPool.h"
 
 namespace platform {
@@ -26,17 +27,36 @@ struct Registry {
     // room for all of them, made while the slots are taken (when it is empty), so that such a
     // frame neither copies the list as it grows nor faults in its pages one by one.
     LargeVector<uint32_t> freeSlots;
+    // The free list is `freeSlots`, then the ids of the held hierarchies (oldest first, from
+    // `heldFront` on), then `after`: ids retired, or retired early for a new object, while
+    // hierarchies are held.
+    std::vector<GameObject*> held;
+    std::size_t heldFront = 0;
+    LargeVector<uint32_t> after;
+
+    bool Holds() const { return heldFront < held.size(); }
+
+    /// Once nothing is held, the ids retired meanwhile lie on the free list proper.
+    void Settle() {
+        if (Holds()) return;
+        held.clear();
+        heldFront = 0;
+        for (uint32_t index : after)
+            freeSlots.push_back(index);
+        after.clear();
+    }
 
     InstanceId Acquire(Object* object) {
         if (slots.empty()) slots.push_back(Slot{});
         uint32_t index;
-        if (!freeSlots.empty()) {
-            index = freeSlots.back();
-            freeSlots.pop_back();
+        LargeVector<uint32_t>& list = after.empty() ? freeSlots : after;
+        if (!list.empty()) {
+            index = list.back();
+            list.pop_back();
             // Ids are taken in bursts (a template's copy, a new scene's food), and the slots a
             // scene's teardown freed lie anywhere: the one a few ids ahead is asked for early.
-            if (freeSlots.size() >= 8)
-                __builtin_prefetch(&slots[freeSlots[freeSlots.size() - 8]], 1);
+            if (list.size() >= 8) __builtin_prefetch(&slots[list[list.size() - 8]], 1);
+            Settle();
         } else {
             // The top bit of an index marks a retired object (see Object::kRetired).
             if (slots.size() >= (size_t(1) << 31)) throw std::length_error("object registry full");
@@ -48,15 +68,17 @@ struct Registry {
         return {index, slots[index].generation};
     }
 
-    void Retire(InstanceId id) {
-        if (id.index == 0 || id.index >= slots.size()) return;
+    bool Retire(InstanceId id, LargeVector<uint32_t>& into) {
+        if (id.index == 0 || id.index >= slots.size()) return false;
         Slot& slot = slots[id.index];
-        if (slot.generation != id.generation) return;
+        if (slot.generation != id.generation) return false;
         slot.object = nullptr;
         // Generation 0 is never handed out, so a wrapped counter cannot revive a null id.
         if (++slot.generation == 0) slot.generation = 1;
-        freeSlots.push_back(id.index);
+        into.push_back(id.index);
+        return true;
     }
+    void Retire(InstanceId id) { Retire(id, Holds() ? after : freeSlots); }
 
     void Prefetch(InstanceId id) const {
         if (id.index < slots.size()) __builtin_prefetch(&slots[id.index], 1);
@@ -64,7 +86,10 @@ struct Registry {
     Object* Find(InstanceId id) const {
         if (id.index == 0 || id.index >= slots.size()) return nullptr;
         const Slot& slot = slots[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
+        if (slot.generation != id.generation) return nullptr;
+        Object* object = slot.object;
+        if (object && Holds() && object->HeldForRetire()) return nullptr;
+        return object;
     }
 };
 
@@ -86,9 +111,20 @@ void Object::operator delete(void* memory, std::size_t bytes) noexcept {
     object_pool::Release(memory, bytes);
 }
 
-Object::Object() : id_(TheRegistry().Acquire(this)) {}
+InstanceId Object::Take(Object* object) {
+    Registry& registry = TheRegistry();
+    if (registry.after.empty() && registry.Holds()) {
+        // The id taken is the last one retired: the newest held hierarchy's last.
+        GameObject* newest = registry.held.back();
+        registry.held.pop_back();
+        RetireHierarchy(*newest, registry.after);
+    }
+    return registry.Acquire(object);
+}
 
-Object::Object(const Object&) : id_(TheRegistry().Acquire(this)) {}
+Object::Object() : id_(Take(this)) {}
+
+Object::Object(const Object&) : id_(Take(this)) {}
 
 Object::~Object() {
     RetireId();
@@ -106,6 +142,102 @@ void Object::RetireId() {
     if (id_.index & kRetired) return;
     TheRegistry().Retire(id_);
     id_.index |= kRetired;
+}
+
+bool Object::IsAlive() const {
+    return !(id_.index & kRetired) && !(TheRegistry().Holds() && HeldForRetire());
+}
+
+void Object::RetireInto(LargeVector<uint32_t>& into) {
+    if (id_.index & kRetired) return;
+    TheRegistry().Retire(id_, into);
+    id_.index |= kRetired;
+}
+
+void Object::RetireHierarchy(GameObject& object, LargeVector<uint32_t>& into) {
+    // The order of Scene::MarkDestroyed: the components, the object, then its children.
+    object.retireHeld_ = false;
+    for (std::size_t i = 0; i < object.retireParts_; ++i)
+        object.components_[i]->RetireInto(into);
+    object.RetireInto(into);
+    for (Transform* child : object.transform().Children())
+        if (child->gameObject().retireHeld_) RetireHierarchy(child->gameObject(), into);
+}
+
+bool Object::CanRetireLater() {
+    return TheRegistry().after.empty();
+}
+
+void Object::RetireLater(GameObject& root) {
+    Registry& registry = TheRegistry();
+    assert(registry.after.empty());
+    registry.held.push_back(&root);
+}
+
+bool Object::HoldsRetires() {
+    return TheRegistry().Holds();
+}
+
+void Object::RetireSomeHeld(std::size_t ids) {
+    Registry& registry = TheRegistry();
+    if (!registry.Holds()) return;
+    const std::size_t start = registry.freeSlots.size();
+    // The held objects lie anywhere in the pool, and each is found through the one before:
+    // a hierarchy's object, its components and their slots (and those of its first child)
+    // are asked for in stages, each a few hierarchies ahead of its turn.
+    std::vector<GameObject*>& held = registry.held;
+    auto first = [](const GameObject* o) -> const GameObject* {
+        const Transform* child = o->transform().firstChild_;
+        return child ? child->owner_ : nullptr;
+    };
+    auto parts = [](const GameObject* o, auto&& hint) {
+        for (std::size_t i = 0; i < o->retireParts_; ++i)
+            hint(*o->components_[i]);
+    };
+    while (registry.Holds() && registry.freeSlots.size() - start < ids) {
+        const std::size_t i = registry.heldFront;
+        const std::size_t n = held.size();
+        if (i + 12 < n) {
+            __builtin_prefetch(&held[i + 12]->transform_);
+            __builtin_prefetch(&held[i + 12]->retireHeld_);
+        }
+        if (i + 8 < n) {
+            __builtin_prefetch(held[i + 8]->components_.data());
+            __builtin_prefetch(&held[i + 8]->transform_->firstChild_);
+        }
+        if (i + 6 < n) {
+            parts(held[i + 6], [](const Component& c) { __builtin_prefetch(&c.id_, 1); });
+            if (const Transform* child = held[i + 6]->transform_->firstChild_)
+                __builtin_prefetch(&child->owner_);
+        }
+        if (i + 4 < n) {
+            parts(held[i + 4], [](const Component& c) { PrefetchSlot(c.GetInstanceId()); });
+            PrefetchSlot(held[i + 4]->GetInstanceId());
+            if (const GameObject* child = first(held[i + 4])) {
+                __builtin_prefetch(&child->transform_);
+                __builtin_prefetch(&child->retireHeld_, 1);
+            }
+        }
+        if (i + 3 < n)
+            if (const GameObject* child = first(held[i + 3]))
+                __builtin_prefetch(child->components_.data());
+        if (i + 2 < n)
+            if (const GameObject* child = first(held[i + 2]))
+                parts(child, [](const Component& c) { __builtin_prefetch(&c.id_, 1); });
+        if (i + 1 < n)
+            if (const GameObject* child = first(held[i + 1])) {
+                parts(child, [](const Component& c) { PrefetchSlot(c.GetInstanceId()); });
+                PrefetchSlot(child->GetInstanceId());
+            }
+        GameObject* root = held[i];
+        ++registry.heldFront;
+        RetireHierarchy(*root, registry.freeSlots);
+    }
+    registry.Settle();
+}
+
+void Object::RetireAllHeld() {
+    RetireSomeHeld(std::size_t(-1));
 }
 
 }  // namespace platform

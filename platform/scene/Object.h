@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/memory/LargeVector.h"
 #include "platform/scene/InstanceId.h"
 
 namespace platform {
+
+class GameObject;
 
 /// Base of everything a reference can point at: game objects and components.
 ///
@@ -29,7 +32,7 @@ class Object {
 
     InstanceId GetInstanceId() const { return {id_.index & ~kRetired, id_.generation}; }
     /// False once the object has been destroyed (and for ever after).
-    bool IsAlive() const { return !(id_.index & kRetired); }
+    bool IsAlive() const;
 
     /// Looks an id up: the object, or nullptr when it was destroyed or never existed.
     static Object* Resolve(InstanceId id);
@@ -37,15 +40,47 @@ class Object {
     /// a big scene are scattered over megabytes, and a scene's teardown visits all of them).
     static void PrefetchSlot(InstanceId id);
 
+    /// True while this object belongs to a destroyed hierarchy whose ids are held for a later
+    /// retirement (see RetireLater): its slot still names it, but it resolves to nothing.
+    virtual bool HeldForRetire() const { return false; }
+
   protected:
     /// Retires the registry slot: references read empty from now on. Idempotent.
     void RetireId();
 
   private:
+    friend class GameObject;
     friend class Scene;
+    friend class Transform;
+
+    // A frame in which a whole field of food ages out destroys a million objects, and the
+    // slot of each is found only through the object itself, scattered over the pool: the
+    // retirement of a destroyed hierarchy's ids can wait. Its slots then go on naming its
+    // objects, which resolve to nothing as they are marked destroyed, and the ids are retired
+    // a share a frame from the oldest hierarchy on, before its memory is released. The free
+    // list comes out exactly as if each had been retired at once: an id taken meanwhile is
+    // the last one retired, found by retiring the newest held hierarchy first.
+    /// Whether a hierarchy destroyed now may be held: nothing was retired or taken since the
+    /// held ones, which keeps the order of the free list.
+    static bool CanRetireLater();
+    /// Holds the ids of `root` and its descendants (each marked destroyed, with the number of
+    /// its components to retire) for a later retirement, in the order a destruction retires them.
+    static void RetireLater(GameObject& root);
+    /// Retires held ids, the oldest hierarchy first, until about `ids` have been retired.
+    static void RetireSomeHeld(std::size_t ids);
+    /// Retires every held id.
+    static void RetireAllHeld();
+    static bool HoldsRetires();
+    /// A slot for a new object (retiring the newest held hierarchy first when its last id is
+    /// the one to take).
+    static InstanceId Take(Object* object);
+    void RetireInto(LargeVector<uint32_t>& into);
+    static void RetireHierarchy(GameObject& object, LargeVector<uint32_t>& into);
     /// Set in the id's index once its slot is retired: the object itself knows it is gone,
     /// without a look at its slot (which lies anywhere in a table of megabytes).
     static constexpr uint32_t kRetired = 1u << 31;
+    /// Its slot is retired (an object whose ids are held is not, yet).
+    bool IsRetired() const { return (id_.index & kRetired) != 0; }
     InstanceId id_;
 };
 

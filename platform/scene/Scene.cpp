@@ -19,6 +19,7 @@ size_t Scene::NextExtensionIndex() {
 }
 
 Scene::~Scene() {
+    Object::RetireAllHeld();
     tearingDown_ = true;
     for (auto& object : objects_)
         if (!object->destroyed_) MarkDestroyed(*object);
@@ -209,16 +210,22 @@ void Scene::CreateAndQueue() {
 }
 
 void Scene::MarkDestroyed(GameObject& object) {
-    // The registry slots are scattered: ask for all of this object's at once.
-    Object::PrefetchSlot(object.GetInstanceId());
+    if (retireLater_) {
+        // Its ids are retired later (see Object::RetireLater): its parts are not loaded for them.
+        object.retireHeld_ = true;
+        object.retireParts_ = uint16_t(object.components_.size());
+    } else {
+        // The registry slots are scattered: ask for all of this object's at once.
+        Object::PrefetchSlot(object.GetInstanceId());
+        for (auto& component : object.components_)
+            Object::PrefetchSlot(component->GetInstanceId());
+    }
     // The children's links and objects are read next: their transforms are asked for now, so
     // they come while this object's own parts are retired.
     if (const Transform* first = object.transform().firstChild_) {
         __builtin_prefetch(&first->owner_);
         __builtin_prefetch(&first->nextSibling_);
     }
-    for (auto& component : object.components_)
-        Object::PrefetchSlot(component->GetInstanceId());
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
     ++destroyedSinceSweep_;
@@ -227,15 +234,17 @@ void Scene::MarkDestroyed(GameObject& object) {
     // sweep's compaction load it again (a whole field of food leaves in one frame). Only an
     // object with a ticker has its components' places looked at.
     const bool ticks = (object.callbacks_ & kFrameTickBit) != 0;
-    for (auto& component : object.components_) {
-        if (object.startedRoutines_) component->StopAllRoutines();
-        component->RetireId();
-        if (!ticks || !(component->callbacks_ & kFrameTickBit)) continue;
-        const uint32_t slot = component->tickSlot_;
-        if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
-            tickAwake_[slot] = kTickerGone;
+    if (ticks || object.startedRoutines_ || !retireLater_) {
+        for (auto& component : object.components_) {
+            if (object.startedRoutines_) component->StopAllRoutines();
+            if (!retireLater_) component->RetireId();
+            if (!ticks || !(component->callbacks_ & kFrameTickBit)) continue;
+            const uint32_t slot = component->tickSlot_;
+            if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
+                tickAwake_[slot] = kTickerGone;
+        }
     }
-    object.RetireId();
+    if (!retireLater_) object.RetireId();
     Transform* first = object.transform().firstChild_;
     if (!first) return;
     if (!first->nextSibling_) {
@@ -256,7 +265,7 @@ void Scene::MarkDestroyed(GameObject& object) {
         if (j + 2 < count)
             for (auto& component : children[j + 2]->owner_->components_)
                 __builtin_prefetch(component.get());
-        if (j + 1 < count)
+        if (j + 1 < count && !retireLater_)
             for (auto& component : children[j + 1]->owner_->components_)
                 Object::PrefetchSlot(component->GetInstanceId());
         GameObject& child = children[j]->gameObject();
@@ -267,7 +276,15 @@ void Scene::MarkDestroyed(GameObject& object) {
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_ || object.scene_ != this) return;
     object.transform().Unlink();
+    // Destroyed by a tick, its ids may wait (see Object::RetireLater): a frame in which a
+    // whole field of food ages out then loads only what the game sees go.
+    retireLater_ = ticking_ && !tearingDown_ && Object::CanRetireLater();
     MarkDestroyed(object);
+    if (retireLater_) {
+        Object::RetireLater(object);
+        heldThisFrame_ = true;
+    }
+    retireLater_ = false;
 }
 
 void Scene::KeepAcrossLoads(GameObject& object) {
@@ -343,6 +360,7 @@ void Scene::RunFrameTicks() {
     runningBeforeTicks_.clear();
     const size_t count = frameTickers_.size();
     HoldReleases();
+    ticking_ = true;
     for (size_t i = 0; i < count; ++i) {
         if (tickAwake_[i] != kTickerAwake) continue;
         // Thousands of tickers may be awake; load the next ones early, and once a ticker is
@@ -353,11 +371,40 @@ void Scene::RunFrameTicks() {
             const Component* ahead = frameTickers_[i + 4];
             __builtin_prefetch(&ahead->owner_->scene_);
             __builtin_prefetch(&ahead->owner_->destroyed_);
+            // The transform spans three or four lines, its placement and parent in the middle.
             __builtin_prefetch(ahead->transform_);
+            __builtin_prefetch(&ahead->transform_->localScale_);
+            __builtin_prefetch(&ahead->transform_->firstChild_);
+        }
+        if (i + 3 < count && tickAwake_[i + 3] == kTickerAwake)
+            __builtin_prefetch(frameTickers_[i + 3]->owner_->components_.data());
+        // A tick may destroy its object (a whole field of food ages out in one frame): what
+        // that reads beyond the object is asked for too, its volume, its siblings' links and
+        // its first child with the child's object. Hints only.
+        if (i + 2 < count && tickAwake_[i + 2] == kTickerAwake) {
+            const Transform& t = *frameTickers_[i + 2]->transform_;
+            if (const TriggerVolume* volume = t.volumes_) {
+                __builtin_prefetch(volume);
+                __builtin_prefetch(&volume->nextOnObject_, 1);
+            }
+            if (t.prevSibling_) __builtin_prefetch(&t.prevSibling_->nextSibling_, 1);
+            if (t.nextSibling_) __builtin_prefetch(&t.nextSibling_->prevSibling_, 1);
+            if (const Transform* child = t.firstChild_) {
+                __builtin_prefetch(&child->owner_);
+                __builtin_prefetch(&child->firstChild_);
+            }
+        }
+        if (i + 1 < count && tickAwake_[i + 1] == kTickerAwake) {
+            const Component& ahead = *frameTickers_[i + 1];
+            if (const Transform* child = ahead.transform_->firstChild_)
+                __builtin_prefetch(&child->owner_->destroyed_, 1);
+            for (const auto& part : ahead.owner_->components_)
+                __builtin_prefetch(&part->callbacks_);
         }
         Component* component = frameTickers_[i];
         if (component->gameObject().IsLive()) component->FrameTick();
     }
+    ticking_ = false;
     EndHoldReleases();
     runningAfterTicks_.swap(afterTicks_);
     for (DeferredWork& deferred : runningAfterTicks_)

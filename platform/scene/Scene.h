@@ -146,6 +146,10 @@ class Scene {
     void ReleaseDestroyed(bool all);
     /// One stage of a sweep spread over frames; true once it is done.
     bool SweepStage();
+    /// A staged sweep's search for the objects it releases at its end, up to `budget` more
+    /// objects; and that release, of the marked objects.
+    void MarkForRelease(size_t budget);
+    void ReleaseMarked();
     /// Ends any staged sweep and compacts and releases everything destroyed, at once.
     void SweepNow();
     /// Sweeps the scene a load has just destroyed. Its memory is released in one bulk release
@@ -235,6 +239,15 @@ class Scene {
     /// Transforms handed over at every step whether they moved or not (SetMovesEveryFrame).
     LargeVector<Transform*> everyStep_;
     bool tearingDown_ = false;
+    /// The frame ticks run: an object they destroy may have its ids retired later.
+    bool ticking_ = false;
+    /// The object being destroyed has its ids held (see Object::RetireLater).
+    bool retireLater_ = false;
+    /// Ids were held this frame: the retirement of held ids begins with the next frame's sweep.
+    bool heldThisFrame_ = false;
+    /// Held ids retired per sweep (about 8,000 food items): a field of food is done well
+    /// before the staged sweep that releases its memory ends.
+    static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
     std::vector<VolumeId> releasing_;
     struct DeferredWork {
@@ -265,6 +278,10 @@ class Scene {
     int sweepStage_ = -1;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
+    /// By place in `objects_` as the staged sweep began: released at its end (see
+    /// MarkForRelease), for the first `releaseScanned_` objects.
+    std::vector<uint8_t> releaseMarks_;
+    size_t releaseScanned_ = 0;
     int walking_ = 0;
     uint64_t siblingsTouched_ = 0;
     Ref<Camera> mainCamera_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
@@ -265,6 +266,7 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
 void Scene::SweepNow() {
     const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
     sweepStage_ = -1;
+    releaseMarks_.clear();
     destroyedSinceSweep_ = 0;
     if (!due) return;
     CompactLists();
@@ -273,6 +275,10 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
+    if (std::exchange(heldThisFrame_, false)) {
+    } else if (Object::HoldsRetires()) {
+        Object::RetireSomeHeld(kRetiredPerSweep);
+    }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
     const bool waits = !force && releaseWait_ > 0;
@@ -305,6 +311,8 @@ void Scene::Sweep(bool force) {
         sweepTypes_.clear();
         for (const auto& entry : byType_)
             sweepTypes_.push_back(entry.first);
+        releaseMarks_.assign(objects_.size(), 0);
+        releaseScanned_ = 0;
     }
     if (SweepStage()) sweepStage_ = -1;
 }
@@ -336,7 +344,10 @@ void Scene::FinishBulkRelease() {
 }
 
 void Scene::CompactTypeList(std::vector<Component*>& list) {
-    std::erase_if(list, [](Component* c) { return c->gameObject().IsDestroyed(); });
+    // A component whose id is retired has its object destroyed: told by the component itself,
+    // without a look at the object (a load's sweep finds every component of the old scene so).
+    std::erase_if(list,
+                  [](Component* c) { return c->IsRetired() || c->gameObject().IsDestroyed(); });
 }
 
 void Scene::CompactTickers() {
@@ -367,6 +378,10 @@ void Scene::CompactLists() {
 
 bool Scene::SweepStage() {
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
+    // The objects that go at the end are found a share at each stage: a pass over the whole
+    // scene loads every object, each anywhere in the pool (and on a page of its own).
+    const size_t stages = sweepTypes_.size() + 3;
+    MarkForRelease(std::max<size_t>(8192, (releaseMarks_.size() + stages - 1) / stages));
     const int stage = sweepStage_++;
     if (stage == 0) {
         CompactTickers();
@@ -391,15 +406,49 @@ bool Scene::SweepStage() {
     auto gone = [](Transform* t) { return t->gameObject().IsDestroyed(); };
     std::erase_if(moved_, gone);
     std::erase_if(everyStep_, gone);
-    ReleaseDestroyed(/*all=*/false);
+    MarkForRelease(SIZE_MAX);
+    ReleaseMarked();
     return true;
 }
 
+void Scene::MarkForRelease(size_t budget) {
+    // Destroyed before the round began: such an object stays so, and its memory stays until
+    // the round ends. Objects added since lie beyond the marks and stay.
+    const size_t end = releaseMarks_.size() - releaseScanned_ > budget ? releaseScanned_ + budget
+                                                                       : releaseMarks_.size();
+    for (size_t i = releaseScanned_; i < end; ++i) {
+        if (i + 16 < end) __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        const GameObject& object = *objects_[i];
+        releaseMarks_[i] = object.destroyed_ && object.sweepRound_ != sweepRound_;
+    }
+    releaseScanned_ = end;
+}
+
+void Scene::ReleaseMarked() {
+    Object::RetireAllHeld();
+    size_t kept = 0;
+    const size_t marked = releaseMarks_.size();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (i < marked && releaseMarks_[i]) {
+            released_.push_back(std::move(objects_[i]));
+        } else if (kept++ != i) {
+            objects_[kept - 1] = std::move(objects_[i]);
+        }
+    }
+    objects_.resize(kept);
+    releaseMarks_.clear();
+}
+
 void Scene::ReleaseDestroyed(bool all) {
+    // No object leaves with its ids still held.
+    Object::RetireAllHeld();
     // Parents and children of a destroyed subtree go together; links into live objects were
     // cut when it was destroyed.
     size_t kept = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A pass over the whole scene, each object anywhere in the pool: loaded a few ahead.
+        if (i + 16 < count) __builtin_prefetch(&objects_[i + 16]->destroyed_);
         GameObject& object = *objects_[i];
         if (object.destroyed_ && (all || object.sweepRound_ != sweepRound_)) {
             released_.push_back(std::move(objects_[i]));

@@ -139,6 +139,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::AppendChild(Transform& child) {
+    // Held ids are retired along the hierarchy as it was destroyed (see Object::RetireLater).
+    if (gameObject().retireHeld_ || child.gameObject().retireHeld_) Object::RetireAllHeld();
     // A parent's placement must be its own: its children's world queries read it directly.
     if (run_) run_->Leave(runIndex_);
     if (!firstChild_) {
@@ -173,6 +175,7 @@ void Transform::RemoveChild(Transform& child) {
 
 void Transform::Unlink() {
     if (!parent_) return;
+    if (gameObject().retireHeld_) Object::RetireAllHeld();
     for (Transform* t = parent_; t; t = t->parent_)
         ++t->gameObject().descendantLosses_;
     parent_->RemoveChild(*this);

@@ -135,6 +135,7 @@ class Transform final : public ComponentOf<Transform> {
 
   private:
     friend class ChildRange;
+    friend class Object;
     friend class Scene;
     friend class GameObject;
     friend class Template;

@@ -226,3 +226,106 @@ TEST_F(ReferenceTest, ReloadKeepsOnlyKeptObjectsAndSlotsAreOverwrittenNotCleared
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys its list of objects in its tick, as aged food destroys itself; the watcher ticks
+// after it in the same phase and looks at what was destroyed.
+class Reaper : public ComponentOf<Reaper> {
+  public:
+    const char* TypeName() const override { return "Reaper"; }
+    std::vector<GameObject*> victims;
+    void FrameTick() override {
+        for (GameObject* victim : victims)
+            victim->GetScene()->Destroy(*victim);
+        victims.clear();
+    }
+};
+
+class Watcher : public ComponentOf<Watcher> {
+  public:
+    const char* TypeName() const override { return "Watcher"; }
+    Ref<GameObject> root;
+    Ref<Segment> childPart;
+    int emptyInTick = -1;
+    void FrameTick() override {
+        if (emptyInTick < 0 && !root) emptyInTick = !childPart && childPart.Get() == nullptr;
+    }
+};
+
+// The ids a destruction retires, in its order: each object's components, then the object,
+// then its children.
+void Retired(const GameObject& object, std::vector<InstanceId>& out) {
+    for (const auto& component : object.Components())
+        out.push_back(component->GetInstanceId());
+    out.push_back(object.GetInstanceId());
+    for (const Transform* child : object.transform().Children())
+        Retired(child->gameObject(), out);
+}
+
+}  // namespace
+
+// A tick that destroys thousands of objects leaves their ids to be retired over later frames.
+// Whatever is made meanwhile gets exactly the id an immediate retirement would have given it
+// (the last one retired), and references read empty from the moment of destruction.
+TEST_F(ReferenceTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWouldHaveAtOnce) {
+    constexpr int kVictims = 6000, kOthers = 30000;  // a scene swept in stages
+    Reaper* reaper = nullptr;
+    Watcher* watcher = nullptr;
+    std::vector<GameObject*> victims;
+    Load([&](Scene& s) {
+        reaper = &s.CreateObject("reaper").AddComponent<Reaper>();
+        watcher = &s.CreateObject("watcher").AddComponent<Watcher>();
+        for (int i = 0; i < kVictims; ++i) {
+            GameObject& root = s.CreateObject("food");
+            root.AddComponent<Segment>();
+            s.CreateObject("picture", &root.transform()).AddComponent<Segment>();
+            victims.push_back(&root);
+        }
+        for (int i = 0; i < kOthers; ++i)
+            s.CreateObject("other");
+    });
+    Frames(1);
+    GameObject& last = *victims.back();
+    watcher->root = &last;
+    watcher->childPart =
+        last.transform().Children().begin().operator*()->gameObject().GetComponent<Segment>();
+    // The free list as an immediate retirement would leave it: the last id retired on top.
+    std::vector<InstanceId> expected;
+    for (GameObject* victim : victims)
+        Retired(*victim, expected);
+    reaper->victims = victims;
+    Frames(1);
+    EXPECT_EQ(watcher->emptyInTick, 1);
+    EXPECT_EQ(scene().FindAll<Segment>().size(), 0u);
+
+    auto next = [&expected] {
+        InstanceId id = expected.back();
+        expected.pop_back();
+        return InstanceId{id.index, id.generation + 1};
+    };
+    auto make = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject& made = scene().CreateObject("new");
+            const InstanceId object = next(), transform = next();
+            ASSERT_EQ(made.GetInstanceId(), object);
+            ASSERT_EQ(made.transform().GetInstanceId(), transform);
+            ASSERT_EQ(made.AddComponent<Segment>().GetInstanceId(), next());
+        }
+    };
+    // Before the first retiring sweep: the newest destroyed hierarchies are retired first.
+    make(5);
+    // One destroyed outside the ticks meanwhile: its ids are the next to be taken.
+    GameObject& early = scene().CreateObject("early");
+    ASSERT_EQ(early.GetInstanceId(), next());
+    ASSERT_EQ(early.transform().GetInstanceId(), next());
+    Retired(early, expected);
+    scene().Destroy(early);
+    make(3);
+    Frames(1);  // the oldest retired now
+    make(4);
+    Frames(40);  // the staged sweep ends and releases the memory
+    make(4);
+    EXPECT_FALSE(watcher->root);
+    EXPECT_FALSE(watcher->childPart);
+}
