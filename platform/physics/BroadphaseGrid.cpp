@@ -389,6 +389,24 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
         }
         for (; q < count; ++q)
             if (listening[q]) visit_.push_back(uint32_t(q));
+    } else if (const size_t words = (listening_.size() + 63) / 64;
+               8 * (lookList_.size() + withResults_.size()) > words) {
+        // Tens of thousands of listeners to visit, among a few hundred thousand slots: a bit
+        // per slot, walked in order, costs less than sorting them.
+        if (visitBits_.size() < words) visitBits_.resize(words, 0);
+        uint64_t* bits = visitBits_.data();
+        for (const uint32_t q : lookList_)
+            bits[q / 64] |= uint64_t(1) << (q % 64);
+        for (const uint32_t q : withResults_)
+            if (q < listening_.size()) bits[q / 64] |= uint64_t(1) << (q % 64);
+        const uint8_t* listening = listening_.data();
+        for (size_t w = 0; w < words; ++w) {
+            for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                const uint32_t q = uint32_t(w * 64 + size_t(std::countr_zero(word)));
+                if (listening[q]) visit_.push_back(q);
+            }
+            bits[w] = 0;
+        }
     } else {
         std::sort(lookList_.begin(), lookList_.end());
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
@@ -633,6 +651,7 @@ size_t BroadphaseGrid::MemoryBytes() const {
                    (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
                    listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
                    (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+                   visitBits_.capacity() * sizeof(uint64_t) +
                    (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
                     hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
                        sizeof(uint32_t) +
