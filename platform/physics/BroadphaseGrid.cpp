@@ -6,6 +6,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -149,6 +153,44 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
     const double inverse = inverseCell_;
     double low = INFINITY, high = -INFINITY, front = INFINITY, back = -INFINITY;
     double minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+#if defined(__SSE2__)
+    // X and Z side by side, the same operations in the same precision as one at a time: a
+    // minimum or maximum is exact whatever the order, so the bounds come out the same bits.
+    // Two members a turn, on two sets of bounds, halve the chain each bound waits on.
+    const __m128d inv = _mm_set1_pd(inverse);
+    __m128d lowA = _mm_set1_pd(INFINITY), highA = _mm_set1_pd(-INFINITY);
+    __m128d minA = lowA, maxA = highA, lowB = lowA, highB = highA, minB = lowA, maxB = highA;
+    const auto add = [&](const Sphere& s, __m128d& lo, __m128d& hi, __m128d& mn, __m128d& mx) {
+        if (s.x != s.x) return;
+        const __m128d xz = _mm_set_pd(double(s.z), double(s.x));
+        const __m128d c = _mm_mul_pd(xz, inv);
+        const __m128d reach = _mm_set1_pd((double(s.radius) + grid_extent::kBoxMargin) * inverse);
+        const __m128d r = _mm_set1_pd(double(s.radius));
+        lo = _mm_min_pd(lo, _mm_sub_pd(c, reach));
+        hi = _mm_max_pd(hi, _mm_add_pd(c, reach));
+        mn = _mm_min_pd(mn, _mm_sub_pd(xz, r));
+        mx = _mm_max_pd(mx, _mm_add_pd(xz, r));
+    };
+    uint32_t m = bound.members;
+    for (; m != 0; m &= m - 1) {
+        add(spheres[std::countr_zero(m)], lowA, highA, minA, maxA);
+        m &= m - 1;
+        if (m == 0) break;
+        add(spheres[std::countr_zero(m)], lowB, highB, minB, maxB);
+    }
+    lowA = _mm_min_pd(lowA, lowB);
+    highA = _mm_max_pd(highA, highB);
+    minA = _mm_min_pd(minA, minB);
+    maxA = _mm_max_pd(maxA, maxB);
+    low = _mm_cvtsd_f64(lowA);
+    front = _mm_cvtsd_f64(_mm_unpackhi_pd(lowA, lowA));
+    high = _mm_cvtsd_f64(highA);
+    back = _mm_cvtsd_f64(_mm_unpackhi_pd(highA, highA));
+    minX = _mm_cvtsd_f64(minA);
+    minZ = _mm_cvtsd_f64(_mm_unpackhi_pd(minA, minA));
+    maxX = _mm_cvtsd_f64(maxA);
+    maxZ = _mm_cvtsd_f64(_mm_unpackhi_pd(maxA, maxA));
+#else
     for (uint32_t m = bound.members; m != 0; m &= m - 1) {
         const Sphere& s = spheres[std::countr_zero(m)];
         if (s.x != s.x) continue;
@@ -163,6 +205,7 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
         minZ = std::min(minZ, double(s.z) - s.radius);
         maxZ = std::max(maxZ, double(s.z) + s.radius);
     }
+#endif
     const uint32_t key = c | kChunk;
     if (!(low <= high)) {
         // No member left to find.
@@ -389,6 +432,24 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
         }
         for (; q < count; ++q)
             if (listening[q]) visit_.push_back(uint32_t(q));
+    } else if (const size_t words = (listening_.size() + 63) / 64;
+               8 * (lookList_.size() + withResults_.size()) > words) {
+        // Tens of thousands of listeners to visit, among a few hundred thousand slots: a bit
+        // per slot, walked in order, costs less than sorting them.
+        if (visitBits_.size() < words) visitBits_.resize(words, 0);
+        uint64_t* bits = visitBits_.data();
+        for (const uint32_t q : lookList_)
+            bits[q / 64] |= uint64_t(1) << (q % 64);
+        for (const uint32_t q : withResults_)
+            if (q < listening_.size()) bits[q / 64] |= uint64_t(1) << (q % 64);
+        const uint8_t* listening = listening_.data();
+        for (size_t w = 0; w < words; ++w) {
+            for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                const uint32_t q = uint32_t(w * 64 + size_t(std::countr_zero(word)));
+                if (listening[q]) visit_.push_back(q);
+            }
+            bits[w] = 0;
+        }
     } else {
         std::sort(lookList_.begin(), lookList_.end());
         std::set_union(lookList_.begin(), lookList_.end(), withResults_.begin(), withResults_.end(),
@@ -633,6 +694,7 @@ size_t BroadphaseGrid::MemoryBytes() const {
                    (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
                    listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
                    (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+                   visitBits_.capacity() * sizeof(uint64_t) +
                    (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
                     hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
                        sizeof(uint32_t) +

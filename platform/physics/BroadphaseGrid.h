@@ -302,6 +302,8 @@ class BroadphaseGrid {
     /// Listeners that had pairs at the last step, ascending, and those of this step.
     std::vector<uint32_t> withResults_, nextWithResults_;
     std::vector<uint32_t> visit_;
+    /// A bit per slot, all clear between steps: the listeners to visit, gathered in slot order.
+    std::vector<uint64_t> visitBits_;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };

@@ -230,6 +230,18 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     // before the run reaches it.
     constexpr size_t kSlotsAhead = 40, kPlacesAhead = 20;
     const size_t slots = slots_.size();
+    // No earlier part asked for the run's first places: ask for them all at once, so that the
+    // misses at the front of every body overlap instead of following one another.
+    const size_t front = std::min(count, kSlotsAhead);
+    for (size_t i = 0; i < front; ++i)
+        if (ids[i].index < slots) __builtin_prefetch(&slots_[ids[i].index]);
+    for (size_t i = 0; i < std::min(count, kPlacesAhead); i += 4) {
+        if (ids[i].index >= slots) continue;
+        const uint32_t ahead = slots_[ids[i].index].place;
+        __builtin_prefetch(&state_[ahead]);
+        __builtin_prefetch(&spheres_[ahead], 1);
+        grid_.PrefetchGrouped(ahead);
+    }
     for (size_t i = 0; i < count; ++i) {
         if (i % 4 == 0) {
             if (i + kSlotsAhead < count && ids[i + kSlotsAhead].index < slots)
