@@ -120,6 +120,17 @@ BENCHMARK(BM_Frames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// One frame, timed in ms; with `control` naming a perf control fifo, the profile holds this
+// frame alone.
+double TimedFrame(platform::Engine& engine, const char* control) {
+    if (control) std::ofstream(control) << "enable" << std::endl;
+    const auto start = std::chrono::steady_clock::now();
+    engine.RunFrame(kDt);
+    const auto end = std::chrono::steady_clock::now();
+    if (control) std::ofstream(control) << "disable" << std::endl;
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 // The frame in which the initial field of food ages out (30 s of game time at 100×, frame
 // 1801), and the frames on either side, in about a minute instead of the whole window: for
 // quick before/after comparisons of that frame. With EXPIRY_PERF_CTL naming a perf control
@@ -140,12 +151,7 @@ void BM_ExpiryFrame(benchmark::State& state) {
         const int last = std::max(kExpiryFrame + 1, listTo ? std::atoi(listTo) : 0);
         for (int frame = 0; frame <= last; ++frame) {
             Play(engine, frame);
-            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
-            const auto start = std::chrono::steady_clock::now();
-            engine.RunFrame(kDt);
-            const auto end = std::chrono::steady_clock::now();
-            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
-            const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            const double ms = TimedFrame(engine, frame == profiled ? control : nullptr);
             if (frame >= kExpiryFrame - 1 && frame <= kExpiryFrame + 1)
                 took[frame - (kExpiryFrame - 1)] = ms;
             if (listTo && frame >= kExpiryFrame)
@@ -175,14 +181,8 @@ void BM_ReloadFrame(benchmark::State& state) {
         double took[2] = {};
         for (int frame = 0; frame <= reloadFrame + 1; ++frame) {
             Play(engine, frame);
-            if (frame == profiled && control) std::ofstream(control) << "enable" << std::endl;
-            const auto start = std::chrono::steady_clock::now();
-            engine.RunFrame(kDt);
-            const auto end = std::chrono::steady_clock::now();
-            if (frame == profiled && control) std::ofstream(control) << "disable" << std::endl;
-            if (frame >= reloadFrame)
-                took[frame - reloadFrame] =
-                    std::chrono::duration<double, std::milli>(end - start).count();
+            const double ms = TimedFrame(engine, frame == profiled ? control : nullptr);
+            if (frame >= reloadFrame) took[frame - reloadFrame] = ms;
         }
         state.SetIterationTime(took[0] / 1000.0);
         state.counters["reload_ms"] = took[0];
