@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/scene/Engine.h"
+#include "support/Destroyer.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
+using testing_support::Destroyer;
 using testing_support::EngineFixture;
 
 namespace {
@@ -229,18 +231,8 @@ TEST_F(ReferenceTest, ReloadKeepsOnlyKeptObjectsAndSlotsAreOverwrittenNotCleared
 
 namespace {
 
-// Destroys its list of objects in its tick, as aged food destroys itself; the watcher ticks
-// after it in the same phase and looks at what was destroyed.
-class Reaper : public ComponentOf<Reaper> {
-  public:
-    const char* TypeName() const override { return "Reaper"; }
-    std::vector<GameObject*> victims;
-    void FrameTick() override {
-        for (GameObject* victim : victims)
-            victim->GetScene()->Destroy(*victim);
-        victims.clear();
-    }
-};
+// The destroyer ticks first; the watcher ticks after it in the same phase and looks at what
+// was destroyed.
 
 class Watcher : public ComponentOf<Watcher> {
   public:
@@ -270,11 +262,11 @@ void Retired(const GameObject& object, std::vector<InstanceId>& out) {
 // (the last one retired), and references read empty from the moment of destruction.
 TEST_F(ReferenceTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWouldHaveAtOnce) {
     constexpr int kVictims = 6000, kOthers = 30000;  // a scene swept in stages
-    Reaper* reaper = nullptr;
+    Destroyer* reaper = nullptr;
     Watcher* watcher = nullptr;
     std::vector<GameObject*> victims;
     Load([&](Scene& s) {
-        reaper = &s.CreateObject("reaper").AddComponent<Reaper>();
+        reaper = &s.CreateObject("reaper").AddComponent<Destroyer>();
         watcher = &s.CreateObject("watcher").AddComponent<Watcher>();
         for (int i = 0; i < kVictims; ++i) {
             GameObject& root = s.CreateObject("food");

@@ -3,9 +3,11 @@
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TriggerVolume.h"
+#include "support/Destroyer.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
+using testing_support::Destroyer;
 using testing_support::EngineFixture;
 
 namespace {
@@ -203,18 +205,6 @@ TEST_F(SceneTriggerTest, PhysicsRunsInFixedStepsWithACatchUpCap) {
 }
 
 }  // namespace
-
-/// Destroys its list of objects in its first frame tick, in the order given.
-class Destroyer : public ComponentOf<Destroyer> {
-  public:
-    const char* TypeName() const override { return "Destroyer"; }
-    std::vector<GameObject*> victims;
-    void FrameTick() override {
-        for (GameObject* victim : victims)
-            GetScene().Destroy(*victim);
-        victims.clear();
-    }
-};
 
 // Volumes destroyed during the frame ticks reach the trigger world together at the end of the
 // ticks; they must leave it exactly as one by one: no End for pairs still touching, and the
