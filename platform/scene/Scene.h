@@ -241,6 +241,8 @@ class Scene {
     bool tearingDown_ = false;
     /// The frame ticks run: an object they destroy may have its ids retired later.
     bool ticking_ = false;
+    /// While `ticking_`: the slot of the ticker whose tick runs.
+    uint32_t tickingSlot_ = 0;
     /// The object being destroyed has its ids held (see Object::RetireLater).
     bool retireLater_ = false;
     /// Ids were held this frame: the retirement of held ids begins with the next frame's sweep.
