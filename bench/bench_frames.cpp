@@ -73,6 +73,9 @@ void BM_Frames(benchmark::State& state) {
         ms.reserve(kLastTimedFrame - kFirstTimedFrame + 1);
         double worst = 0;
         int worstFrame = 0;
+        // FRAMES_LIST_OVER=MS lists each timed frame that took longer than MS.
+        const char* listOver = std::getenv("FRAMES_LIST_OVER");
+        const double listAbove = listOver ? std::atof(listOver) : 0;
         for (int frame = 0; frame <= kLastTimedFrame; ++frame) {
             Play(engine, frame);
             const auto start = std::chrono::steady_clock::now();
@@ -81,6 +84,8 @@ void BM_Frames(benchmark::State& state) {
             if (frame < kFirstTimedFrame) continue;
             const double took = std::chrono::duration<double, std::milli>(end - start).count();
             ms.push_back(took);
+            if (listOver && took > listAbove)
+                std::fprintf(stderr, "frame %d %.2f ms\n", frame, took);
             if (took > worst) {
                 worst = took;
                 worstFrame = frame;
