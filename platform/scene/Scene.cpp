@@ -243,8 +243,10 @@ void Scene::MarkDestroyed(GameObject& object) {
     }
     // Only the tickers are loaded for it (a food item's other parts are not), and not even
     // its list of parts when its one ticker is the one ticking now.
+    // (One bit set, tested by hand: without the popcount instruction in the target,
+    // std::has_single_bit is a library call.)
     uint32_t tickParts = object.tickParts_;
-    if (ticking_ && std::has_single_bit(tickParts) &&
+    if (ticking_ && tickParts != 0 && (tickParts & (tickParts - 1)) == 0 &&
         tickParts != 1u << (GameObject::kTickPartBits - 1) &&
         frameTickers_[tickingSlot_]->owner_ == &object) {
         tickAwake_[tickingSlot_] = kTickerGone;
