@@ -141,6 +141,9 @@ class Scene {
     void CompactLists();
     void CompactTickers();
     void CompactTypeList(std::vector<Component*>& list);
+    /// Compacts up to `budget` entries from `from` on, which it moves past them (the entries
+    /// before it are compacted). True once the list is compacted to its end.
+    bool CompactTypeList(std::vector<Component*>& list, size_t& from, size_t budget);
     /// Hands the destroyed objects to `released_`: all of them, or those destroyed before
     /// the current sweep round began.
     void ReleaseDestroyed(bool all);
@@ -278,6 +281,11 @@ class Scene {
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which
     /// wait for the next sweep, as lists walked before may still hold them.
     int sweepStage_ = -1;
+    /// A big scene's share of destroyed objects is reached: its round begins with the next
+    /// sweep (the frame that reached it may have destroyed a whole field of food).
+    bool sweepDue_ = false;
+    /// How far the list of the stage under way is compacted.
+    size_t sweepListAt_ = 0;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
     /// By place in `objects_` as the staged sweep began: released at its end (see

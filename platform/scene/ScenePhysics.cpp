@@ -266,6 +266,8 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
 void Scene::SweepNow() {
     const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
     sweepStage_ = -1;
+    sweepDue_ = false;
+    sweepListAt_ = 0;
     releaseMarks_.clear();
     destroyedSinceSweep_ = 0;
     if (!due) return;
@@ -297,17 +299,22 @@ void Scene::Sweep(bool force) {
         // share of it is dead; until then destroyed objects only wait in memory, skipped by
         // every walk.
         if (destroyedSinceSweep_ * 16 < objects_.size()) return;
-        destroyedSinceSweep_ = 0;
         // A big scene's lists are compacted one a frame, so that a frame in which a whole
         // field of food ages out does not also pay for a pass over the whole scene.
         constexpr size_t kSweepInStagesFrom = 32768;
         if (objects_.size() < kSweepInStagesFrom) {
+            destroyedSinceSweep_ = 0;
             CompactLists();
             ReleaseDestroyed(/*all=*/true);
             return;
         }
+        // Nor for the round's first stage: it begins with the next frame.
+        if (!std::exchange(sweepDue_, true)) return;
+        sweepDue_ = false;
+        destroyedSinceSweep_ = 0;
         ++sweepRound_;
         sweepStage_ = 0;
+        sweepListAt_ = 0;
         sweepTypes_.clear();
         for (const auto& entry : byType_)
             sweepTypes_.push_back(entry.first);
@@ -344,10 +351,32 @@ void Scene::FinishBulkRelease() {
 }
 
 void Scene::CompactTypeList(std::vector<Component*>& list) {
+    size_t from = 0;
+    CompactTypeList(list, from, SIZE_MAX);
+}
+
+bool Scene::CompactTypeList(std::vector<Component*>& list, size_t& from, size_t budget) {
     // A component whose id is retired has its object destroyed: told by the component itself,
     // without a look at the object (a load's sweep finds every component of the old scene so).
-    std::erase_if(list,
-                  [](Component* c) { return c->IsRetired() || c->gameObject().IsDestroyed(); });
+    // The components lie anywhere in the pool, a list may hold a whole field of food: each
+    // is asked for a few entries ahead, and its object once its id says it is needed.
+    constexpr size_t kComponentsAhead = 16, kObjectsAhead = 8;
+    from = std::min(from, list.size());
+    const size_t end = list.size() - from > budget ? from + budget : list.size();
+    size_t kept = from;
+    for (size_t i = from; i < end; ++i) {
+        if (i + kComponentsAhead < end) __builtin_prefetch(&list[i + kComponentsAhead]->id_);
+        if (i + kObjectsAhead < end) {
+            const Component* ahead = list[i + kObjectsAhead];
+            if (!ahead->IsRetired()) __builtin_prefetch(&ahead->owner_->destroyed_);
+        }
+        Component* c = list[i];
+        if (c->IsRetired() || c->gameObject().IsDestroyed()) continue;
+        list[kept++] = c;
+    }
+    list.erase(list.begin() + std::ptrdiff_t(kept), list.begin() + std::ptrdiff_t(end));
+    from = kept;
+    return from == list.size();
 }
 
 void Scene::CompactTickers() {
@@ -394,8 +423,16 @@ bool Scene::SweepStage() {
     }
     const size_t type = size_t(stage - 2);
     if (type < sweepTypes_.size()) {
+        // A list of hundreds of thousands (the volumes, the pictures of a field of food) is
+        // walked a share a frame, each share leaving the list whole: the entries it kept, then
+        // those still to walk (new ones join at the end).
+        constexpr size_t kEntriesPerStage = 65536;
         if (auto it = byType_.find(sweepTypes_[type]); it != byType_.end())
-            CompactTypeList(it->second);
+            if (!CompactTypeList(it->second, sweepListAt_, kEntriesPerStage)) {
+                --sweepStage_;
+                return false;
+            }
+        sweepListAt_ = 0;
         return false;
     }
     // Last: lists of types that came up meanwhile, the transforms (which a destroyed object
