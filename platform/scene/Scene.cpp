@@ -438,7 +438,17 @@ void Scene::RunFrameTicks() {
         if (component->gameObject().IsLive()) component->FrameTick();
     }
     ticking_ = false;
-    EndHoldReleases();
+    // Nothing reads the trigger world until the next physics step, which places volumes (and
+    // makes new ones) only after its releases: the volumes destroyed from here on go to the
+    // world together at that step's start, in the order they were destroyed, the same calls
+    // as now. A frame in which a field of food ages out does not also take its volumes out.
+    if (releasesHeldToStep_) {
+        --holdReleases_;  // an earlier frame's hold goes on (no step came since)
+    } else if (releasing_.empty()) {
+        EndHoldReleases();
+    } else {
+        releasesHeldToStep_ = true;
+    }
     runningAfterTicks_.swap(afterTicks_);
     for (DeferredWork& deferred : runningAfterTicks_)
         deferred.work();

@@ -204,6 +204,7 @@ class Scene {
     /// Between these, the volumes of destroyed objects are handed to the trigger world together
     /// at the end, in the order they were destroyed, instead of one by one: for walks in which
     /// nothing reads the world (the frame ticks, a load's teardown) and many may go at once.
+    /// The frame ticks' hold lasts until the next physics step.
     void HoldReleases();
     void EndHoldReleases();
     void Deliver(TriggerWorld& world);
@@ -254,6 +255,8 @@ class Scene {
     /// before the staged sweep that releases its memory ends.
     static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
+    /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
+    bool releasesHeldToStep_ = false;
     std::vector<VolumeId> releasing_;
     struct DeferredWork {
         const void* key;

@@ -186,7 +186,12 @@ void Scene::HoldReleases() {
 }
 
 void Scene::EndHoldReleases() {
-    if (--holdReleases_ > 0 || releasing_.empty()) return;
+    // Any other walk that held them (a load's teardown) hands over the frame ticks' too.
+    if (--holdReleases_ == 1 && releasesHeldToStep_) {
+        releasesHeldToStep_ = false;
+        --holdReleases_;
+    }
+    if (holdReleases_ > 0 || releasing_.empty()) return;
     engine_.Physics().Destroy(std::span<const VolumeId>(releasing_));
     releasing_.clear();
 }
@@ -258,6 +263,7 @@ void Scene::Deliver(TriggerWorld& world) {
 
 void Scene::RunPhysicsStep(TriggerWorld& world) {
     if (Refused("physics step")) return;
+    if (std::exchange(releasesHeldToStep_, false)) EndHoldReleases();
     SyncVolumes(world);
     world.Step();
     Deliver(world);
