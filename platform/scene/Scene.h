@@ -287,8 +287,10 @@ class Scene {
     /// A big scene's share of destroyed objects is reached: its round begins with the next
     /// sweep (the frame that reached it may have destroyed a whole field of food).
     bool sweepDue_ = false;
-    /// How far the list of the stage under way is compacted.
+    /// How far the list of the stage under way is compacted, and the physics steps counted
+    /// at the last stage (none since: a frame without a step).
     size_t sweepListAt_ = 0;
+    uint64_t sweepSteps_ = 0;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
     /// By place in `objects_` as the staged sweep began: released at its end (see

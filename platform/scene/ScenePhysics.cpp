@@ -431,10 +431,14 @@ bool Scene::SweepStage() {
     if (type < sweepTypes_.size()) {
         // A list of hundreds of thousands (the volumes, the pictures of a field of food) is
         // walked a share a frame, each share leaving the list whole: the entries it kept, then
-        // those still to walk (new ones join at the end).
-        constexpr size_t kEntriesPerStage = 65536;
+        // those still to walk (new ones join at the end). A frame without a physics step (one
+        // in six at 60 frames a second) costs a few ms where the others cost ~15 ms at 100x:
+        // it walks what is left of the list, the others a small share.
+        const uint64_t steps = engine_.GetTime().physicsSteps;
+        const size_t budget = steps != sweepSteps_ ? 16384 : size_t(1) << 20;
+        sweepSteps_ = steps;
         if (auto it = byType_.find(sweepTypes_[type]); it != byType_.end())
-            if (!CompactTypeList(it->second, sweepListAt_, kEntriesPerStage)) {
+            if (!CompactTypeList(it->second, sweepListAt_, budget)) {
                 --sweepStage_;
                 return false;
             }
