@@ -147,8 +147,9 @@ class Scene {
     /// Hands the destroyed objects to `released_`: all of them, or those destroyed before
     /// the current sweep round began.
     void ReleaseDestroyed(bool all);
-    /// One stage of a sweep spread over frames; true once it is done.
-    bool SweepStage();
+    /// One stage of a sweep spread over frames; true once it is done. `stepped`: the frame had
+    /// a physics step.
+    bool SweepStage(bool stepped);
     /// A staged sweep's search for the objects it releases at its end, up to `budget` more
     /// objects; and that release, of the marked objects.
     void MarkForRelease(size_t budget);
@@ -251,8 +252,9 @@ class Scene {
     bool retireLater_ = false;
     /// Ids were held this frame: the retirement of held ids begins with the next frame's sweep.
     bool heldThisFrame_ = false;
-    /// Held ids retired per sweep (about 8,000 food items): a field of food is done well
-    /// before the staged sweep that releases its memory ends.
+    /// Held ids retired per sweep (about 8,000 food items; a quarter of it in a frame with a
+    /// physics step, four times it in one without): a field of food is done well before the
+    /// staged sweep that releases its memory ends.
     static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
     /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
@@ -287,10 +289,10 @@ class Scene {
     /// A big scene's share of destroyed objects is reached: its round begins with the next
     /// sweep (the frame that reached it may have destroyed a whole field of food).
     bool sweepDue_ = false;
-    /// How far the list of the stage under way is compacted, and the physics steps counted
-    /// at the last stage (none since: a frame without a step).
+    /// How far the list of the stage under way is compacted.
     size_t sweepListAt_ = 0;
-    uint64_t sweepSteps_ = 0;
+    /// The physics steps counted at the last sweep (none since: a frame without a step).
+    uint64_t sweptSteps_ = 0;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
     /// By place in `objects_` as the staged sweep began: released at its end (see

@@ -283,9 +283,14 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
+    // A frame without a physics step (one in six at 60 frames a second) costs a few ms where
+    // the others cost ~15-20 ms at 100x: the work spread over frames is done mostly in those.
+    const uint64_t steps = engine_.GetTime().physicsSteps;
+    const bool stepped = steps != sweptSteps_;
+    sweptSteps_ = steps;
     if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
-        Object::RetireSomeHeld(kRetiredPerSweep);
+        Object::RetireSomeHeld(stepped ? kRetiredPerSweep / 4 : kRetiredPerSweep * 4);
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
@@ -327,7 +332,7 @@ void Scene::Sweep(bool force) {
         releaseMarks_.assign(objects_.size(), 0);
         releaseScanned_ = 0;
     }
-    if (SweepStage()) sweepStage_ = -1;
+    if (SweepStage(stepped)) sweepStage_ = -1;
 }
 
 void Scene::ReleaseForLoad() {
@@ -411,7 +416,7 @@ void Scene::CompactLists() {
     std::erase_if(everyStep_, gone);
 }
 
-bool Scene::SweepStage() {
+bool Scene::SweepStage(bool stepped) {
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
     // The objects that go at the end are found a share at each stage: a pass over the whole
     // scene loads every object, each anywhere in the pool (and on a page of its own).
@@ -431,12 +436,9 @@ bool Scene::SweepStage() {
     if (type < sweepTypes_.size()) {
         // A list of hundreds of thousands (the volumes, the pictures of a field of food) is
         // walked a share a frame, each share leaving the list whole: the entries it kept, then
-        // those still to walk (new ones join at the end). A frame without a physics step (one
-        // in six at 60 frames a second) costs a few ms where the others cost ~15 ms at 100x:
-        // it walks what is left of the list, the others a small share.
-        const uint64_t steps = engine_.GetTime().physicsSteps;
-        const size_t budget = steps != sweepSteps_ ? 16384 : size_t(1) << 20;
-        sweepSteps_ = steps;
+        // those still to walk (new ones join at the end); what is left of it in a frame
+        // without a physics step, a small share in the others.
+        const size_t budget = stepped ? 16384 : size_t(1) << 20;
         if (auto it = byType_.find(sweepTypes_[type]); it != byType_.end())
             if (!CompactTypeList(it->second, sweepListAt_, budget)) {
                 --sweepStage_;
