@@ -319,7 +319,9 @@ void Scene::RunStartPoint() {
     const WalkGuard walk(*this);
     // Only the components queued before this point; those queued by a BeforeFirstFrame()
     // wait for the next start point.
-    std::vector<Component*> due;
+    // The two lists trade places, each keeping its room, so that starting a few new parts at
+    // every frame allocates nothing (the room of a whole new scene's start is let go).
+    std::vector<Component*> due = std::move(startingNow_);
     due.swap(pendingStart_);
     // A new scene's field of food starts here at once, each part somewhere in megabytes of
     // new objects, and a start looks at its object's other parts (a food's picture finds its
@@ -351,6 +353,9 @@ void Scene::RunStartPoint() {
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
     }
+    constexpr size_t kKeptRoom = 4096;
+    due.clear();
+    if (due.capacity() <= kKeptRoom) startingNow_ = std::move(due);
 }
 
 size_t Scene::NextAwakeTicker(size_t from, size_t count) const {
