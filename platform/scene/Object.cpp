@@ -47,7 +47,14 @@ struct Registry {
     }
 
     InstanceId Acquire(Object* object) {
-        if (slots.empty()) slots.push_back(Slot{});
+        if (slots.empty()) {
+            // The table starts at one huge page's worth of slots (a default arena's ids fit in
+            // it), touched here at the first id: growing it later copies it into a new mapping
+            // whose first touch can stall a frame for milliseconds.
+            slots.reserve(kHugePageBytes / sizeof(Slot));
+            freeSlots.reserve(slots.capacity());
+            slots.push_back(Slot{});
+        }
         uint32_t index;
         LargeVector<uint32_t>& list = after.empty() ? freeSlots : after;
         if (!list.empty()) {

@@ -1,8 +1,10 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
@@ -317,7 +319,9 @@ void Scene::RunStartPoint() {
     const WalkGuard walk(*this);
     // Only the components queued before this point; those queued by a BeforeFirstFrame()
     // wait for the next start point.
-    std::vector<Component*> due;
+    // The two lists trade places, each keeping its room, so that starting a few new parts at
+    // every frame allocates nothing (the room of a whole new scene's start is let go).
+    std::vector<Component*> due = std::move(startingNow_);
     due.swap(pendingStart_);
     // A new scene's field of food starts here at once, each part somewhere in megabytes of
     // new objects, and a start looks at its object's other parts (a food's picture finds its
@@ -349,6 +353,31 @@ void Scene::RunStartPoint() {
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
     }
+    constexpr size_t kKeptRoom = 4096;
+    due.clear();
+    if (due.capacity() <= kKeptRoom) startingNow_ = std::move(due);
+}
+
+size_t Scene::NextAwakeTicker(size_t from, size_t count) const {
+    // Of a default arena's thousands of tickers a few dozen are awake (food sleeps until its
+    // clock wakes it): the marks are read eight at a time, and only the awake one's bit is
+    // set in a mark.
+    static_assert((kTickerAwake & 1) && !(kTickerAsleep & 1) && !(kTickerGone & 1));
+    static_assert(std::endian::native == std::endian::little, "the first mark is the low byte");
+    constexpr uint64_t kAwakeBits = 0x0101010101010101ull;
+    const uint8_t* marks = tickAwake_.data();
+    size_t i = from;
+    for (; i < count && i % 8 != 0; ++i)
+        if (marks[i] == kTickerAwake) return i;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, marks + i, sizeof(word));
+        if (const uint64_t awake = word & kAwakeBits)
+            return i + size_t(std::countr_zero(awake)) / 8;
+    }
+    for (; i < count; ++i)
+        if (marks[i] == kTickerAwake) return i;
+    return count;
 }
 
 void Scene::RunFrameTicks() {
@@ -362,7 +391,10 @@ void Scene::RunFrameTicks() {
     HoldReleases();
     ticking_ = true;
     for (size_t i = 0; i < count; ++i) {
-        if (tickAwake_[i] != kTickerAwake) continue;
+        if (tickAwake_[i] != kTickerAwake) {
+            i = NextAwakeTicker(i + 1, count) - 1;
+            continue;
+        }
         // Thousands of tickers may be awake; load the next ones early, and once a ticker is
         // at hand, what its tick reads first: its object (is it live?) and its transform.
         if (i + 8 < count && tickAwake_[i + 8] == kTickerAwake)

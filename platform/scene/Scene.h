@@ -231,8 +231,11 @@ class Scene {
     /// the dead without loading them.
     static constexpr uint8_t kTickerAsleep = 0, kTickerAwake = 1, kTickerGone = 2;
     std::vector<uint8_t> tickAwake_;
+    /// The first awake frame ticker at or after `from`, or `count`.
+    size_t NextAwakeTicker(size_t from, size_t count) const;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startingNow_;  // empty between start points; kept for its room
     /// Transforms that moved (or whose volumes changed state) since the last physics step;
     /// only their volumes, and those below them, are handed to the trigger world again.
     LargeVector<Transform*> moved_;
