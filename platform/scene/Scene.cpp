@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
@@ -209,22 +210,11 @@ void Scene::CreateAndQueue() {
     newlyLive_.clear();
 }
 
-void Scene::MarkDestroyed(GameObject& object) {
+void Scene::MarkOneDestroyed(GameObject& object) {
     if (retireLater_) {
         // Its ids are retired later (see Object::RetireLater): its parts are not loaded for them.
         object.retireHeld_ = true;
         object.retireParts_ = uint16_t(object.components_.size());
-    } else {
-        // The registry slots are scattered: ask for all of this object's at once.
-        Object::PrefetchSlot(object.GetInstanceId());
-        for (auto& component : object.components_)
-            Object::PrefetchSlot(component->GetInstanceId());
-    }
-    // The children's links and objects are read next: their transforms are asked for now, so
-    // they come while this object's own parts are retired.
-    if (const Transform* first = object.transform().firstChild_) {
-        __builtin_prefetch(&first->owner_);
-        __builtin_prefetch(&first->nextSibling_);
     }
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
@@ -245,6 +235,22 @@ void Scene::MarkDestroyed(GameObject& object) {
         }
     }
     if (!retireLater_) object.RetireId();
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    if (!retireLater_) {
+        // The registry slots are scattered: ask for all of this object's at once.
+        Object::PrefetchSlot(object.GetInstanceId());
+        for (auto& component : object.components_)
+            Object::PrefetchSlot(component->GetInstanceId());
+    }
+    // The children's links and objects are read next: their transforms are asked for now, so
+    // they come while this object's own parts are retired.
+    if (const Transform* first = object.transform().firstChild_) {
+        __builtin_prefetch(&first->owner_);
+        __builtin_prefetch(&first->nextSibling_);
+    }
+    MarkOneDestroyed(object);
     Transform* first = object.transform().firstChild_;
     if (!first) return;
     if (!first->nextSibling_) {
@@ -460,18 +466,160 @@ void Scene::EndLoad() {
 
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
-    const size_t count = objects_.size();
+    // Outside the ticks, so every id is retired at once, as Destroy would.
+    assert(!ticking_ && !retireLater_);
+    std::vector<GameObject*> order;
+    keptByLoad_.clear();
+    TeardownOrder(order, keptByLoad_);
+    loadTornDown_ = !order.empty();
     HoldReleases();
-    for (size_t i = 0; i < count; ++i) {
-        // A pass over the whole scene: the objects ahead, and their transforms, are loaded
-        // while this one is looked at.
-        if (i + 16 < count) __builtin_prefetch(objects_[i + 16].get());
-        if (i + 8 < count) __builtin_prefetch(objects_[i + 8]->transform_);
-        GameObject& object = *objects_[i];
-        if (!object.destroyed_ && !object.transform().Parent() && !object.persistent_)
-            Destroy(object);
-    }
+    MarkAllDestroyed(order);
     EndHoldReleases();
+}
+
+void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const {
+    // The order is that of destroying the roots one by one: each root, then its children's
+    // hierarchies in the order they joined. Following a big family's links would load its
+    // children one after another (the food manager holds a whole field of food, each child
+    // anywhere in the pool), so a pass over the scene's list, whose entries are known ahead,
+    // first gathers the children of every family of two or more.
+    struct Family {
+        const Transform* parent;
+        std::vector<const Transform*> children;
+    };
+    std::vector<Family> families;
+    std::unordered_map<const Transform*, size_t> familyOf;
+    std::vector<GameObject*> roots;
+    std::vector<bool> rootHasChildren;
+    std::vector<GameObject*> keptRoots;
+    const Transform* lastParent = nullptr;
+    size_t lastFamily = 0;
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 16 < count) {
+            __builtin_prefetch(&objects_[i + 16]->transform_);
+            __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        }
+        if (i + 8 < count) {
+            const Transform* ahead = objects_[i + 8]->transform_;
+            __builtin_prefetch(&ahead->parent_);
+            __builtin_prefetch(&ahead->firstChild_);
+            __builtin_prefetch(&ahead->nextSibling_);
+        }
+        GameObject& object = *objects_[i];
+        if (object.destroyed_) continue;
+        const Transform& t = *object.transform_;
+        const Transform* parent = t.parent_;
+        if (!parent) {
+            if (object.persistent_) {
+                keptRoots.push_back(&object);
+            } else {
+                roots.push_back(&object);
+                rootHasChildren.push_back(t.firstChild_ != nullptr);
+            }
+            continue;
+        }
+        if (parent != lastParent) {
+            // An only child is found through its parent's link at no extra cost.
+            if (parent->firstChild_ == &t && !t.nextSibling_) continue;
+            auto [it, added] = familyOf.try_emplace(parent, families.size());
+            if (added) families.push_back({parent, {}});
+            lastParent = parent;
+            lastFamily = it->second;
+        }
+        families[lastFamily].children.push_back(&t);
+    }
+
+    auto visit = [&](auto& self, const Transform& t) -> void {
+        order.push_back(t.owner_);
+        const Transform* next = t.firstChild_;
+        if (!next) return;
+        if (next->nextSibling_) {
+            if (auto it = familyOf.find(&t); it != familyOf.end()) {
+                // The children as gathered, each checked against the links: should the
+                // scene's list hold them in another order than they joined, the links take
+                // over from the first that differs.
+                const std::vector<const Transform*>& children = families[it->second].children;
+                const size_t n = children.size();
+                for (size_t j = 0; j < n && children[j] == next; ++j) {
+                    if (j + 16 < n) {
+                        __builtin_prefetch(&children[j + 16]->owner_);
+                        __builtin_prefetch(&children[j + 16]->firstChild_);
+                        __builtin_prefetch(&children[j + 16]->nextSibling_);
+                    }
+                    if (j + 8 < n) {
+                        __builtin_prefetch(&children[j + 8]->owner_->destroyed_);
+                        if (const Transform* below = children[j + 8]->firstChild_) {
+                            __builtin_prefetch(&below->owner_);
+                            __builtin_prefetch(&below->firstChild_);
+                            __builtin_prefetch(&below->nextSibling_);
+                        }
+                    }
+                    if (j + 4 < n)
+                        if (const Transform* below = children[j + 4]->firstChild_)
+                            __builtin_prefetch(&below->owner_->destroyed_);
+                    const Transform& child = *children[j];
+                    next = child.nextSibling_;
+                    if (!child.owner_->destroyed_) self(self, child);
+                }
+            }
+        }
+        for (; next; next = next->nextSibling_)
+            if (!next->owner_->destroyed_) self(self, *next);
+    };
+    for (size_t r = 0; r < roots.size(); ++r) {
+        if (rootHasChildren[r]) {
+            visit(visit, *roots[r]->transform_);
+        } else {
+            order.push_back(roots[r]);
+        }
+    }
+    // The kept hierarchies are few and small: their links are followed.
+    auto keep = [&](auto& self, GameObject& object) -> void {
+        kept.push_back(&object);
+        for (Transform* child : object.transform_->Children())
+            if (!child->owner_->destroyed_) self(self, *child->owner_);
+    };
+    for (GameObject* root : keptRoots)
+        keep(keep, *root);
+}
+
+void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order) {
+    // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
+    // its turn, in the order the work reads it (the object, its list and transform, the
+    // components and volumes, the registry slots).
+    const size_t n = order.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 20 < n) {
+            const GameObject* o = order[i + 20];
+            __builtin_prefetch(&o->id_, 1);
+            __builtin_prefetch(&o->components_);
+            __builtin_prefetch(&o->destroyed_, 1);
+        }
+        if (i + 14 < n) {
+            const GameObject* o = order[i + 14];
+            __builtin_prefetch(o->components_.data());
+            __builtin_prefetch(&o->transform_->volumes_);
+        }
+        if (i + 8 < n) {
+            const GameObject* o = order[i + 8];
+            for (const auto& component : o->components_) {
+                __builtin_prefetch(&component->id_, 1);
+                __builtin_prefetch(&component->tickSlot_);
+            }
+            for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
+                __builtin_prefetch(&v->volumeId_, 1);
+                __builtin_prefetch(&v->nextOnObject_);
+            }
+        }
+        if (i + 4 < n) {
+            const GameObject* o = order[i + 4];
+            Object::PrefetchSlot(o->GetInstanceId());
+            for (const auto& component : o->components_)
+                Object::PrefetchSlot(component->GetInstanceId());
+        }
+        MarkOneDestroyed(*order[i]);
+    }
 }
 
 }  // namespace platform

@@ -165,6 +165,12 @@ class Scene {
     void BeginLoad();
     void EndLoad();
     void DestroyAllButKept();
+    /// The objects a load destroys, in the order destroying each root in turn would reach
+    /// them, and the objects it keeps (the hierarchies of the kept roots).
+    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const;
+    /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
+    /// told apart by address alone.
+    void ReleaseAllButKept();
 
     /// Marks a walk of the scene's lists for as long as it lives.
     class WalkGuard {
@@ -189,6 +195,10 @@ class Scene {
     /// to run there.
     void QueueForStart(Component& component);
     void MarkDestroyed(GameObject& object);
+    /// The work of MarkDestroyed on the object itself, not on its children.
+    void MarkOneDestroyed(GameObject& object);
+    /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
+    void MarkAllDestroyed(const std::vector<GameObject*>& order);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
@@ -271,6 +281,9 @@ class Scene {
     /// The objects of the template copy under way (see Instantiate).
     std::vector<std::unique_ptr<GameObject>> copying_;
     bool loading_ = false;
+    /// A load's teardown has just left only these objects alive (see ReleaseAllButKept).
+    bool loadTornDown_ = false;
+    std::vector<GameObject*> keptByLoad_;
     size_t destroyedSinceSweep_ = 0;
     /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which

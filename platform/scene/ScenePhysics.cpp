@@ -323,7 +323,11 @@ void Scene::ReleaseForLoad() {
     FinishBulkRelease();
     object_pool::BeginBulkRelease();
     released_.clear();
-    SweepNow();
+    if (std::exchange(loadTornDown_, false)) {
+        ReleaseAllButKept();
+    } else {
+        SweepNow();
+    }
     // Freeing costs about what destroying did; a scene of up to this many objects is held
     // beside the new one for the few dozen frames its release takes.
     constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
@@ -334,6 +338,50 @@ void Scene::ReleaseForLoad() {
     }
     bulkRelease_ = true;
     releaseWait_ = kReleaseWaitFrames;
+}
+
+void Scene::ReleaseAllButKept() {
+    // The same lists as SweepNow leaves, in the same order: a load's sweep would otherwise load
+    // every component of the old scene once more to see that it is dead.
+    sweepStage_ = -1;
+    releaseMarks_.clear();
+    destroyedSinceSweep_ = 0;
+    std::vector<const void*> kept;
+    for (const GameObject* object : keptByLoad_) {
+        kept.push_back(object);
+        for (const auto& component : object->components_)
+            kept.push_back(component.get());
+    }
+    std::sort(kept.begin(), kept.end());
+    auto gone = [&](const void* p) { return !std::binary_search(kept.begin(), kept.end(), p); };
+    size_t ticker = 0;
+    for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        Component* c = frameTickers_[i];
+        if (tickAwake_[i] == kTickerGone || gone(c)) continue;
+        c->tickSlot_ = uint32_t(ticker);
+        tickAwake_[ticker] = tickAwake_[i];
+        frameTickers_[ticker++] = c;
+    }
+    frameTickers_.resize(ticker);
+    tickAwake_.resize(ticker);
+    std::erase_if(lateTickers_, gone);
+    std::erase_if(pendingStart_, gone);
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, gone);
+    std::erase_if(moved_, gone);
+    std::erase_if(everyStep_, gone);
+    keptByLoad_.clear();
+    // No object leaves with its ids still held.
+    Object::RetireAllHeld();
+    size_t stays = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (gone(objects_[i].get())) {
+            released_.push_back(std::move(objects_[i]));
+        } else if (stays++ != i) {
+            objects_[stays - 1] = std::move(objects_[i]);
+        }
+    }
+    objects_.resize(stays);
 }
 
 void Scene::FinishBulkRelease() {
