@@ -587,13 +587,13 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
 void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order) {
     // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
     // its turn, in the order the work reads it (the object, its list and transform, the
-    // components and volumes, the registry slots).
+    // components and the first volume, the registry slots and any further volume). The
+    // frame is bound by the lines in flight, so each line is asked for once.
     const size_t n = order.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 20 < n) {
             const GameObject* o = order[i + 20];
             __builtin_prefetch(&o->id_, 1);
-            __builtin_prefetch(&o->components_);
             __builtin_prefetch(&o->destroyed_, 1);
         }
         if (i + 14 < n) {
@@ -603,20 +603,19 @@ void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order) {
         }
         if (i + 8 < n) {
             const GameObject* o = order[i + 8];
-            for (const auto& component : o->components_) {
+            for (const auto& component : o->components_)
                 __builtin_prefetch(&component->id_, 1);
-                __builtin_prefetch(&component->tickSlot_);
-            }
-            for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
+            if (const TriggerVolume* v = o->transform_->volumes_)
                 __builtin_prefetch(&v->volumeId_, 1);
-                __builtin_prefetch(&v->nextOnObject_);
-            }
         }
         if (i + 4 < n) {
             const GameObject* o = order[i + 4];
             Object::PrefetchSlot(o->GetInstanceId());
             for (const auto& component : o->components_)
                 Object::PrefetchSlot(component->GetInstanceId());
+            if (const TriggerVolume* v = o->transform_->volumes_)
+                for (v = v->nextOnObject_; v; v = v->nextOnObject_)
+                    __builtin_prefetch(&v->volumeId_, 1);
         }
         MarkOneDestroyed(*order[i]);
     }
