@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/physics/TriggerWorld.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TriggerVolume.h"
@@ -468,10 +469,15 @@ void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
     // Outside the ticks, so every id is retired at once, as Destroy would.
     assert(!ticking_ && !retireLater_);
-    std::vector<GameObject*> order;
+    // Kept for the next load: a big scene's list faults in hundreds of fresh pages.
+    std::vector<GameObject*>& order = teardownOrder_;
+    order.clear();
     keptByLoad_.clear();
     TeardownOrder(order, keptByLoad_);
     loadTornDown_ = !order.empty();
+    // Room for every volume at once: grown step by step, the list would be copied and fault
+    // in its pages a few times over.
+    releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
     HoldReleases();
     MarkAllDestroyed(order);
     EndHoldReleases();
@@ -491,6 +497,8 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
     std::unordered_map<const Transform*, size_t> familyOf;
     std::vector<GameObject*> roots;
     std::vector<bool> rootHasChildren;
+    roots.reserve(objects_.size());
+    order.reserve(objects_.size());
     std::vector<GameObject*> keptRoots;
     const Transform* lastParent = nullptr;
     size_t lastFamily = 0;

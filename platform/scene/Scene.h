@@ -284,6 +284,7 @@ class Scene {
     /// A load's teardown has just left only these objects alive (see ReleaseAllButKept).
     bool loadTornDown_ = false;
     std::vector<GameObject*> keptByLoad_;
+    std::vector<GameObject*> teardownOrder_;
     size_t destroyedSinceSweep_ = 0;
     /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which

@@ -2,6 +2,7 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <span>
 #include <utility>
 
@@ -373,15 +374,20 @@ void Scene::ReleaseAllButKept() {
     keptByLoad_.clear();
     // No object leaves with its ids still held.
     Object::RetireAllHeld();
-    size_t stays = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        if (gone(objects_[i].get())) {
-            released_.push_back(std::move(objects_[i]));
-        } else if (stays++ != i) {
-            objects_[stays - 1] = std::move(objects_[i]);
+    // Nearly every object goes: the scene's list becomes the released one (whose pages are
+    // in use already), and the kept few move back.
+    assert(released_.empty());
+    released_.swap(objects_);
+    objects_.clear();
+    size_t goes = 0;
+    for (size_t i = 0; i < released_.size(); ++i) {
+        if (!gone(released_[i].get())) {
+            objects_.push_back(std::move(released_[i]));
+        } else if (goes++ != i) {
+            released_[goes - 1] = std::move(released_[i]);
         }
     }
-    objects_.resize(stays);
+    released_.resize(goes);
 }
 
 void Scene::FinishBulkRelease() {
