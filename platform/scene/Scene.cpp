@@ -224,7 +224,7 @@ void Scene::MarkOneDestroyed(GameObject& object) {
     // A ticker that is gone is marked beside the list, so that neither the ticks nor the
     // sweep's compaction load it again (a whole field of food leaves in one frame). Only an
     // object with a ticker has its components' places looked at.
-    const bool ticks = (object.callbacks_ & kFrameTickBit) != 0;
+    const bool ticks = (object.callbacks_ & kFrameTickBit) != 0 && !tickersGoByAddress_;
     if (ticks || object.startedRoutines_ || !retireLater_) {
         for (auto& component : object.components_) {
             if (object.startedRoutines_) component->StopAllRoutines();
@@ -467,19 +467,42 @@ void Scene::EndLoad() {
 
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
-    // Outside the ticks, so every id is retired at once, as Destroy would.
+    // Outside the ticks, so every id is retired at once, as Destroy would, but for the ids
+    // held below.
     assert(!ticking_ && !retireLater_);
+    // The last load's list, should its ids still be held, is the one rewritten here.
+    if (Object::HoldsTornDown()) Object::RetireAllHeld();
+    tornDownHeld_ = false;
     // Kept for the next load: a big scene's list faults in hundreds of fresh pages.
     std::vector<GameObject*>& order = teardownOrder_;
     order.clear();
     keptByLoad_.clear();
     TeardownOrder(order, keptByLoad_);
     loadTornDown_ = !order.empty();
+    // The new scene takes its ids from the last ones retired here, about as many as the last
+    // new scene held after its first frame; the first share of the list, whose ids it does not
+    // reach, is held and retired over the sweeps after its first frames (see
+    // Object::HoldTornDown), which spares the load a visit to every component and registry
+    // slot of that share. Only for a scene whose memory waits for its ids (see ReleaseForLoad).
+    size_t held = 0;
+    if (objects_.size() <= kReleasedAcrossFramesUpTo && firstFrameObjects_ > 0) {
+        const size_t reached = firstFrameObjects_ + firstFrameObjects_ / 8;
+        if (order.size() > reached) held = order.size() - reached;
+    }
+    if (held > 0) {
+        Object::RetireAllHeld();
+        Object::HoldTornDown(order.data(), held);
+        tornDownHeld_ = true;
+    }
+    countFirstFrame_ = true;
     // Room for every volume at once: grown step by step, the list would be copied and fault
     // in its pages a few times over.
     releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
     HoldReleases();
-    MarkAllDestroyed(order);
+    // The load's sweep drops the old scene's tickers by address: they need no marks.
+    tickersGoByAddress_ = true;
+    MarkAllDestroyed(order, held);
+    tickersGoByAddress_ = false;
     EndHoldReleases();
 }
 
@@ -592,11 +615,12 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
         keep(keep, *root);
 }
 
-void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order) {
+void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held) {
     // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
     // its turn, in the order the work reads it (the object, its list and transform, the
     // components and the first volume, the registry slots and any further volume). The
-    // frame is bound by the lines in flight, so each line is asked for once.
+    // frame is bound by the lines in flight, so each line is asked for once, and an object
+    // whose ids are held has neither its components nor its slots asked for (nor read).
     const size_t n = order.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 20 < n) {
@@ -606,27 +630,32 @@ void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order) {
         }
         if (i + 14 < n) {
             const GameObject* o = order[i + 14];
-            __builtin_prefetch(o->components_.data());
+            if (i + 14 >= held || o->startedRoutines_) __builtin_prefetch(o->components_.data());
             __builtin_prefetch(&o->transform_->volumes_);
         }
         if (i + 8 < n) {
             const GameObject* o = order[i + 8];
-            for (const auto& component : o->components_)
-                __builtin_prefetch(&component->id_, 1);
+            if (i + 8 >= held || o->startedRoutines_)
+                for (const auto& component : o->components_)
+                    __builtin_prefetch(&component->id_, 1);
             if (const TriggerVolume* v = o->transform_->volumes_)
                 __builtin_prefetch(&v->volumeId_, 1);
         }
         if (i + 4 < n) {
             const GameObject* o = order[i + 4];
-            Object::PrefetchSlot(o->GetInstanceId());
-            for (const auto& component : o->components_)
-                Object::PrefetchSlot(component->GetInstanceId());
+            if (i + 4 >= held) {
+                Object::PrefetchSlot(o->GetInstanceId());
+                for (const auto& component : o->components_)
+                    Object::PrefetchSlot(component->GetInstanceId());
+            }
             if (const TriggerVolume* v = o->transform_->volumes_)
                 for (v = v->nextOnObject_; v; v = v->nextOnObject_)
                     __builtin_prefetch(&v->volumeId_, 1);
         }
+        retireLater_ = i < held;
         MarkOneDestroyed(*order[i]);
     }
+    retireLater_ = false;
 }
 
 }  // namespace platform

@@ -276,14 +276,26 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
-    if (std::exchange(heldThisFrame_, false)) {
+    if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
+    tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
+    if (tornDownHeld_) {
+        // The ids a load held (see DestroyAllButKept) go once the new scene's first frames
+        // are over, a share a sweep, and before any of the old scene's memory.
+        if (force) {
+            Object::RetireAllHeld();
+        } else if (releaseWait_ == 0) {
+            Object::RetireSomeTornDown(kRetiredPerSweep);
+        }
+        tornDownHeld_ = Object::HoldsTornDown();
+        heldThisFrame_ = false;
+    } else if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
         Object::RetireSomeHeld(kRetiredPerSweep);
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
-    const bool waits = !force && releaseWait_ > 0;
-    if (waits) --releaseWait_;
+    const bool waits = !force && (releaseWait_ > 0 || tornDownHeld_);
+    if (!force && releaseWait_ > 0) --releaseWait_;
     for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
@@ -329,9 +341,9 @@ void Scene::ReleaseForLoad() {
     } else {
         SweepNow();
     }
-    // Freeing costs about what destroying did; a scene of up to this many objects is held
-    // beside the new one for the few dozen frames its release takes.
-    constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
+    // Freeing costs about what destroying did; a scene of up to kReleasedAcrossFramesUpTo
+    // objects is held beside the new one for the few dozen frames its release takes.
+    assert(!tornDownHeld_ || released_.size() <= kReleasedAcrossFramesUpTo);
     if (released_.size() > kReleasedAcrossFramesUpTo) released_.clear();
     if (released_.empty()) {
         object_pool::EndBulkRelease();
@@ -372,8 +384,9 @@ void Scene::ReleaseAllButKept() {
     std::erase_if(moved_, gone);
     std::erase_if(everyStep_, gone);
     keptByLoad_.clear();
-    // No object leaves with its ids still held.
-    Object::RetireAllHeld();
+    // No object leaves with its ids still held, but for those of the load's own list, whose
+    // memory waits for them (see Sweep).
+    if (!tornDownHeld_) Object::RetireAllHeld();
     // Nearly every object goes: the scene's list becomes the released one (whose pages are
     // in use already), and the kept few move back.
     assert(released_.empty());
