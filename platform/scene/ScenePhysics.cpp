@@ -366,7 +366,12 @@ void Scene::ReleaseAllButKept() {
             kept.push_back(component.get());
     }
     std::sort(kept.begin(), kept.end());
-    auto gone = [&](const void* p) { return !std::binary_search(kept.begin(), kept.end(), p); };
+    // Nearly every entry is gone, and most lie outside the kept few's addresses.
+    const void* const lowest = kept.empty() ? nullptr : kept.front();
+    const void* const highest = kept.empty() ? nullptr : kept.back();
+    auto gone = [&](const void* p) {
+        return p < lowest || p > highest || !std::binary_search(kept.begin(), kept.end(), p);
+    };
     size_t ticker = 0;
     for (size_t i = 0; i < frameTickers_.size(); ++i) {
         Component* c = frameTickers_[i];
@@ -388,19 +393,13 @@ void Scene::ReleaseAllButKept() {
     // memory waits for them (see Sweep).
     if (!tornDownHeld_) Object::RetireAllHeld();
     // Nearly every object goes: the scene's list becomes the released one (whose pages are
-    // in use already), and the kept few move back.
+    // in use already), and the kept few move back, each leaving an empty entry behind rather
+    // than every entry after it moving up one place.
     assert(released_.empty());
     released_.swap(objects_);
     objects_.clear();
-    size_t goes = 0;
-    for (size_t i = 0; i < released_.size(); ++i) {
-        if (!gone(released_[i].get())) {
-            objects_.push_back(std::move(released_[i]));
-        } else if (goes++ != i) {
-            released_[goes - 1] = std::move(released_[i]);
-        }
-    }
-    released_.resize(goes);
+    for (auto& object : released_)
+        if (!gone(object.get())) objects_.push_back(std::move(object));
 }
 
 void Scene::FinishBulkRelease() {
