@@ -165,6 +165,12 @@ class Scene {
     void BeginLoad();
     void EndLoad();
     void DestroyAllButKept();
+    /// The objects a load destroys, in the order destroying each root in turn would reach
+    /// them, and the objects it keeps (the hierarchies of the kept roots).
+    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const;
+    /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
+    /// told apart by address alone.
+    void ReleaseAllButKept();
 
     /// Marks a walk of the scene's lists for as long as it lives.
     class WalkGuard {
@@ -189,6 +195,11 @@ class Scene {
     /// to run there.
     void QueueForStart(Component& component);
     void MarkDestroyed(GameObject& object);
+    /// The work of MarkDestroyed on the object itself, not on its children.
+    void MarkOneDestroyed(GameObject& object);
+    /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
+    /// The first `held` have their ids held (see DestroyAllButKept).
+    void MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
@@ -274,6 +285,22 @@ class Scene {
     /// The objects of the template copy under way (see Instantiate).
     std::vector<std::unique_ptr<GameObject>> copying_;
     bool loading_ = false;
+    /// A load's teardown has just left only these objects alive (see ReleaseAllButKept).
+    bool loadTornDown_ = false;
+    std::vector<GameObject*> keptByLoad_;
+    std::vector<GameObject*> teardownOrder_;
+    /// The first share of `teardownOrder_` has its ids held (see DestroyAllButKept): its
+    /// memory waits until they are retired.
+    bool tornDownHeld_ = false;
+    /// The objects of the scene after the first frame that followed the last load (counted at
+    /// that frame's sweep): how many ids the next load's new scene will soon take.
+    size_t firstFrameObjects_ = 0;
+    bool countFirstFrame_ = false;
+    /// Set while a load marks the old scene destroyed: its sweep drops the tickers by address.
+    bool tickersGoByAddress_ = false;
+    /// A scene of up to this many objects is held beside the new one after a load for the
+    /// few dozen frames its release takes (see ReleaseForLoad).
+    static constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
     size_t destroyedSinceSweep_ = 0;
     /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which

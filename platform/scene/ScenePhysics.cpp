@@ -2,6 +2,7 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <span>
 #include <utility>
 
@@ -275,14 +276,26 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
-    if (std::exchange(heldThisFrame_, false)) {
+    if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
+    tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
+    if (tornDownHeld_) {
+        // The ids a load held (see DestroyAllButKept) go once the new scene's first frames
+        // are over, a share a sweep, and before any of the old scene's memory.
+        if (force) {
+            Object::RetireAllHeld();
+        } else if (releaseWait_ == 0) {
+            Object::RetireSomeTornDown(kRetiredPerSweep);
+        }
+        tornDownHeld_ = Object::HoldsTornDown();
+        heldThisFrame_ = false;
+    } else if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
         Object::RetireSomeHeld(kRetiredPerSweep);
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
-    const bool waits = !force && releaseWait_ > 0;
-    if (waits) --releaseWait_;
+    const bool waits = !force && (releaseWait_ > 0 || tornDownHeld_);
+    if (!force && releaseWait_ > 0) --releaseWait_;
     for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
@@ -323,10 +336,14 @@ void Scene::ReleaseForLoad() {
     FinishBulkRelease();
     object_pool::BeginBulkRelease();
     released_.clear();
-    SweepNow();
-    // Freeing costs about what destroying did; a scene of up to this many objects is held
-    // beside the new one for the few dozen frames its release takes.
-    constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
+    if (std::exchange(loadTornDown_, false)) {
+        ReleaseAllButKept();
+    } else {
+        SweepNow();
+    }
+    // Freeing costs about what destroying did; a scene of up to kReleasedAcrossFramesUpTo
+    // objects is held beside the new one for the few dozen frames its release takes.
+    assert(!tornDownHeld_ || released_.size() <= kReleasedAcrossFramesUpTo);
     if (released_.size() > kReleasedAcrossFramesUpTo) released_.clear();
     if (released_.empty()) {
         object_pool::EndBulkRelease();
@@ -334,6 +351,55 @@ void Scene::ReleaseForLoad() {
     }
     bulkRelease_ = true;
     releaseWait_ = kReleaseWaitFrames;
+}
+
+void Scene::ReleaseAllButKept() {
+    // The same lists as SweepNow leaves, in the same order: a load's sweep would otherwise load
+    // every component of the old scene once more to see that it is dead.
+    sweepStage_ = -1;
+    releaseMarks_.clear();
+    destroyedSinceSweep_ = 0;
+    std::vector<const void*> kept;
+    for (const GameObject* object : keptByLoad_) {
+        kept.push_back(object);
+        for (const auto& component : object->components_)
+            kept.push_back(component.get());
+    }
+    std::sort(kept.begin(), kept.end());
+    // Nearly every entry is gone, and most lie outside the kept few's addresses.
+    const void* const lowest = kept.empty() ? nullptr : kept.front();
+    const void* const highest = kept.empty() ? nullptr : kept.back();
+    auto gone = [&](const void* p) {
+        return p < lowest || p > highest || !std::binary_search(kept.begin(), kept.end(), p);
+    };
+    size_t ticker = 0;
+    for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        Component* c = frameTickers_[i];
+        if (tickAwake_[i] == kTickerGone || gone(c)) continue;
+        c->tickSlot_ = uint32_t(ticker);
+        tickAwake_[ticker] = tickAwake_[i];
+        frameTickers_[ticker++] = c;
+    }
+    frameTickers_.resize(ticker);
+    tickAwake_.resize(ticker);
+    std::erase_if(lateTickers_, gone);
+    std::erase_if(pendingStart_, gone);
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, gone);
+    std::erase_if(moved_, gone);
+    std::erase_if(everyStep_, gone);
+    keptByLoad_.clear();
+    // No object leaves with its ids still held, but for those of the load's own list, whose
+    // memory waits for them (see Sweep).
+    if (!tornDownHeld_) Object::RetireAllHeld();
+    // Nearly every object goes: the scene's list becomes the released one (whose pages are
+    // in use already), and the kept few move back, each leaving an empty entry behind rather
+    // than every entry after it moving up one place.
+    assert(released_.empty());
+    released_.swap(objects_);
+    objects_.clear();
+    for (auto& object : released_)
+        if (!gone(object.get())) objects_.push_back(std::move(object));
 }
 
 void Scene::FinishBulkRelease() {
