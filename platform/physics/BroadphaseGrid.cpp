@@ -247,7 +247,7 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
     StampCells(p);
 }
 
-void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
+void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, uint8_t listener, uint32_t body,
                              bool active, Placement& p) {
     // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
@@ -336,7 +336,8 @@ void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
                 cells_[id].row = row;
                 table_.Insert(column, row, id);
             }
-            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
+            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0),
+                             p.listener ? uint32_t(p.listener) : body};
             if (p.listener) {
                 cells_[id].members.insert(ListenerAt(id, slot), tag);
                 ++marks_[id].listeners;
@@ -479,6 +480,7 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
             const Placement& p = placements_[q];
             if (looks(q) && !p.Spills()) {
                 __builtin_prefetch(&v.spheres[q]);
+                __builtin_prefetch(v.body + size_t(q) * v.bodyStride);
                 for (uint32_t k = 0; k < p.block.Count(); ++k)
                     __builtin_prefetch(&cells_[p.cells[k]]);
             }
@@ -536,6 +538,9 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
+    // The folded masks another listener's filter must meet for a pair: a category this one
+    // listens to, or a listen mask that takes this one's category (see Filter).
+    const uint32_t wants = uint32_t(p.listener >> 4) | uint32_t(p.listener & 15u) << 4;
     // A chunk's box is passed over when it lies farther than this from the centre: a member
     // that overlaps comes nearer than the radius, and the box holds it with a margin. Not
     // "this far or farther": a listener of radius 0 inside the box must still test.
@@ -563,19 +568,33 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
                 ++at;
             cell.cursor = at;
             cell.cursorStep = step_;
-            const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
+            auto m = cell.members.begin() + std::ptrdiff_t(at) + 1;
             // The candidates' spheres lie anywhere in memory: ask for them all before the
             // first is tested, so their loads overlap instead of following one another.
-            for (auto m = first; m != end; ++m) {
-                const uint32_t o = m->tag & kIndexMask;
-                if (m->tag & kChunk)
+            for (auto n = m; n != end; ++n) {
+                const uint32_t tag = n->tag, o = tag & kIndexMask;
+                if (tag & kChunk)
                     __builtin_prefetch(&bounds[o]);
-                else
+                else if (!(tag & kListener) || (n->screen & wants) != 0)
                     __builtin_prefetch(&spheres[o]);
             }
-            for (auto m = first; m != end; ++m) {
+            // The listeners above this one come first; those whose filters miss are passed
+            // over unread.
+            for (; m != end && (m->tag & kListener); ++m) {
+                if ((m->screen & wants) == 0) continue;
+                const uint32_t tag = m->tag;
+                const uint32_t o = tag & kIndexMask;
+                const bool here = (tag & needed) == needed;
+                const Sphere& e = spheres[o];
+                const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+                const double reach = qr + e.radius;
+                const bool overlap = dx * dx + dy * dy + dz * dz < reach * reach;
+                *out = o;
+                out += (overlap & here) ? 1 : 0;
+            }
+            for (; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
-                if (m->body == body) continue;
+                if (m->screen == body) continue;
                 const uint32_t tag = m->tag;
                 const uint32_t o = tag & kIndexMask;
                 const bool here = (tag & needed) == needed;

@@ -47,7 +47,24 @@ class BroadphaseGrid {
     /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
     /// passive volume there joins its chunk's entry and costs nothing more until the next
     /// `FindPairs`, which settles each changed chunk once.
-    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
+    /// What the grid keeps of a volume's filter: 0 for a passive volume, else its category
+    /// and listen mask folded into four bits each (bit i of a mask on bit i % 4). Two volumes
+    /// whose masks meet also meet folded, so a listener passes over another whose folded masks
+    /// miss its own without reading where it is; the few that meet only folded are dropped
+    /// where every hit's filter is checked.
+    static uint8_t Filter(uint32_t category, uint32_t listenMask) {
+        if (listenMask == 0) return 0;
+        const auto fold = [](uint32_t mask) {
+            mask |= mask >> 16;
+            mask |= mask >> 8;
+            mask |= mask >> 4;
+            return mask & 15u;
+        };
+        return uint8_t(fold(category) | fold(listenMask) << 4);
+    }
+
+    /// `listener`: the volume's `Filter`, 0 for a passive volume.
+    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, uint8_t listener,
                                        uint32_t body, bool active, bool grouped) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
@@ -178,7 +195,8 @@ class BroadphaseGrid {
     struct Placement {
         Block block;
         Where where = Where::Nowhere;
-        bool listener = false;
+        /// The volume's `Filter`: 0 for a passive volume.
+        uint8_t listener = 0;
         static constexpr size_t kInline = 4;
         std::array<uint32_t, kInline> cells{};
         bool Spills() const { return block.Count() > kInline; }
@@ -201,11 +219,14 @@ class BroadphaseGrid {
     struct Kept {
         uint32_t at = 0, count = 0;
     };
-    /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
-    /// a listener passes over its own snake without reading where each part is.
+    /// One volume in one cell: the slot index with the flags in the .cpp, and what lets a
+    /// listener pass over it without reading where it is: for a passive volume (or a chunk's
+    /// entry) its body, so that a listener passes over its own snake; for a listener its
+    /// `Filter`, so that food passes over the food beside it. (A listener on the same body as
+    /// another is dropped where every hit's filter is checked.)
     struct Member {
         uint32_t tag = 0;
-        uint32_t body = 0;
+        uint32_t screen = 0;
     };
     /// Members: first the listeners in slot order, then the passive volumes, so a listener
     /// only reads the listeners above itself.
@@ -232,7 +253,7 @@ class BroadphaseGrid {
     /// Makes room for slots up to `slot`.
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
-    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
+    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, uint8_t listener,
                                    uint32_t body, bool active, Placement& p);
     /// `tell`: flag the listeners in the cells it leaves.
     void Remove(uint32_t slot, Placement& p, bool tell = true);
