@@ -546,7 +546,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     // "this far or farther": a listener of radius 0 inside the box must still test.
     const double boundReach = qr * qr;
     const ChunkBound* bounds = bounds_.data();
-    size_t hits = 0;
+    size_t hits = 0, candidates = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             // The pair belongs to this cell unless both boxes started in an earlier column
@@ -558,6 +558,8 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // A chunk's entry gives up to a hit per member.
             const size_t room = hits + kChunkPlaces * cell.members.size();
             if (hits_.size() < room) hits_.resize(2 * room);
+            if (candidates_.size() < candidates + cell.members.size())
+                candidates_.resize(2 * (candidates + cell.members.size()));
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
@@ -569,28 +571,28 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             cell.cursor = at;
             cell.cursorStep = step_;
             auto m = cell.members.begin() + std::ptrdiff_t(at) + 1;
-            // The candidates' spheres lie anywhere in memory: ask for them all before the
-            // first is tested, so their loads overlap instead of following one another.
-            for (auto n = m; n != end; ++n) {
-                const uint32_t tag = n->tag, o = tag & kIndexMask;
-                if (tag & kChunk)
-                    __builtin_prefetch(&bounds[o]);
-                else if (!(tag & kListener) || (n->screen & wants) != 0)
-                    __builtin_prefetch(&spheres[o]);
-            }
-            // The listeners above this one come first; those whose filters miss are passed
-            // over unread.
+            // The listeners above this one come first. Those whose filters meet this one's
+            // and whose pair belongs to this cell are gathered, to be tested together below;
+            // the rest are passed over unread. Their spheres lie anywhere in memory: asked
+            // for now, they arrive while the others are gathered.
+            uint32_t* gathered = candidates_.data() + candidates;
             for (; m != end && (m->tag & kListener); ++m) {
-                if ((m->screen & wants) == 0) continue;
                 const uint32_t tag = m->tag;
                 const uint32_t o = tag & kIndexMask;
-                const bool here = (tag & needed) == needed;
-                const Sphere& e = spheres[o];
-                const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
-                const double reach = qr + e.radius;
-                const bool overlap = dx * dx + dy * dy + dz * dz < reach * reach;
-                *out = o;
-                out += (overlap & here) ? 1 : 0;
+                const bool keep = (m->screen & wants) != 0 && (tag & needed) == needed;
+                // Without a branch, which the mix of kept and passed would mispredict: one
+                // passed over asks for this listener's own sphere, which is at hand.
+                __builtin_prefetch(&spheres[keep ? o : q]);
+                *gathered = o;
+                gathered += keep ? 1 : 0;
+            }
+            candidates = size_t(gathered - candidates_.data());
+            for (auto n = m; n != end; ++n) {
+                const uint32_t o = n->tag & kIndexMask;
+                if (n->tag & kChunk)
+                    __builtin_prefetch(&bounds[o]);
+                else
+                    __builtin_prefetch(&spheres[o]);
             }
             for (; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
@@ -625,11 +627,49 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             hits = size_t(out - hits_.data());
         }
     }
-    // Insertion sort: a listener rarely has more than a handful of hits.
+    if (hits_.size() < hits + candidates) hits_.resize(2 * (hits + candidates));
+    uint32_t* out = hits_.data() + hits;
+    const uint32_t* candidate = candidates_.data();
+    const uint32_t* const last = candidate + candidates;
+#if defined(__SSE2__)
+    // Two at a time in the vector lanes: the same operations in the same precision as one at
+    // a time, so each candidate's answer is the same bit for bit.
+    const __m128d vx = _mm_set1_pd(qx), vy = _mm_set1_pd(qy), vz = _mm_set1_pd(qz);
+    const __m128d vr = _mm_set1_pd(qr);
+    for (; candidate + 2 <= last; candidate += 2) {
+        const uint32_t a = candidate[0], b = candidate[1];
+        const __m128 sa = _mm_loadu_ps(&spheres[a].x), sb = _mm_loadu_ps(&spheres[b].x);
+        const __m128 xy = _mm_unpacklo_ps(sa, sb), zr = _mm_unpackhi_ps(sa, sb);
+        const __m128d dx = _mm_sub_pd(_mm_cvtps_pd(xy), vx);
+        const __m128d dy = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(xy, xy)), vy);
+        const __m128d dz = _mm_sub_pd(_mm_cvtps_pd(zr), vz);
+        const __m128d reach = _mm_add_pd(vr, _mm_cvtps_pd(_mm_movehl_ps(zr, zr)));
+        const __m128d distance =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+        const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+        *out = a;
+        out += overlap & 1;
+        *out = b;
+        out += overlap >> 1;
+    }
+#endif
+    for (; candidate != last; ++candidate) {
+        const uint32_t o = *candidate;
+        const Sphere& e = spheres[o];
+        const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+        const double reach = qr + e.radius;
+        *out = o;
+        out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
+    }
+    hits = size_t(out - hits_.data());
+    // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
+    // this listener's side read once.
+    const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];
     size_t wanted = 0;
     for (size_t i = 0; i < hits; ++i) {
         const uint32_t o = hits_[i];
-        if (!PairWanted(v, q, o)) continue;
+        if (ownBody != 0 && ownBody == v.Body(o)) continue;
+        if (((listens & v.category[o]) | (v.listenMask[o] & category)) == 0) continue;
         size_t at = wanted++;
         for (; at > 0 && hits_[at - 1] > o; --at)
             hits_[at] = hits_[at - 1];
@@ -706,18 +746,19 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
-    size_t bytes = table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
-                   marks_.capacity() * sizeof(CellMark) +
-                   placements_.capacity() * sizeof(Placement) + kept_.capacity() * sizeof(Kept) +
-                   chunks_.capacity() * sizeof(Chunk) + bounds_.capacity() * sizeof(ChunkBound) +
-                   (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
-                   listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
-                   (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-                   visitBits_.capacity() * sizeof(uint64_t) +
-                   (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
-                    hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
-                       sizeof(uint32_t) +
-                   spill_.capacity() * sizeof(std::vector<uint32_t>);
+    size_t bytes =
+        table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
+        marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
+        kept_.capacity() * sizeof(Kept) + chunks_.capacity() * sizeof(Chunk) +
+        bounds_.capacity() * sizeof(ChunkBound) +
+        (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
+        listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+        (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+        visitBits_.capacity() * sizeof(uint64_t) +
+        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity() +
+         candidates_.capacity() + stamped_.capacity() + flagged_.capacity()) *
+            sizeof(uint32_t) +
+        spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)

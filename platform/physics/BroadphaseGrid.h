@@ -309,6 +309,8 @@ class BroadphaseGrid {
     size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
+    /// Scratch for one listener's listener candidates, gathered to be tested together.
+    std::vector<uint32_t> candidates_;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// and one without pairs is not visited at all, which is what keeps food lying far from
