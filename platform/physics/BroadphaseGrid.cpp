@@ -20,6 +20,10 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kChunk = 1u << 28;
 constexpr uint32_t kIndexMask = kChunk - 1;
+/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit.
+constexpr uint32_t kPairedCell = 1u << 31;
+/// Listeners in a cell from which they are paired at its first visit.
+constexpr uint32_t kPairedCellFrom = 8;
 /// World units kept around a chunk's box: the box is only a quick way past a chunk.
 constexpr double kBoundMargin = 1e-3;
 
@@ -417,6 +421,7 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
                                std::vector<uint64_t>& unordered) {
     SettleChunks(v);
     FlagStamped();
+    cellPairsAt_ = 0;
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -530,6 +535,79 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     }
 }
 
+bool BroadphaseGrid::PairCell(const VolumeView& v, uint32_t id, const Cell& cell) {
+    // Only for a crowd of listeners that all pair with each other, most of which look: then
+    // every pair among them is wanted by a listener that looks, and the cell tests each once
+    // from packed copies instead of each listener gathering the spheres above it.
+    const uint32_t count = marks_[id].listeners;
+    if (count < kPairedCellFrom) return false;
+    const Member* members = cell.members.data();
+    const uint32_t screen = members[0].screen;
+    if ((screen & Wants(uint8_t(screen))) == 0) return false;
+    uint32_t looking = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (members[i].screen != screen) return false;
+        looking += lookStamp_[members[i].tag & kIndexMask] == step_ ? 1 : 0;
+    }
+    if (looking * 2 < count) return false;
+    // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
+    packed_.resize(4 * size_t(count));
+    packedTags_.resize(2 * size_t(count));
+    double *x = packed_.data(), *y = x + count, *z = y + count, *radius = z + count;
+    uint32_t *slots = packedTags_.data(), *firsts = slots + count;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t tag = members[i].tag;
+        const Sphere& s = v.spheres[tag & kIndexMask];
+        x[i] = s.x;
+        y[i] = s.y;
+        z[i] = s.z;
+        radius[i] = s.radius;
+        slots[i] = tag & kIndexMask;
+        // Bit 1: this is the volume's first column, bit 0: its first row.
+        firsts[i] = tag >> 30;
+    }
+    // Room for every pair and the end mark; only hits advance the cursor.
+    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
+    if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
+    uint64_t* out = cellPairs_.data() + cellPairsAt_;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t lower = uint64_t(slots[i]) << 32;
+        const uint32_t first = firsts[i];
+        // As Look has it: the pair belongs to this cell where, along each axis, it is the
+        // first cell of either box (both bits set).
+        const auto write = [&](uint32_t j, int overlap) {
+            const uint32_t here = ((first | firsts[j]) + 1) >> 2;
+            *out = lower | slots[j];
+            out += uint32_t(overlap) & here;
+        };
+        uint32_t j = i + 1;
+#if defined(__SSE2__)
+        // The same operations in the same precision as SpheresOverlap, two pairs at a time.
+        const __m128d qx = _mm_set1_pd(x[i]), qy = _mm_set1_pd(y[i]), qz = _mm_set1_pd(z[i]);
+        const __m128d qr = _mm_set1_pd(radius[i]);
+        for (; j + 2 <= count; j += 2) {
+            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(x + j), qx);
+            const __m128d dy = _mm_sub_pd(_mm_loadu_pd(y + j), qy);
+            const __m128d dz = _mm_sub_pd(_mm_loadu_pd(z + j), qz);
+            const __m128d reach = _mm_add_pd(qr, _mm_loadu_pd(radius + j));
+            const __m128d distance =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+            const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+            write(j, overlap & 1);
+            write(j + 1, overlap >> 1);
+        }
+#endif
+        for (; j < count; ++j) {
+            const double dx = x[j] - x[i], dy = y[j] - y[i], dz = z[j] - z[i];
+            const double reach = radius[i] + radius[j];
+            write(j, dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0);
+        }
+    }
+    *out++ = ~uint64_t(0);
+    cellPairsAt_ = size_t(out - cellPairs_.data());
+    return true;
+}
+
 void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
@@ -540,7 +618,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
     // The folded masks another listener's filter must meet for a pair: a category this one
     // listens to, or a listen mask that takes this one's category (see Filter).
-    const uint32_t wants = uint32_t(p.listener >> 4) | uint32_t(p.listener & 15u) << 4;
+    const uint32_t wants = Wants(p.listener);
     // A chunk's box is passed over when it lies farther than this from the centre: a member
     // that overlaps comes nearer than the radius, and the box holds it with a margin. Not
     // "this far or farther": a listener of radius 0 inside the box must still test.
@@ -564,29 +642,48 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
-            // Listeners look in slot order: this one sits at or after the last one's place.
-            uint32_t at = cell.cursorStep == step_ ? cell.cursor : 0;
-            while ((cell.members[at].tag & kIndexMask) != q)
-                ++at;
-            cell.cursor = at;
-            cell.cursorStep = step_;
-            auto m = cell.members.begin() + std::ptrdiff_t(at) + 1;
-            // The listeners above this one come first. Those whose filters meet this one's
-            // and whose pair belongs to this cell are gathered, to be tested together below;
-            // the rest are passed over unread. Their spheres lie anywhere in memory: asked
-            // for now, they arrive while the others are gathered.
-            uint32_t* gathered = candidates_.data() + candidates;
-            for (; m != end && (m->tag & kListener); ++m) {
-                const uint32_t tag = m->tag;
-                const uint32_t o = tag & kIndexMask;
-                const bool keep = (m->screen & wants) != 0 && (tag & needed) == needed;
-                // Without a branch, which the mix of kept and passed would mispredict: one
-                // passed over asks for this listener's own sphere, which is at hand.
-                __builtin_prefetch(&spheres[keep ? o : q]);
-                *gathered = o;
-                gathered += keep ? 1 : 0;
+            if (cell.cursorStep != step_) {
+                cell.cursorStep = step_;
+                const uint32_t start = uint32_t(cellPairsAt_);
+                cell.cursor = PairCell(v, id, cell) ? kPairedCell | start : 0;
             }
-            candidates = size_t(gathered - candidates_.data());
+            auto m = cell.members.begin();
+            if (cell.cursor & kPairedCell) {
+                // The cell's listeners' pairs were found at its first visit, in slot order:
+                // this listener's are next but for those of listeners that did not look.
+                const uint64_t* pairs = cellPairs_.data();
+                const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
+                size_t i = cell.cursor & ~kPairedCell;
+                while (pairs[i] < from)
+                    ++i;
+                for (; pairs[i] < to; ++i)
+                    *out++ = PairUpper(pairs[i]);
+                cell.cursor = kPairedCell | uint32_t(i);
+                m += std::ptrdiff_t(marks_[id].listeners);
+            } else {
+                // Listeners look in slot order: this one sits at or after the last one's place.
+                uint32_t at = cell.cursor;
+                while ((cell.members[at].tag & kIndexMask) != q)
+                    ++at;
+                cell.cursor = at;
+                m += std::ptrdiff_t(at) + 1;
+                // The listeners above this one come first. Those whose filters meet this one's
+                // and whose pair belongs to this cell are gathered, to be tested together below;
+                // the rest are passed over unread. Their spheres lie anywhere in memory: asked
+                // for now, they arrive while the others are gathered.
+                uint32_t* gathered = candidates_.data() + candidates;
+                for (; m != end && (m->tag & kListener); ++m) {
+                    const uint32_t tag = m->tag;
+                    const uint32_t o = tag & kIndexMask;
+                    const bool keep = (m->screen & wants) != 0 && (tag & needed) == needed;
+                    // Without a branch, which the mix of kept and passed would mispredict: one
+                    // passed over asks for this listener's own sphere, which is at hand.
+                    __builtin_prefetch(&spheres[keep ? o : q]);
+                    *gathered = o;
+                    gathered += keep ? 1 : 0;
+                }
+                candidates = size_t(gathered - candidates_.data());
+            }
             for (auto n = m; n != end; ++n) {
                 const uint32_t o = n->tag & kIndexMask;
                 if (n->tag & kChunk)

@@ -234,7 +234,8 @@ class BroadphaseGrid {
         int32_t column = 0, row = 0;
         std::vector<Member> members;
         /// Where the last listener to look here this step sits among the members, so that the
-        /// next one (listeners look in slot order) finds itself by stepping on from there.
+        /// next one (listeners look in slot order) finds itself by stepping on from there;
+        /// or, in a cell whose listeners were paired at once, where it read its pairs.
         uint32_t cursor = 0, cursorStep = 0;
     };
 
@@ -272,6 +273,14 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// The folded masks another listener's filter must meet for a pair: a category this one
+    /// listens to, or a listen mask that takes this one's category (see Filter).
+    static uint32_t Wants(uint8_t filter) {
+        return uint32_t(filter >> 4) | uint32_t(filter & 15u) << 4;
+    }
+    /// At a cell's first visit in a step: finds the pairs among its listeners at once, into
+    /// `cellPairs_`, where that costs less than each listener looking for its own (see .cpp).
+    bool PairCell(const VolumeView& volumes, uint32_t id, const Cell& cell);
     /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
     void FlagStamped();
@@ -311,6 +320,12 @@ class BroadphaseGrid {
     std::vector<uint32_t> hits_;
     /// Scratch for one listener's listener candidates, gathered to be tested together.
     std::vector<uint32_t> candidates_;
+    /// The pairs of the cells paired this step (PairKey, ascending), each cell's closed by
+    /// ~0, up to `cellPairsAt_`; and the scratch copies of a cell's listeners they come from.
+    std::vector<uint64_t> cellPairs_;
+    size_t cellPairsAt_ = 0;
+    std::vector<double> packed_;
+    std::vector<uint32_t> packedTags_;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// and one without pairs is not visited at all, which is what keeps food lying far from

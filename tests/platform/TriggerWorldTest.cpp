@@ -509,6 +509,10 @@ class TriggerWorldReference : public ::testing::Test {
         def.category = 1u << (rng_() % 3);
         const uint32_t listens[] = {0, 0, 0, ~0u, 1, 6};
         def.listenMask = listens[rng_() % 6];
+        if (allListen_) {
+            def.category = 1;
+            def.listenMask = ~0u;
+        }
         def.enabled = rng_() % 10 != 0;
         return def;
     }
@@ -763,6 +767,8 @@ class TriggerWorldReference : public ::testing::Test {
     bool swingCellSpan_ = false;
     size_t regriddingSteps_ = 0;
     std::set<float> cellSizes_;
+    /// Every volume listens to every other, so that crowded cells pair their listeners at once.
+    bool allListen_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
     TriggerWorld world_;
@@ -824,6 +830,21 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
         Reset();
         regriddingSteps_ = 0;
         cellSizes_.clear();
+    }
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceInACrowdThatAllListensToEachOther) {
+    // Cells of listeners that all pair with each other find their pairs at once, when most
+    // of them look (the busy pass), and one by one when few do (the calm one).
+    for (const uint32_t calm : {1u, 20u}) {
+        SCOPED_TRACE(calm);
+        calm_ = calm;
+        allListen_ = true;
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 100u);
+        EXPECT_GT(stays, 5000u);
+        EXPECT_GT(ends, 100u);
+        Reset();
     }
 }
 
