@@ -535,21 +535,23 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     }
 }
 
-bool BroadphaseGrid::PairCell(const VolumeView& v, uint32_t id, const Cell& cell) {
+bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     // Only for a crowd of listeners that all pair with each other, most of which look: then
     // every pair among them is wanted by a listener that looks, and the cell tests each once
     // from packed copies instead of each listener gathering the spheres above it.
-    const uint32_t count = marks_[id].listeners;
-    if (count < kPairedCellFrom) return false;
+    // Decided from the members, which the listener reads anyway: most cells of a game fail
+    // at the first one's filter.
     const Member* members = cell.members.data();
+    const size_t size = cell.members.size();
+    if (size < kPairedCellFrom || !(members[0].tag & kListener)) return false;
     const uint32_t screen = members[0].screen;
     if ((screen & Wants(uint8_t(screen))) == 0) return false;
-    uint32_t looking = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (members[i].screen != screen) return false;
-        looking += lookStamp_[members[i].tag & kIndexMask] == step_ ? 1 : 0;
+    uint32_t count = 0, looking = 0;
+    for (; count < size && (members[count].tag & kListener); ++count) {
+        if (members[count].screen != screen) return false;
+        looking += lookStamp_[members[count].tag & kIndexMask] == step_ ? 1 : 0;
     }
-    if (looking * 2 < count) return false;
+    if (count < kPairedCellFrom || looking * 2 < count) return false;
     // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
     packed_.resize(4 * size_t(count));
     packedTags_.resize(2 * size_t(count));
@@ -645,7 +647,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             if (cell.cursorStep != step_) {
                 cell.cursorStep = step_;
                 const uint32_t start = uint32_t(cellPairsAt_);
-                cell.cursor = PairCell(v, id, cell) ? kPairedCell | start : 0;
+                cell.cursor = PairCell(v, cell) ? kPairedCell | start : 0;
             }
             auto m = cell.members.begin();
             if (cell.cursor & kPairedCell) {
@@ -759,6 +761,9 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
         out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
     }
     hits = size_t(out - hits_.data());
+    // Most listeners of a game (food far from any snake's parts) find nothing: they never
+    // read their own masks, which lie anywhere.
+    if (hits == 0) return;
     // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
     // this listener's side read once.
     const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];

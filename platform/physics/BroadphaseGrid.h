@@ -280,7 +280,7 @@ class BroadphaseGrid {
     }
     /// At a cell's first visit in a step: finds the pairs among its listeners at once, into
     /// `cellPairs_`, where that costs less than each listener looking for its own (see .cpp).
-    bool PairCell(const VolumeView& volumes, uint32_t id, const Cell& cell);
+    bool PairCell(const VolumeView& volumes, const Cell& cell);
     /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
     void FlagStamped();
