@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -572,13 +573,15 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
     if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
     uint64_t* out = cellPairs_.data() + cellPairsAt_;
-    for (uint32_t i = 0; i < count; ++i) {
+    // One row: the pairs of listener i with those after it. Where this is the first cell of
+    // i's box along both axes (most volumes lie in one cell), every pair it has belongs here.
+    const auto row = [&](uint32_t i, auto everyPairHere) {
         const uint64_t lower = uint64_t(slots[i]) << 32;
         const uint32_t first = firsts[i];
         // As Look has it: the pair belongs to this cell where, along each axis, it is the
         // first cell of either box (both bits set).
         const auto write = [&](uint32_t j, int overlap) {
-            const uint32_t here = ((first | firsts[j]) + 1) >> 2;
+            const uint32_t here = everyPairHere ? 1 : ((first | firsts[j]) + 1) >> 2;
             *out = lower | slots[j];
             out += uint32_t(overlap) & here;
         };
@@ -604,6 +607,12 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
             const double reach = radius[i] + radius[j];
             write(j, dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0);
         }
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        if (firsts[i] == 3)
+            row(i, std::true_type{});
+        else
+            row(i, std::false_type{});
     }
     *out++ = ~uint64_t(0);
     cellPairsAt_ = size_t(out - cellPairs_.data());
