@@ -41,12 +41,6 @@ class BroadphaseGrid {
     /// filling a new grid a batch a step then faults its pages in a batch at a time, where
     /// doubling an array of half a million slots would fault tens of megabytes in one step.
     void Reserve(size_t slots);
-    /// Brings one slot in line with its volume: the cells its box covers now, none when it is
-    /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
-    /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
-    /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
-    /// passive volume there joins its chunk's entry and costs nothing more until the next
-    /// `FindPairs`, which settles each changed chunk once.
     /// What the grid keeps of a volume's filter: 0 for a passive volume, else its category
     /// and listen mask folded into four bits each (bit i of a mask on bit i % 4). Two volumes
     /// whose masks meet also meet folded, so a listener passes over another whose folded masks
@@ -63,6 +57,12 @@ class BroadphaseGrid {
         return uint8_t(fold(category) | fold(listenMask) << 4);
     }
 
+    /// Brings one slot in line with its volume: the cells its box covers now, none when it is
+    /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
+    /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
+    /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
+    /// passive volume there joins its chunk's entry and costs nothing more until the next
+    /// `FindPairs`, which settles each changed chunk once.
     /// `listener`: the volume's `Filter`, 0 for a passive volume.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, uint8_t listener,
                                        uint32_t body, bool active, bool grouped) {

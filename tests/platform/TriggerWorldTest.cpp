@@ -117,12 +117,19 @@ TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
         bool reported;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, false},                        // both passive
-        {1, ~0u, 2, 0, true},                       // a listens to everything, b passive
-        {1, 0, 2, ~0u, true},                       // the other way round
-        {1, 2, 4, 0, false},                        // a listens, but not to what b is
-        {1, 4, 4, 0, true},   {1, 2, 4, 8, false},  // both listen, to the wrong bits
-        {1, 2, 4, 1, true},                         // only b's listening matches
+        {1, 0, 1, 0, false},   // both passive
+        {1, ~0u, 2, 0, true},  // a listens to everything, b passive
+        {1, 0, 2, ~0u, true},  // the other way round
+        {1, 2, 4, 0, false},   // a listens, but not to what b is
+        {1, 4, 4, 0, true},
+        {1, 2, 4, 8, false},  // both listen, to the wrong bits
+        {1, 2, 4, 1, true},   // only b's listening matches
+        // Bits above the fourth, which the grid folds onto four: pairs that meet only
+        // folded are not reported, those that meet in full are.
+        {1u << 4, 1u << 5, 2, 1, false},
+        {1u << 12, 1u << 9, 1u << 5, 1u << 28, false},
+        {1u << 31, 1u << 30, 1u << 30, 1u << 7, true},
+        {1u << 9, 0, 4, 1u << 9, true},
     };
     for (const Case& c : cases) {
         // Passive volumes get the lower index too, which the grid handles apart.
