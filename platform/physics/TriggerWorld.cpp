@@ -59,7 +59,7 @@ void TriggerWorld::AddPlaces() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+    grid_.Update(place, spheres_[place], state.listener, state.body, state.Active(),
                  state.grouped != 0);
     if (place < regridded_) [[unlikely]]
         PlaceInNextGrid(place);
@@ -67,7 +67,7 @@ void TriggerWorld::AddPlaces() {
 
 void TriggerWorld::PlaceInNextGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+    next_.Update(place, spheres_[place], state.listener, state.body, state.Active(),
                  state.grouped != 0);
 }
 
@@ -123,7 +123,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     state.generation = id.generation;
     state.body = def.body;
     state.slot = slot;
-    state.listener = def.listenMask != 0 ? 1 : 0;
+    state.listener = BroadphaseGrid::Filter(def.category, def.listenMask);
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
     state.grouped = packer_.Owned(place) ? 1 : 0;
@@ -313,7 +313,7 @@ void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask
     if (place == 0) return;
     category_[place] = category;
     listenMask_[place] = listenMask;
-    state_[place].listener = listenMask != 0 ? 1 : 0;
+    state_[place].listener = BroadphaseGrid::Filter(category, listenMask);
     Touch(place);
 }
 

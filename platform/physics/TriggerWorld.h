@@ -156,7 +156,9 @@ class TriggerWorld {
         /// The slot of the volume here: a body placed in a run finds its next volume at the
         /// next place, and this tells whether it is there.
         uint32_t slot = 0;
-        uint8_t live = 0, enabled = 0, listener = 0;
+        uint8_t live = 0, enabled = 0;
+        /// BroadphaseGrid::Filter of its masks: 0 for a passive volume.
+        uint8_t listener = 0;
         /// 1 where the place lies in a chunk its body owns (StoragePacker): the grid holds the
         /// passive volumes of such a chunk as one entry.
         uint8_t grouped = 0;

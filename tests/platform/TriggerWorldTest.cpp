@@ -117,12 +117,19 @@ TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
         bool reported;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, false},                        // both passive
-        {1, ~0u, 2, 0, true},                       // a listens to everything, b passive
-        {1, 0, 2, ~0u, true},                       // the other way round
-        {1, 2, 4, 0, false},                        // a listens, but not to what b is
-        {1, 4, 4, 0, true},   {1, 2, 4, 8, false},  // both listen, to the wrong bits
-        {1, 2, 4, 1, true},                         // only b's listening matches
+        {1, 0, 1, 0, false},   // both passive
+        {1, ~0u, 2, 0, true},  // a listens to everything, b passive
+        {1, 0, 2, ~0u, true},  // the other way round
+        {1, 2, 4, 0, false},   // a listens, but not to what b is
+        {1, 4, 4, 0, true},
+        {1, 2, 4, 8, false},  // both listen, to the wrong bits
+        {1, 2, 4, 1, true},   // only b's listening matches
+        // Bits above the fourth, which the grid folds onto four: pairs that meet only
+        // folded are not reported, those that meet in full are.
+        {1u << 4, 1u << 5, 2, 1, false},
+        {1u << 12, 1u << 9, 1u << 5, 1u << 28, false},
+        {1u << 31, 1u << 30, 1u << 30, 1u << 7, true},
+        {1u << 9, 0, 4, 1u << 9, true},
     };
     for (const Case& c : cases) {
         // Passive volumes get the lower index too, which the grid handles apart.
@@ -509,6 +516,10 @@ class TriggerWorldReference : public ::testing::Test {
         def.category = 1u << (rng_() % 3);
         const uint32_t listens[] = {0, 0, 0, ~0u, 1, 6};
         def.listenMask = listens[rng_() % 6];
+        if (allListen_) {
+            def.category = 1;
+            def.listenMask = ~0u;
+        }
         def.enabled = rng_() % 10 != 0;
         return def;
     }
@@ -763,6 +774,8 @@ class TriggerWorldReference : public ::testing::Test {
     bool swingCellSpan_ = false;
     size_t regriddingSteps_ = 0;
     std::set<float> cellSizes_;
+    /// Every volume listens to every other, so that crowded cells pair their listeners at once.
+    bool allListen_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
     TriggerWorld world_;
@@ -824,6 +837,21 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
         Reset();
         regriddingSteps_ = 0;
         cellSizes_.clear();
+    }
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceInACrowdThatAllListensToEachOther) {
+    // Cells of listeners that all pair with each other find their pairs at once, when most
+    // of them look (the busy pass), and one by one when few do (the calm one).
+    for (const uint32_t calm : {1u, 20u}) {
+        SCOPED_TRACE(calm);
+        calm_ = calm;
+        allListen_ = true;
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 100u);
+        EXPECT_GT(stays, 5000u);
+        EXPECT_GT(ends, 100u);
+        Reset();
     }
 }
 
