@@ -95,7 +95,10 @@ class BroadphaseGrid {
     void SettleChunks(const VolumeView& volumes);
 
     /// A hint that `slot` will be updated soon. Changes nothing.
-    void Prefetch(uint32_t slot) const {
+    ///
+    /// The hints are inlined by force: a function that only asks for lines has no effect the
+    /// compiler counts, and a call to one that it has not inlined by then is dropped.
+    [[gnu::always_inline]] void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
             const char* p = reinterpret_cast<const char*>(&placements_[slot]);
             __builtin_prefetch(p, 1);
@@ -104,7 +107,7 @@ class BroadphaseGrid {
         }
     }
     /// As `Prefetch`, for a slot of a body's run.
-    void PrefetchGrouped(uint32_t slot) const {
+    [[gnu::always_inline]] void PrefetchGrouped(uint32_t slot) const {
         if (slot >= placements_.size()) return;
         __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
         __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
@@ -114,14 +117,14 @@ class BroadphaseGrid {
     /// asks for where its cells are looked up, `PrefetchCellData` (once that is at hand) for
     /// the cells themselves. For a batch of new volumes, whose cells lie anywhere in the table.
     /// Change nothing.
-    void PrefetchCells(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCells(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r)
             for (int32_t c = 0; c < int32_t(e.columns); ++c)
                 table_.Prefetch(e.column + c, e.row + r);
     }
-    void PrefetchCellData(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCellData(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r) {

@@ -214,54 +214,30 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
     if (const uint32_t place = Place(id)) Set(place, enabled, {x, y, z, radius});
 }
 
-void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
-                            const float* x, float y, const float* z, const float* radius) {
+void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
+                            const uint8_t* enabled, const float* x, float y, const float* z,
+                            const float* radius) {
     // As Place one by one, with the radius sum kept in a register: a snake whose scale eases
     // changes every segment's radius every step, and the sum must see the same additions in
     // the same order as it would one by one, so that it picks the same cell edge.
     double sum = radiusSum_;
     size_t active = activeCount_;
-    // A body's volumes lie side by side in the order they were made, which is the order a
-    // body hands them over in: each one is looked for right after the last.
-    uint32_t next = 0;
-    const size_t places = state_.size();
-    // A body's chunks lie anywhere: what the parts a few ahead read is asked for through
-    // their slots (a line holds four places), so that a new chunk's lines are under way
-    // before the run reaches it.
-    constexpr size_t kSlotsAhead = 40, kPlacesAhead = 20;
-    const size_t slots = slots_.size();
-    // No earlier part asked for the run's first places: ask for them all at once, so that the
-    // misses at the front of every body overlap instead of following one another.
-    const size_t front = std::min(count, kSlotsAhead);
-    for (size_t i = 0; i < front; ++i)
-        if (ids[i].index < slots) __builtin_prefetch(&slots_[ids[i].index]);
-    for (size_t i = 0; i < std::min(count, kPlacesAhead); i += 4) {
-        if (ids[i].index >= slots) continue;
-        const uint32_t ahead = slots_[ids[i].index].place;
-        __builtin_prefetch(&state_[ahead]);
-        __builtin_prefetch(&spheres_[ahead], 1);
-        grid_.PrefetchGrouped(ahead);
-    }
+    const size_t size = state_.size();
+    // The caller's places say where the lines a part reads lie, without a look-up: they are
+    // asked for this many parts ahead, a line (four places) or a chunk once each. The run's
+    // first ones were asked for while the last run was placed (PrefetchRun), or are now.
+    constexpr size_t kAhead = 32;
+    PrefetchRun(places, std::min(count, kAhead));
     for (size_t i = 0; i < count; ++i) {
-        if (i % 4 == 0) {
-            if (i + kSlotsAhead < count && ids[i + kSlotsAhead].index < slots)
-                __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
-            if (i + kPlacesAhead < count && ids[i + kPlacesAhead].index < slots) {
-                const uint32_t ahead = slots_[ids[i + kPlacesAhead].index].place;
-                __builtin_prefetch(&state_[ahead]);
-                __builtin_prefetch(&spheres_[ahead], 1);
-                grid_.PrefetchGrouped(ahead);
-            }
-        }
+        if (i + kAhead < count) PrefetchPlace(places[i + kAhead], places[i + kAhead - 1]);
         const VolumeId id = ids[i];
-        uint32_t place = next;
-        if (place >= places || state_[place].slot != id.index || !state_[place].live) {
+        uint32_t place = places[i];
+        if (place >= size || state_[place].slot != id.index ||
+            state_[place].generation != id.generation || !state_[place].live) {
             place = Place(id);
             if (place == 0) continue;
-        } else if (state_[place].generation != id.generation) {
-            continue;
+            places[i] = place;
         }
-        next = place + 1;
         SlotState& state = state_[place];
         Sphere& s = spheres_[place];
         const Sphere sphere{x[i], y, z[i], std::max(radius[i], 0.0f)};

@@ -49,22 +49,37 @@ class TriggerWorld {
     /// world position and the radius.
     void Place(VolumeId id, bool enabled, float x, float y, float z, float radius);
     /// `Place` for `count` volumes at height `y`, in the order given: a snake's body hands its
-    /// segments over in one call, front to back, from its own arrays.
-    void PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled, const float* x,
-                  float y, const float* z, const float* radius);
+    /// segments over in one call, front to back, from its own arrays. `places` is the caller's
+    /// memory of where each volume is stored (any value at first, 0 say): a guess that is
+    /// checked against the id, and written where it was wrong. A body that keeps it needs no
+    /// look-up of its ids, and what placing reads is asked for ahead from it.
+    void PlaceRun(const VolumeId* ids, uint32_t* places, size_t count, const uint8_t* enabled,
+                  const float* x, float y, const float* z, const float* radius);
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
     /// A hint that `id` will be placed soon: asks for what placing it reads. Changes nothing.
-    void Prefetch(VolumeId id) const {
+    ///
+    /// The hints are inlined by force: a function that only asks for lines has no effect the
+    /// compiler counts, and a call to one that it has not inlined by then is dropped.
+    [[gnu::always_inline]] void Prefetch(VolumeId id) const {
         if (id.index == 0 || id.index >= slots_.size()) return;
         const uint32_t place = slots_[id.index].place;
         __builtin_prefetch(&state_[place]);
         __builtin_prefetch(&spheres_[place], 1);
         grid_.Prefetch(place);
     }
+    /// A hint that a run with these places (as PlaceRun takes them) will be placed soon: asks
+    /// for what placing its first `count` volumes reads. Changes nothing.
+    [[gnu::always_inline]] void PrefetchRun(const uint32_t* places, size_t count) const {
+        uint32_t before = ~0u;
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchPlace(places[i], before);
+            before = places[i];
+        }
+    }
     /// A hint that UserData(id) will be asked soon. Changes nothing.
-    void PrefetchUserData(VolumeId id) const {
+    [[gnu::always_inline]] void PrefetchUserData(VolumeId id) const {
         if (id.index == 0 || id.index >= slots_.size()) return;
         const uint32_t place = slots_[id.index].place;
         __builtin_prefetch(&state_[place]);
@@ -111,6 +126,17 @@ class TriggerWorld {
     size_t MemoryBytes() const;
 
   private:
+    /// Asks for the lines placing the volume at `place` reads, those it shares with the volume
+    /// at `before` once only.
+    [[gnu::always_inline]] void PrefetchPlace(uint32_t place, uint32_t before) const {
+        constexpr uint32_t kPerLine = 64 / sizeof(SlotState);
+        if (place < state_.size() && place / kPerLine != before / kPerLine) {
+            __builtin_prefetch(&state_[place]);
+            __builtin_prefetch(&spheres_[place], 1);
+        }
+        if (place / StoragePacker::kChunk != before / StoragePacker::kChunk)
+            grid_.PrefetchGrouped(place);
+    }
     /// Appends `StoragePacker::kChunk` empty places to every per-place table.
     void AddPlaces();
     /// The storage place of a live volume, or 0.

@@ -50,6 +50,7 @@ bool TransformRun::AssignFrom(Transform& root, size_t n, Transform* (*member)(co
     rest_.resize(n);
     ownScale_.resize(n);
     ids_.resize(n);
+    places_.resize(n);
     on_.resize(n);
     radius_.resize(n);
     std::erase_if(stale_, [n](uint32_t i) { return i >= n; });
@@ -87,6 +88,7 @@ void TransformRun::Clear() {
     ownScales_ = 0;
     offPlane_ = 0;
     ids_.clear();
+    places_.clear();
     on_.clear();
     radius_.clear();
     stale_.clear();
@@ -217,7 +219,12 @@ void TransformRun::PrefetchFront() const {
         __builtin_prefetch(front + offset);
     __builtin_prefetch(radius_.data());
     __builtin_prefetch(ids_.data());
+    __builtin_prefetch(places_.data());
     __builtin_prefetch(on_.data());
+}
+
+void TransformRun::PrefetchPlaces(const TriggerWorld& world) const {
+    world.PrefetchRun(places_.data(), std::min(places_.size(), kPlacementsAhead));
 }
 
 void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
@@ -283,7 +290,8 @@ void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
             radius_[i] * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     }
     constexpr float kPlane = 0.0f;
-    world.PlaceRun(ids_.data(), n, on_.data(), x.data(), kPlane, z.data(), radius.data());
+    world.PlaceRun(ids_.data(), places_.data(), n, on_.data(), x.data(), kPlane, z.data(),
+                   radius.data());
 }
 
 }  // namespace platform

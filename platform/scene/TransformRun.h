@@ -113,6 +113,9 @@ class TransformRun {
     /// reads. Change nothing.
     void Prefetch() const;
     void PrefetchFront() const;
+    /// A third stage, once the front is at hand: what the world reads placing the first
+    /// members, found through the places kept from the last placing.
+    void PrefetchPlaces(const TriggerWorld& world) const;
     /// Member `i` leaves with its placement, and is handed to the physics as before it joined.
     void Leave(uint32_t i);
     /// Member `i` is being freed: its slot empties, nothing of it is touched.
@@ -148,6 +151,9 @@ class TransformRun {
     /// touches, and its local radius. A volume's state changes reach the run through the
     /// member (Transform::Queue); its radius is read with it, and is not watched otherwise.
     std::vector<VolumeId> ids_;
+    /// Where the trigger world stored each member's volume at the last placing (0 at first):
+    /// the world checks it and mends it, and reads ahead from it without looking the ids up.
+    std::vector<uint32_t> places_;
     std::vector<uint8_t> on_;
     std::vector<float> radius_;
     /// Members whose volumes must be read again before the next placing.
