@@ -214,9 +214,10 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
     if (const uint32_t place = Place(id)) Set(place, enabled, {x, y, z, radius});
 }
 
-void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
-                            const uint8_t* enabled, const float* x, float y, const float* z,
-                            const float* radius) {
+template <typename Parts>
+[[gnu::always_inline]] inline void TriggerWorld::PlaceParts(const Parts& parts, size_t count,
+                                                            const float* x, float y, const float* z,
+                                                            const float* radius) {
     // As Place one by one, with the radius sum kept in a register: a snake whose scale eases
     // changes every segment's radius every step, and the sum must see the same additions in
     // the same order as it would one by one, so that it picks the same cell edge.
@@ -227,21 +228,21 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
     // asked for this many parts ahead, a line (four places) or a chunk once each. The run's
     // first ones were asked for while the last run was placed (PrefetchRun), or are now.
     constexpr size_t kAhead = 32;
-    PrefetchRun(places, std::min(count, kAhead));
+    parts.Prefetch(*this, std::min(count, kAhead));
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) PrefetchPlace(places[i + kAhead], places[i + kAhead - 1]);
-        const VolumeId id = ids[i];
-        uint32_t place = places[i];
+        if (i + kAhead < count) PrefetchPlace(parts.Place(i + kAhead), parts.Place(i + kAhead - 1));
+        const VolumeId id = parts.Id(i);
+        uint32_t place = parts.Place(i);
         if (place >= size || state_[place].slot != id.index ||
             state_[place].generation != id.generation || !state_[place].live) {
             place = Place(id);
             if (place == 0) continue;
-            places[i] = place;
+            parts.Place(i) = place;
         }
         SlotState& state = state_[place];
         Sphere& s = spheres_[place];
         const Sphere sphere{x[i], y, z[i], std::max(radius[i], 0.0f)};
-        const uint8_t on = enabled[i] != 0 ? 1 : 0;
+        const uint8_t on = parts.On(i) ? 1 : 0;
         if (state.enabled != on || s.radius != sphere.radius) {
             if (state.Active()) {
                 sum -= s.radius;
@@ -265,6 +266,37 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
         grid_.SettleChunks(view);
         if (regridded_ != 0) next_.SettleChunks(view);
     }
+}
+
+void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
+                            const uint8_t* enabled, const float* x, float y, const float* z,
+                            const float* radius) {
+    struct Parts {
+        const VolumeId* ids;
+        uint32_t* places;
+        const uint8_t* enabled;
+        VolumeId Id(size_t i) const { return ids[i]; }
+        uint32_t& Place(size_t i) const { return places[i]; }
+        bool On(size_t i) const { return enabled[i] != 0; }
+        void Prefetch(const TriggerWorld& world, size_t count) const {
+            world.PrefetchRun(places, count);
+        }
+    };
+    PlaceParts(Parts{ids, places, enabled}, count, x, y, z, radius);
+}
+
+void TriggerWorld::PlaceRun(RunVolume* volumes, size_t count, const float* x, float y,
+                            const float* z, const float* radius) {
+    struct Parts {
+        RunVolume* volumes;
+        VolumeId Id(size_t i) const { return volumes[i].id; }
+        uint32_t& Place(size_t i) const { return volumes[i].place; }
+        bool On(size_t i) const { return volumes[i].on != 0; }
+        void Prefetch(const TriggerWorld& world, size_t count) const {
+            world.PrefetchRun(volumes, count);
+        }
+    };
+    PlaceParts(Parts{volumes}, count, x, y, z, radius);
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t place, bool enabled, Sphere sphere) {

@@ -55,6 +55,9 @@ class TriggerWorld {
     /// look-up of its ids, and what placing reads is asked for ahead from it.
     void PlaceRun(const VolumeId* ids, uint32_t* places, size_t count, const uint8_t* enabled,
                   const float* x, float y, const float* z, const float* radius);
+    /// The same, with each volume's id, place and switch in one record.
+    void PlaceRun(RunVolume* volumes, size_t count, const float* x, float y, const float* z,
+                  const float* radius);
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
@@ -76,6 +79,14 @@ class TriggerWorld {
         for (size_t i = 0; i < count; ++i) {
             PrefetchPlace(places[i], before);
             before = places[i];
+        }
+    }
+    /// As above, for a run kept as RunVolume records.
+    [[gnu::always_inline]] void PrefetchRun(const RunVolume* volumes, size_t count) const {
+        uint32_t before = ~0u;
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchPlace(volumes[i].place, before);
+            before = volumes[i].place;
         }
     }
     /// A hint that UserData(id) will be asked soon. Changes nothing.
@@ -137,6 +148,10 @@ class TriggerWorld {
         if (place / StoragePacker::kChunk != before / StoragePacker::kChunk)
             grid_.PrefetchGrouped(place);
     }
+    /// Both PlaceRuns: `Parts` gives part i's id, its place (to be mended) and its switch.
+    template <typename Parts>
+    void PlaceParts(const Parts& parts, size_t count, const float* x, float y, const float* z,
+                    const float* radius);
     /// Appends `StoragePacker::kChunk` empty places to every per-place table.
     void AddPlaces();
     /// The storage place of a live volume, or 0.
