@@ -107,10 +107,16 @@ class BroadphaseGrid {
         }
     }
     /// As `Prefetch`, for a slot of a body's run.
+    /// A bound (24 bytes) or a chunk's entry (36) may straddle two lines: the line placing
+    /// reads first is asked for, and the chunk's other end too.
     [[gnu::always_inline]] void PrefetchGrouped(uint32_t slot) const {
         if (slot >= placements_.size()) return;
-        __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
-        __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
+        const ChunkBound& bound = bounds_[slot / kChunkPlaces];
+        __builtin_prefetch(&bound.members, 1);
+        __builtin_prefetch(&bound.minX, 1);
+        const char* chunk = reinterpret_cast<const char*>(&chunks_[slot / kChunkPlaces]);
+        __builtin_prefetch(chunk);
+        __builtin_prefetch(chunk + sizeof(Chunk) - 1);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
