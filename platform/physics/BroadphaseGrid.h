@@ -47,8 +47,10 @@ class BroadphaseGrid {
     /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
     /// passive volume there joins its chunk's entry and costs nothing more until the next
     /// `FindPairs`, which settles each changed chunk once.
+    /// `body` is read only where the volume comes into cells or into its chunk's entry: a
+    /// part that moves within its chunk's entry never loads it.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
-                                       uint32_t body, bool active, bool grouped) {
+                                       const uint32_t& body, bool active, bool grouped) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         if (grouped && active && !listener) [[likely]] {

@@ -43,6 +43,7 @@ void TriggerWorld::AddPlaces() {
     if (size > kMaxPlaces) std::abort();
     spheres_.resize(size);
     state_.resize(size);
+    body_.resize(size, 0);
     for (auto* words : {&category_, &listenMask_})
         words->resize(size, 0);
     userData_.resize(size, 0);
@@ -59,7 +60,7 @@ void TriggerWorld::AddPlaces() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+    grid_.Update(place, spheres_[place], state.listener != 0, body_[place], state.Active(),
                  state.grouped != 0);
     if (place < regridded_) [[unlikely]]
         PlaceInNextGrid(place);
@@ -67,7 +68,7 @@ void TriggerWorld::AddPlaces() {
 
 void TriggerWorld::PlaceInNextGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
+    next_.Update(place, spheres_[place], state.listener != 0, body_[place], state.Active(),
                  state.grouped != 0);
 }
 
@@ -99,6 +100,8 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
+        // Never reached: every slot in use holds a place, and places stop short of this.
+        if (slots_.size() >= kMaxPlaces) std::abort();
         slot = uint32_t(slots_.size());
         slots_.push_back({});
     }
@@ -121,7 +124,7 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     if (!def.reportsStay) ++quietCount_;
     SlotState& state = state_[place];
     state.generation = id.generation;
-    state.body = def.body;
+    body_[place] = def.body;
     state.slot = slot;
     state.listener = def.listenMask != 0 ? 1 : 0;
     state.live = 1;
@@ -165,7 +168,7 @@ void TriggerWorld::Destroy(VolumeId id) {
     }
     if (!reportsStay_[place]) --quietCount_;
     reportsStay_[place] = 1;
-    packer_.Give(place, state.body);
+    packer_.Give(place, body_[place]);
     freeSlots_.push_back(id.index);
     --liveCount_;
 }
@@ -181,6 +184,7 @@ void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
         if (i + kPlacesAhead < n)
             if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
                 __builtin_prefetch(&state_[place], 1);
+                __builtin_prefetch(&body_[place]);
                 __builtin_prefetch(&spheres_[place], 1);
                 __builtin_prefetch(&leaving_[place], 1);
                 __builtin_prefetch(&replaced_[place], 1);
@@ -233,8 +237,7 @@ template <typename Parts>
         if (i + kAhead < count) PrefetchPlace(parts.Place(i + kAhead), parts.Place(i + kAhead - 1));
         const VolumeId id = parts.Id(i);
         uint32_t place = parts.Place(i);
-        if (place >= size || state_[place].slot != id.index ||
-            state_[place].generation != id.generation || !state_[place].live) {
+        if (place >= size || !state_[place].Holds(id)) {
             place = Place(id);
             if (place == 0) continue;
             parts.Place(i) = place;
@@ -336,8 +339,8 @@ void TriggerWorld::SetCellSpan(float meanRadii) {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {spheres_, reinterpret_cast<const std::byte*>(state_.data()) + offsetof(SlotState, body),
-            sizeof(SlotState), category_, listenMask_};
+    return {spheres_, reinterpret_cast<const std::byte*>(body_.data()), sizeof(uint32_t), category_,
+            listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
@@ -538,7 +541,7 @@ void TriggerWorld::FinishRegrid() {
 
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perPlace =
-        sizeof(Sphere) + sizeof(SlotState) + 2 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
+        sizeof(Sphere) + sizeof(SlotState) + 3 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
     return spheres_.capacity() * perPlace + slots_.capacity() * sizeof(SlotEntry) +
            packer_.MemoryBytes() +
            (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity() +

@@ -140,10 +140,12 @@ class TriggerWorld {
     /// Asks for the lines placing the volume at `place` reads, those it shares with the volume
     /// at `before` once only.
     [[gnu::always_inline]] void PrefetchPlace(uint32_t place, uint32_t before) const {
-        constexpr uint32_t kPerLine = 64 / sizeof(SlotState);
-        if (place < state_.size() && place / kPerLine != before / kPerLine) {
-            __builtin_prefetch(&state_[place]);
+        constexpr uint32_t kSpheresPerLine = 64 / sizeof(Sphere);
+        constexpr uint32_t kStatesPerLine = 64 / sizeof(SlotState);
+        if (place < state_.size() && place / kSpheresPerLine != before / kSpheresPerLine) {
             __builtin_prefetch(&spheres_[place], 1);
+            if (place / kStatesPerLine != before / kStatesPerLine)
+                __builtin_prefetch(&state_[place]);
         }
         if (place / StoragePacker::kChunk != before / StoragePacker::kChunk)
             grid_.PrefetchGrouped(place);
@@ -189,26 +191,34 @@ class TriggerWorld {
     LargeVector<SlotEntry> slots_;
     std::vector<uint32_t> freeSlots_;
 
-    /// Everything a change reads about its place besides the sphere, in one cache line: the
-    /// body and the listener flag again, so the grid need not load their arrays as well.
+    /// Everything a change reads about its place besides the sphere and the body, in eight
+    /// bytes: a body's run of a hundred parts reads these side by side, eight to a cache line.
+    /// The slot takes the bits below the flags: no place, and so no slot, reaches 2^28.
     struct SlotState {
         uint32_t generation = 0;
-        uint32_t body = 0;
         /// The slot of the volume here: a body placed in a run finds its next volume at the
         /// next place, and this tells whether it is there.
-        uint32_t slot = 0;
-        uint8_t live = 0, enabled = 0, listener = 0;
+        uint32_t slot : 28 = 0;
+        uint32_t live : 1 = 0, enabled : 1 = 0, listener : 1 = 0;
         /// 1 where the place lies in a chunk its body owns (StoragePacker): the grid holds the
         /// passive volumes of such a chunk as one entry.
-        uint8_t grouped = 0;
+        uint32_t grouped : 1 = 0;
         bool Active() const { return live && enabled; }
+        /// Holds the live volume of this id.
+        bool Holds(VolumeId id) const {
+            return live && slot == id.index && generation == id.generation;
+        }
     };
+    static_assert(sizeof(SlotState) == 8);
 
     /// Every table below and the grids are indexed by storage place, which the packer hands
     /// out so that one body's volumes lie side by side; place 0 stays empty.
     StoragePacker packer_;
     LargeVector<Sphere> spheres_;
     LargeVector<SlotState> state_;
+    /// Per place, the body given at Create (VolumeDef::body): read by the grid when a volume
+    /// comes into cells, and by the pair filter, seldom by a volume that moves.
+    LargeVector<uint32_t> body_;
     LargeVector<uint32_t> category_, listenMask_;
     LargeVector<uint64_t> userData_;
     /// Per place, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).
