@@ -63,9 +63,11 @@ class BroadphaseGrid {
     /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
     /// passive volume there joins its chunk's entry and costs nothing more until the next
     /// `FindPairs`, which settles each changed chunk once.
-    /// `listener`: the volume's `Filter`, 0 for a passive volume.
+    /// `listener`: the volume's `Filter`, 0 for a passive volume. `body` is read only where the
+    /// volume comes into cells or into its chunk's entry: a part that moves within its chunk's
+    /// entry never loads it.
     [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, uint8_t listener,
-                                       uint32_t body, bool active, bool grouped) {
+                                       const uint32_t& body, bool active, bool grouped) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         if (grouped && active && !listener) [[likely]] {
@@ -112,7 +114,10 @@ class BroadphaseGrid {
     void SettleChunks(const VolumeView& volumes);
 
     /// A hint that `slot` will be updated soon. Changes nothing.
-    void Prefetch(uint32_t slot) const {
+    ///
+    /// The hints are inlined by force: a function that only asks for lines has no effect the
+    /// compiler counts, and a call to one that it has not inlined by then is dropped.
+    [[gnu::always_inline]] void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
             const char* p = reinterpret_cast<const char*>(&placements_[slot]);
             __builtin_prefetch(p, 1);
@@ -121,24 +126,30 @@ class BroadphaseGrid {
         }
     }
     /// As `Prefetch`, for a slot of a body's run.
-    void PrefetchGrouped(uint32_t slot) const {
+    /// A bound (24 bytes) or a chunk's entry (36) may straddle two lines: the line placing
+    /// reads first is asked for, and the chunk's other end too.
+    [[gnu::always_inline]] void PrefetchGrouped(uint32_t slot) const {
         if (slot >= placements_.size()) return;
-        __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
-        __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
+        const ChunkBound& bound = bounds_[slot / kChunkPlaces];
+        __builtin_prefetch(&bound.members, 1);
+        __builtin_prefetch(&bound.minX, 1);
+        const char* chunk = reinterpret_cast<const char*>(&chunks_[slot / kChunkPlaces]);
+        __builtin_prefetch(chunk);
+        __builtin_prefetch(chunk + sizeof(Chunk) - 1);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
     /// asks for where its cells are looked up, `PrefetchCellData` (once that is at hand) for
     /// the cells themselves. For a batch of new volumes, whose cells lie anywhere in the table.
     /// Change nothing.
-    void PrefetchCells(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCells(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r)
             for (int32_t c = 0; c < int32_t(e.columns); ++c)
                 table_.Prefetch(e.column + c, e.row + r);
     }
-    void PrefetchCellData(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCellData(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r) {

@@ -119,12 +119,13 @@ void Scene::SyncVolumes(TriggerWorld& world) {
         list.resize(kept);
     };
     // The runs first: a run that lets a member go hands it back to the every-step list.
-    // The runs are scattered over memory too: each is asked for two runs ahead, the front of
-    // its placements one run ahead.
+    // The runs are scattered over memory too: each is asked for three runs ahead, the front of
+    // its placements two runs ahead, and what the world reads of its first volumes one ahead.
     const size_t runs = runs_.size();
     for (size_t k = 0; k < runs; ++k) {
-        if (k + 2 < runs) runs_[k + 2]->Prefetch();
-        if (k + 1 < runs) runs_[k + 1]->PrefetchFront();
+        if (k + 3 < runs) runs_[k + 3]->Prefetch();
+        if (k + 2 < runs) runs_[k + 2]->PrefetchFront();
+        if (k + 1 < runs) runs_[k + 1]->PrefetchPlaces(world);
         runs_[k]->Place(world, runScratch_);
     }
     sync(everyStep_, true);

@@ -598,8 +598,13 @@ class TriggerWorldReference : public ::testing::Test {
                 world_.SetRadius(v.id, v.def.radius);
             }
         }
-        world_.PlaceRun(runIds.data(), runIds.size(), runOn.data(), runX.data(), kRunHeight,
-                        runZ.data(), runRadius.data());
+        // The run's places are wild guesses, in range or far out: the world must find each
+        // volume whatever it is told.
+        std::vector<uint32_t> runPlaces(runIds.size());
+        for (size_t i = 0; i < runPlaces.size(); ++i)
+            runPlaces[i] = uint32_t(i * 2654435761u) >> (i % 2 == 0 ? 22 : 0);
+        world_.PlaceRun(runIds.data(), runPlaces.data(), runIds.size(), runOn.data(), runX.data(),
+                        kRunHeight, runZ.data(), runRadius.data());
         for (int churn = 0; churn < 3; ++churn) {
             Destroy(live_[rng_() % live_.size()].id);
             Create();
@@ -640,6 +645,7 @@ class TriggerWorldReference : public ::testing::Test {
     void MoveSnakes() {
         constexpr uint32_t kFirstBody = 100;
         snakes_->resize(6);
+        snakePlaces_->resize(6);
         for (size_t b = 0; b < snakes_->size(); ++b) {
             std::vector<VolumeId>& snake = (*snakes_)[b];
             const uint32_t roll = rng_() % 100;
@@ -696,8 +702,12 @@ class TriggerWorldReference : public ::testing::Test {
                 z.push_back(v->def.z);
                 radius.push_back(v->def.radius);
             }
-            world_.PlaceRun(ids.data(), ids.size(), on.data(), x.data(), 0.0f, z.data(),
-                            radius.data());
+            // The places kept from the last run, as a body keeps them: right for most parts,
+            // wrong where the snake changed or a part's place went to another volume.
+            std::vector<uint32_t>& places = (*snakePlaces_)[b];
+            places.resize(ids.size());
+            world_.PlaceRun(ids.data(), places.data(), ids.size(), on.data(), x.data(), 0.0f,
+                            z.data(), radius.data());
         }
     }
 
@@ -707,6 +717,7 @@ class TriggerWorldReference : public ::testing::Test {
         generations_.assign(1, 0);
         freeSlots_.clear();
         if (snakes_) snakes_->clear();
+        if (snakePlaces_) snakePlaces_->clear();
     }
 
     Volume* Find(VolumeId id) {
@@ -778,6 +789,7 @@ class TriggerWorldReference : public ::testing::Test {
     bool allListen_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
+    std::optional<std::vector<std::vector<uint32_t>>> snakePlaces_;
     TriggerWorld world_;
     std::vector<Volume> live_;
     /// The slots as a plain free list hands them out.
@@ -861,6 +873,7 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWithSnakesAmongChurningFood) {
     for (const bool swing : {false, true}) {
         SCOPED_TRACE(swing);
         snakes_.emplace();
+        snakePlaces_.emplace();
         swingCellSpan_ = swing;
         world_.SetRegridBatch(37);
         world_.SetRegridDelay(3);
