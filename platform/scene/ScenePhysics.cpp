@@ -36,7 +36,8 @@ void Scene::Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& o
                      ContactPhase phase) {
     const uint8_t bit = PhaseBit(phase);
     if (!(record.phases & bit)) return;
-    GameObject& object = *self.owner_;
+    // The handler is at hand (it is called next); the volume may not be.
+    GameObject& object = record.handler ? *record.handler->owner_ : *self.owner_;
     const GameObject& otherObject = *other.owner_;
     // A handler may destroy or deactivate either side; nothing more reaches it then. A
     // component is destroyed with its object and only so: the other side is alive while its
@@ -242,7 +243,7 @@ void Scene::Deliver(TriggerWorld& world) {
     // them in stages, each a few events ahead of the next, so the handing out rarely waits.
     // Hints only; what they read of a record may be out of date by the time it is used, but it
     // names memory that stays until the sweep.
-    constexpr size_t kRecordsAhead = 16, kPartsAhead = 8, kObjectsAhead = 4;
+    constexpr size_t kRecordsAhead = 32, kPartsAhead = 16, kObjectsAhead = 8;
     const std::span<const ContactEvent> events = world.Events();
     const size_t n = events.size();
     const size_t recorded = contactRecords_.size();
@@ -253,15 +254,35 @@ void Scene::Deliver(TriggerWorld& world) {
     };
     // For each side that handles the event's phase: its handler (or its volume, where several
     // components may handle it) and the other side's volume, then the objects behind them.
-    auto hint = [&](size_t j, auto&& ask) {
+    // Inlined by force: the compiler takes a lambda that only reads and asks for memory as
+    // free of effects and drops the calls of it that it does not inline (it did, and only the
+    // records were asked for).
+    auto hint = [&](size_t j, bool objects) __attribute__((always_inline)) {
         const ContactEvent& event = events[j];
         if (event.a.index >= recorded || event.b.index >= recorded) return;
-        const ContactRecord &a = contactRecords_[event.a.index],
-                            &b = contactRecords_[event.b.index];
+        const ContactRecord& a = contactRecords_[event.a.index];
+        const ContactRecord& b = contactRecords_[event.b.index];
         if (!a.volume || !b.volume) return;
         const uint8_t bit = PhaseBit(event.phase);
-        if (a.phases & bit) ask(a, b);
-        if (b.phases & bit) ask(b, a);
+        for (int side = 0; side < 2; ++side) {
+            const ContactRecord& self = side == 0 ? a : b;
+            const ContactRecord& other = side == 0 ? b : a;
+            if (!(self.phases & bit)) continue;
+            if (!objects) {
+                __builtin_prefetch(self.handler ? static_cast<const void*>(self.handler)
+                                                : static_cast<const void*>(self.volume));
+                __builtin_prefetch(other.volume);
+                continue;
+            }
+            const GameObject& object = self.handler ? *self.handler->owner_ : *self.volume->owner_;
+            __builtin_prefetch(&object.scene_);
+            __builtin_prefetch(&object.destroyed_);
+            const GameObject& otherObject = *other.volume->owner_;
+            __builtin_prefetch(&otherObject.scene_);
+            __builtin_prefetch(&otherObject.destroyed_);
+            // What handlers read most of the other side: where it is, and under which root.
+            __builtin_prefetch(&other.volume->transform_->parent_);
+        }
     };
     for (size_t i = 0; i < n; ++i) {
         if (i + kRecordsAhead < n) {
@@ -269,25 +290,8 @@ void Scene::Deliver(TriggerWorld& world) {
             if (event.a.index < recorded) __builtin_prefetch(&contactRecords_[event.a.index]);
             if (event.b.index < recorded) __builtin_prefetch(&contactRecords_[event.b.index]);
         }
-        if (i + kPartsAhead < n)
-            hint(i + kPartsAhead, [](const ContactRecord& self, const ContactRecord& other) {
-                if (self.handler) {
-                    __builtin_prefetch(self.handler);
-                } else {
-                    __builtin_prefetch(self.volume);
-                }
-                __builtin_prefetch(other.volume);
-            });
-        if (i + kObjectsAhead < n)
-            hint(i + kObjectsAhead, [](const ContactRecord& self, const ContactRecord& other) {
-                const GameObject& object =
-                    self.handler ? *self.handler->owner_ : *self.volume->owner_;
-                __builtin_prefetch(&object.scene_);
-                __builtin_prefetch(&object.destroyed_);
-                const GameObject& otherObject = *other.volume->owner_;
-                __builtin_prefetch(&otherObject.scene_);
-                __builtin_prefetch(&otherObject.destroyed_);
-            });
+        if (i + kPartsAhead < n) hint(i + kPartsAhead, false);
+        if (i + kObjectsAhead < n) hint(i + kObjectsAhead, true);
         const ContactEvent& event = events[i];
         const ContactRecord a = record(event.a), b = record(event.b);
         if (!a.volume || !b.volume) continue;
