@@ -217,6 +217,10 @@ class Scene {
         /// The only component of the object that handles any phase; null if several do.
         Component* handler = nullptr;
         uint32_t generation = 0;
+        /// The volume's kinds and the kinds it takes stays from, as they were when it got its
+        /// id (the world pairs it by the kinds of then, too).
+        uint32_t kinds = 0;
+        uint32_t staysFrom = 0;
         uint8_t phases = 0;
     };
     /// Hands one side of an event to the components of its object that handle the phase, in
@@ -224,8 +228,9 @@ class Scene {
     static void Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& other,
                          ContactPhase phase);
     /// Writes the record of a volume that has an id in the world, from its object's components
-    /// as they are now; `ContactsChanged` does it for every such volume of an object.
-    void RecordContacts(TriggerVolume& volume);
+    /// as they are now (and its kinds too, just after it got the id); `ContactsChanged` does
+    /// it for every such volume of an object.
+    void RecordContacts(TriggerVolume& volume, bool created = false);
     void ContactsChanged(GameObject& object);
 
     Engine& engine_;

@@ -79,12 +79,16 @@ void Scene::Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& o
     }
 }
 
-void Scene::RecordContacts(TriggerVolume& volume) {
+void Scene::RecordContacts(TriggerVolume& volume, bool created) {
     const VolumeId id = volume.volumeId_;
     if (!id) return;
     if (id.index >= contactRecords_.size()) contactRecords_.resize(size_t(id.index) + 1);
     const GameObject& object = *volume.owner_;
     ContactRecord& record = contactRecords_[id.index];
+    if (created) {
+        record.kinds = volume.kinds;
+        record.staysFrom = volume.staysFrom;
+    }
     record.volume = &volume;
     record.generation = id.generation;
     record.phases = object.callbacks_ & kContactBit;
@@ -201,7 +205,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         if (volume.ignoresOwnHierarchy)
             def.body = volume.transform().Root().gameObject().GetInstanceId().index;
         volume.volumeId_ = world.Create(def);
-        RecordContacts(volume);
+        RecordContacts(volume, /*created=*/true);
         return;
     }
     world.Place(volume.volumeId_, touching, p.x, kPlane, p.z, radius);
@@ -212,8 +216,9 @@ void Scene::ReleaseVolumes(GameObject& object) {
     TriggerWorld& world = engine_.Physics();
     for (TriggerVolume* volume = object.transform().volumes_; volume;
          volume = volume->nextOnObject_) {
-        if (volume->volumeId_ && volume->volumeId_.index < contactRecords_.size())
+        if (volume->volumeId_ && volume->volumeId_.index < contactRecords_.size()) {
             contactRecords_[volume->volumeId_.index] = {};
+        }
         if (holdReleases_ > 0) {
             if (volume->volumeId_) releasing_.push_back(volume->volumeId_);
         } else {
@@ -252,11 +257,17 @@ void Scene::Deliver(TriggerWorld& world) {
         const ContactRecord& r = contactRecords_[id.index];
         return r.volume && r.generation == id.generation ? r : ContactRecord{};
     };
-    // For each side that handles the event's phase: its handler (or its volume, where several
-    // components may handle it) and the other side's volume, then the objects behind them.
-    // Inlined by force: the compiler takes a lambda that only reads and asks for memory as
-    // free of effects and drops the calls of it that it does not inline (it did, and only the
-    // records were asked for).
+    // Whether an event of phase `bit` reaches the side of record `self`, the other's being
+    // `other`: its object handles the phase and, for a stay, it takes stays from the other's
+    // kinds.
+    auto takes = [](const ContactRecord& self, const ContactRecord& other, uint8_t bit) {
+        if (!(self.phases & bit)) return false;
+        return bit != kContactStayBit || (self.staysFrom & other.kinds) != 0;
+    };
+    // For each side the event reaches: its handler (or its volume, where several components
+    // may handle it) and the other side's volume, then the objects behind them. Inlined by
+    // force: the compiler takes a lambda that only reads and asks for memory as free of
+    // effects and drops the calls of it that it does not inline.
     auto hint = [&](size_t j, bool objects) __attribute__((always_inline)) {
         const ContactEvent& event = events[j];
         if (event.a.index >= recorded || event.b.index >= recorded) return;
@@ -267,7 +278,7 @@ void Scene::Deliver(TriggerWorld& world) {
         for (int side = 0; side < 2; ++side) {
             const ContactRecord& self = side == 0 ? a : b;
             const ContactRecord& other = side == 0 ? b : a;
-            if (!(self.phases & bit)) continue;
+            if (!takes(self, other, bit)) continue;
             if (!objects) {
                 __builtin_prefetch(self.handler ? static_cast<const void*>(self.handler)
                                                 : static_cast<const void*>(self.volume));
@@ -295,9 +306,11 @@ void Scene::Deliver(TriggerWorld& world) {
         const ContactEvent& event = events[i];
         const ContactRecord a = record(event.a), b = record(event.b);
         if (!a.volume || !b.volume) continue;
-        Dispatch(a, *a.volume, *b.volume, event.phase);
+        const uint8_t bit = PhaseBit(event.phase);
+        if (takes(a, b, bit)) Dispatch(a, *a.volume, *b.volume, event.phase);
         // Read again: the first side's handlers may have destroyed it or added to it.
-        Dispatch(record(event.b), *b.volume, *a.volume, event.phase);
+        const ContactRecord now = record(event.b);
+        if (takes(now, a, bit)) Dispatch(now, *b.volume, *a.volume, event.phase);
     }
     world.HoldSteps(false);
 }

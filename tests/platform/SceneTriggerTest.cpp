@@ -5,6 +5,7 @@
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Tags.h"
 #include "platform/scene/TriggerVolume.h"
 #include "support/Destroyer.h"
 #include "support/EngineFixture.h"
@@ -368,5 +369,67 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"m sees x", "x begin y", "y begin x"}}),
     [](const ::testing::TestParamInfo<MidStepCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+struct StaysFromCase {
+    const char* what;
+    uint32_t staysFrom;
+    uint32_t partKinds, foodKinds;
+    bool foodStays;
+};
+
+class StaysFromTest : public EngineFixture, public ::testing::WithParamInterface<StaysFromCase> {};
+
+// s touches "part" (which handles every phase) and "food" (which handles none). Its volume
+// takes stays only from the kinds in its mask: the other stays are passed by on its side
+// alone (part still gets its own), while every begin and end reaches it. s is a template's
+// copy, so the mask must come through the copy too.
+TEST_P(StaysFromTest, StaysOfOtherKindsArePassedByOnThatSideOnly) {
+    const StaysFromCase& c = GetParam();
+    std::vector<std::string> log;
+    Template listener("s");
+    listener.Root().AddComponent<TriggerVolume>(1.0f).staysFrom = c.staysFrom;
+    listener.Root().AddComponent<Witness>().log = &log;
+    GameObject* part = nullptr;
+    GameObject* food = nullptr;
+    Load([&](Scene& s) {
+        s.Instantiate(listener);
+        part = &s.CreateObject("part");
+        part->AddComponent<TriggerVolume>(1.0f).kinds = c.partKinds;
+        part->AddComponent<Witness>().log = &log;
+        part->transform().SetPosition({1.5f, 0, 0});
+        food = &s.CreateObject("food");
+        food->AddComponent<TriggerVolume>(1.0f).kinds = c.foodKinds;
+        food->transform().SetPosition({-1.5f, 0, 0});
+    });
+    auto step = [&] {
+        log.clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(step(), (Log{"s begin part", "part begin s", "s begin food"})) << c.what;
+    Log stays{"s stay part", "part stay s"};
+    if (c.foodStays) stays.push_back("s stay food");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(step(), stays) << c.what;
+    part->transform().SetPosition({10, 0, 0});
+    food->transform().SetPosition({-10, 0, 0});
+    EXPECT_EQ(step(), (Log{"s end part", "part end s", "s end food"})) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, StaysFromTest,
+    ::testing::Values(StaysFromCase{"every kind, as by default", kinds::kEverything,
+                                    kinds::kSnakePart, kinds::kFood, true},
+                      StaysFromCase{"a sensor's: parts only", kinds::kSnakePart, kinds::kSnakePart,
+                                    kinds::kFood, false},
+                      StaysFromCase{"high kinds that differ", 1u << 9, 1u << 9, 1u << 12, false},
+                      StaysFromCase{"high kinds that meet", 1u << 9 | 1u << 12, 1u << 9, 1u << 12,
+                                    true}),
+    [](const ::testing::TestParamInfo<StaysFromCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
