@@ -215,6 +215,34 @@ class Scene {
     void HoldReleases();
     void EndHoldReleases();
     void Deliver(TriggerWorld& world);
+    /// What the hand-out of contacts needs of a volume that has an id in the trigger world,
+    /// found by the id's slot: the volume, the phases some component of its object handles
+    /// (Begin, Stay, End bits, as the object's own mask has them) and, where exactly one
+    /// component handles any contact, that one. A side that handles the event's phase is
+    /// then called without a look at its object's list of components, and a side that
+    /// handles nothing is passed by without a look at its volume or object. Written when the
+    /// volume gets its id and whenever a component joins its object; emptied when the volume
+    /// is released (its object destroyed), so a record is only ever read while it is true.
+    struct ContactRecord {
+        TriggerVolume* volume = nullptr;
+        /// The only component of the object that handles any phase; null if several do.
+        Component* handler = nullptr;
+        uint32_t generation = 0;
+        /// The volume's kinds and the kinds it takes stays from, as they were when it got its
+        /// id (the world pairs it by the kinds of then, too).
+        uint32_t kinds = 0;
+        uint32_t staysFrom = 0;
+        uint8_t phases = 0;
+    };
+    /// Hands one side of an event to the components of its object that handle the phase, in
+    /// their order on the object, `record` being that side's record as it is now.
+    static void Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& other,
+                         ContactPhase phase);
+    /// Writes the record of a volume that has an id in the world, from its object's components
+    /// as they are now (and its kinds too, just after it got the id); `ContactsChanged` does
+    /// it for every such volume of an object.
+    void RecordContacts(TriggerVolume& volume, bool created = false);
+    void ContactsChanged(GameObject& object);
 
     Engine& engine_;
     /// Runs of transforms whose volumes are placed from the runs (see TransformRun), each
@@ -264,6 +292,8 @@ class Scene {
     static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
     std::vector<VolumeId> releasing_;
+    /// By the slot of a volume's id in the trigger world (see RecordContacts).
+    LargeVector<ContactRecord> contactRecords_;
     struct DeferredWork {
         const void* key;
         std::function<void()> work;
