@@ -98,6 +98,11 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     if (liveCount_ == 0 && !leavingPlaces_.empty() && regridded_ == 0) StartAfresh();
     uint32_t slot;
     if (!freeSlots_.empty()) {
+        // A new scene makes tens of thousands in a row, each taking a slot freed by the old
+        // scene's teardown, anywhere in the table: the slot a few creations on is asked for.
+        constexpr size_t kSlotsAhead = 8;
+        if (freeSlots_.size() > kSlotsAhead)
+            __builtin_prefetch(&slots_[freeSlots_[freeSlots_.size() - 1 - kSlotsAhead]], 1);
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {

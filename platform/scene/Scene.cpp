@@ -333,17 +333,29 @@ void Scene::RunStartPoint() {
     // A new scene's field of food starts here at once, each part somewhere in megabytes of
     // new objects, and a start looks at its object's other parts (a food's picture finds its
     // renderer): each is asked for a few entries ahead, in the order the work reads them.
-    constexpr size_t kComponentsAhead = 12, kObjectsAhead = 8, kListsAhead = 4, kPartsAhead = 2;
+    // A part's own fields (a picture's name, a food's list of pictures) lie past the
+    // component's first line: both lines are asked for. Each stage leaves the one before it
+    // a few turns to arrive; a start costs less than a miss, so the parts are asked for
+    // several turns ahead, not one or two.
+    constexpr size_t kComponentsAhead = 20, kObjectsAhead = 14, kListsAhead = 9, kPartsAhead = 5;
+    const auto bothLines = [](const void* p) {
+        __builtin_prefetch(p);
+        __builtin_prefetch(static_cast<const char*>(p) + 64);
+    };
     const size_t count = due.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kComponentsAhead < count) __builtin_prefetch(due[i + kComponentsAhead]);
-        if (i + kObjectsAhead < count && due[i + kObjectsAhead]->owner_)
-            __builtin_prefetch(due[i + kObjectsAhead]->owner_);
+        if (i + kComponentsAhead < count) bothLines(due[i + kComponentsAhead]);
+        // An object's liveness and its list of parts lie past its name, on its second line.
+        if (i + kObjectsAhead < count)
+            if (const GameObject* object = due[i + kObjectsAhead]->owner_) {
+                __builtin_prefetch(&object->scene_);
+                __builtin_prefetch(&object->destroyed_);
+            }
         if (i + kListsAhead < count && due[i + kListsAhead]->owner_)
             __builtin_prefetch(due[i + kListsAhead]->owner_->components_.data());
         if (i + kPartsAhead < count && due[i + kPartsAhead]->owner_)
             for (const auto& part : due[i + kPartsAhead]->owner_->components_)
-                __builtin_prefetch(part.get());
+                bothLines(part.get());
         Component* component = due[i];
         if (component->owner_ == nullptr || component->gameObject().destroyed_) continue;
         if (!component->gameObject().IsLive()) {
