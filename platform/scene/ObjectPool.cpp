@@ -128,7 +128,12 @@ struct Pool {
         const std::size_t bytes = std::min(kStretch, kBlockBytes - prepared);
         // Where the kernel cannot map them at once, each page is written to instead, with what
         // it holds (a bulk release's end may have handed the block out meanwhile).
-        if (madvise(from, bytes, MADV_POPULATE_WRITE) != 0)
+#ifdef MADV_POPULATE_WRITE
+        const bool mapped = madvise(from, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+        const bool mapped = false;  // a system without the call (the browser build)
+#endif
+        if (!mapped)
             for (std::size_t at = 0; at < bytes; at += 4096) {
                 auto* page = reinterpret_cast<volatile std::byte*>(from + at);
                 *page = *page;
