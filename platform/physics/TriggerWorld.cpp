@@ -400,10 +400,16 @@ void TriggerWorld::Step() {
                    merged_.begin());
         found_.swap(merged_);
     }
-    eventCount_ = DiffContacts(
+    const SlotState* const state = state_.data();
+    const ContactDiffResult diff = DiffContacts(
         touching_, found_, replacedPlaces_.empty() ? std::span<const uint8_t>() : replaced_,
-        quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
-    NameEvents();
+        quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_,
+        [state](uint32_t place) {
+            return VolumeId{state[place].slot, state[place].generation};
+        },
+        events_);
+    eventCount_ = diff.count;
+    if (!diff.sorted) SortEvents();
     for (const uint32_t place : replacedPlaces_)
         replaced_[place] = 0;
     replacedPlaces_.clear();
@@ -411,21 +417,8 @@ void TriggerWorld::Step() {
     if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
 }
 
-void TriggerWorld::NameEvents() {
+void TriggerWorld::SortEvents() {
     const size_t n = eventCount_;
-    bool sorted = true;
-    uint64_t last = 0;
-    for (size_t i = 0; i < n; ++i) {
-        ContactEvent& e = events_[i];
-        const SlotState &x = state_[e.a.index], &y = state_[e.b.index];
-        e.a = {x.slot, x.generation};
-        e.b = {y.slot, y.generation};
-        if (e.b.index < e.a.index) std::swap(e.a, e.b);
-        const uint64_t key = PairKey(e.a.index, e.b.index);
-        sorted = sorted && key > last;
-        last = key;
-    }
-    if (sorted) return;
     const auto before = [](const ContactEvent& x, const ContactEvent& y) {
         return x.a.index != y.a.index ? x.a.index < y.a.index : x.b.index < y.b.index;
     };

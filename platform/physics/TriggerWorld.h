@@ -175,10 +175,9 @@ class TriggerWorld {
     /// Keeps the sum of active radii (for the cell edge) as a volume changes.
     void Forget(uint32_t place);
     void Count(uint32_t place);
-    /// Names the two sides of each event (by place, as the diff gives them) by their ids, and
-    /// brings the events into the order of the ids, which the pairs found by place need not be
-    /// in.
-    void NameEvents();
+    /// Brings the events, named by their ids as the diff gives them, into the order of the ids,
+    /// which the pairs found by place need not be in.
+    void SortEvents();
 
     /// What a VolumeId names: the place that holds its volume (0 while it holds none) and
     /// the generation the next id of the slot gets, or that the live one has.
