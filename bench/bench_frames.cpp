@@ -73,19 +73,32 @@ void BM_Frames(benchmark::State& state) {
         ms.reserve(kLastTimedFrame - kFirstTimedFrame + 1);
         double worst = 0;
         int worstFrame = 0;
-        // FRAMES_LIST_OVER=MS lists each timed frame that took longer than MS.
+        // FRAMES_LIST_OVER=MS lists each timed frame slower than MS milliseconds, with the page
+        // faults and context switches it met (a stall of the machine or of the code) and its
+        // start on the monotonic clock, the clock of `perf record -k mono`: `perf script --time`
+        // then shows that frame alone.
         const char* listOver = std::getenv("FRAMES_LIST_OVER");
-        const double listAbove = listOver ? std::atof(listOver) : 0;
+        const double listFrom = listOver ? std::atof(listOver) : 0;
         for (int frame = 0; frame <= kLastTimedFrame; ++frame) {
             Play(engine, frame);
+            rusage before{};
+            if (listOver) getrusage(RUSAGE_SELF, &before);
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
             if (frame < kFirstTimedFrame) continue;
             const double took = std::chrono::duration<double, std::milli>(end - start).count();
+            if (listOver && took > listFrom) {
+                rusage after{};
+                getrusage(RUSAGE_SELF, &after);
+                std::fprintf(
+                    stderr,
+                    "at %.6f frame %d %.3f ms: %ld minor, %ld major faults, %ld+%ld switches\n",
+                    std::chrono::duration<double>(start.time_since_epoch()).count(), frame, took,
+                    after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt,
+                    after.ru_nvcsw - before.ru_nvcsw, after.ru_nivcsw - before.ru_nivcsw);
+            }
             ms.push_back(took);
-            if (listOver && took > listAbove)
-                std::fprintf(stderr, "frame %d %.2f ms\n", frame, took);
             if (took > worst) {
                 worst = took;
                 worstFrame = frame;

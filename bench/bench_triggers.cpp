@@ -71,6 +71,8 @@ RunTotals RunTimeline(long circles, int warmup, int measured, Setup setup = {}) 
     }
 
     const std::vector<uint8_t> enabled(size_t(game.total), 1);
+    // Where each run's volumes are stored, kept from step to step as the game's bodies do.
+    std::vector<uint32_t> places(size_t(game.total), 0);
 
     RunTotals totals;
     for (int t = 0; t < warmup + measured; ++t) {
@@ -81,7 +83,7 @@ RunTotals RunTimeline(long circles, int warmup, int measured, Setup setup = {}) 
         // sensors one by one.
         for (long c = 0; c < game.snakes && setup.runs; ++c) {
             const size_t at = size_t(game.snakeStart[size_t(c)]);
-            world.PlaceRun(&ids[at], size_t(game.snakeLength[size_t(c)]), &enabled[at],
+            world.PlaceRun(&ids[at], &places[at], size_t(game.snakeLength[size_t(c)]), &enabled[at],
                            &game.fx[at], 0.0f, &game.fy[at], &game.radius[at]);
         }
         for (long i = game.food; i < game.food + game.segments && !setup.runs; ++i)

@@ -18,8 +18,17 @@ void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
     if (platform::GameObject* o = object.Get()) o->SetActive(active);
 }
 
+// Into the label's own buffer: the counters are set at every frame, and a text longer than
+// a short string would otherwise cost an allocation each time.
 void SetText(const platform::Ref<platform::Label>& label, std::string_view text) {
-    if (platform::Label* l = label.Get()) l->text = std::string(text);
+    if (platform::Label* l = label.Get()) l->text.assign(text);
+}
+
+void SetText(const platform::Ref<platform::Label>& label, std::string_view prefix, int number) {
+    if (platform::Label* l = label.Get()) {
+        l->text.assign(prefix);
+        l->text += std::to_string(number);
+    }
 }
 
 void SetShown(const platform::Ref<platform::Image>& image, bool shown) {
@@ -46,7 +55,7 @@ void SkinManager::FrameTick() {
     SetText(TotalCoinsFaceMenu, std::to_string(prefs.GetInt(keys::kCoins)));
     if (const Snake* player = Snake::LivePlayer()) {
         SetText(InGameCoins, std::to_string(player->coins));
-        SetText(GameEndCoins, "Food Collected : " + std::to_string(player->coins));
+        SetText(GameEndCoins, "Food Collected : ", player->coins);
     }
     // No lower bound: below 0 the notice is as transparent as at 0.
     if (platform::Image* notice = NotEnoughCoins.Get()) notice->color.a -= kNoticeFadePerTick;

@@ -25,10 +25,15 @@ void GameManager::BeforeFirstFrame() {
 
 void GameManager::FrameTick() {
     if (!Snake::LivePlayer()) return;
-    if (platform::Label* label = InGameLenghtText.Get())
-        label->text = inGameLTString + std::to_string(Snake::LivePlayer()->points);
-    if (platform::Label* label = GameOverLenghtText.Get())
-        label->text = GameOverLTstring + std::to_string(Snake::LivePlayer()->points);
+    // Built in the labels' own buffers: a new string each frame would cost an allocation.
+    if (platform::Label* label = InGameLenghtText.Get()) {
+        label->text.assign(inGameLTString);
+        label->text += std::to_string(Snake::LivePlayer()->points);
+    }
+    if (platform::Label* label = GameOverLenghtText.Get()) {
+        label->text.assign(GameOverLTstring);
+        label->text += std::to_string(Snake::LivePlayer()->points);
+    }
 }
 
 void GameManager::OnPlayButton() {

@@ -49,6 +49,8 @@ std::unique_ptr<platform::Template> MakeBot(bool shippedSpeed) {
     // It flees from snakes and chases food.
     sensor.kinds = platform::kinds::kSensor;
     sensor.listensTo = platform::kinds::kSnakePart | platform::kinds::kFood;
+    // Food is only news to it when it comes in sight; while it stays, only snakes are.
+    sensor.staysFrom = platform::kinds::kSnakePart;
     auto& ai = mind.AddComponent<game::AI>();
     snake.aiModule = &ai;
     snakeHead.aimodule = &ai;

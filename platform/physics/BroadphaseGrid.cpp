@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -20,6 +21,10 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kChunk = 1u << 28;
 constexpr uint32_t kIndexMask = kChunk - 1;
+/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit.
+constexpr uint32_t kPairedCell = 1u << 31;
+/// Listeners in a cell from which they are paired at its first visit.
+constexpr uint32_t kPairedCellFrom = 8;
 /// World units kept around a chunk's box: the box is only a quick way past a chunk.
 constexpr double kBoundMargin = 1e-3;
 
@@ -247,7 +252,7 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
     StampCells(p);
 }
 
-void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, bool listener, uint32_t body,
+void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, uint8_t listener, uint32_t body,
                              bool active, Placement& p) {
     // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
@@ -336,7 +341,8 @@ void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
                 cells_[id].row = row;
                 table_.Insert(column, row, id);
             }
-            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0), body};
+            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0),
+                             p.listener ? uint32_t(p.listener) : body};
             if (p.listener) {
                 cells_[id].members.insert(ListenerAt(id, slot), tag);
                 ++marks_[id].listeners;
@@ -416,6 +422,7 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
                                std::vector<uint64_t>& unordered) {
     SettleChunks(v);
     FlagStamped();
+    cellPairsAt_ = 0;
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
     // else), walking them all beats sorting the list.
@@ -479,6 +486,7 @@ void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& order
             const Placement& p = placements_[q];
             if (looks(q) && !p.Spills()) {
                 __builtin_prefetch(&v.spheres[q]);
+                __builtin_prefetch(v.body + size_t(q) * v.bodyStride);
                 for (uint32_t k = 0; k < p.block.Count(); ++k)
                     __builtin_prefetch(&cells_[p.cells[k]]);
             }
@@ -528,6 +536,89 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     }
 }
 
+bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
+    // Only for a crowd of listeners that all pair with each other, most of which look: then
+    // every pair among them is wanted by a listener that looks, and the cell tests each once
+    // from packed copies instead of each listener gathering the spheres above it.
+    // Decided from the members, which the listener reads anyway: most cells of a game fail
+    // at the first one's filter.
+    const Member* members = cell.members.data();
+    const size_t size = cell.members.size();
+    if (size < kPairedCellFrom || !(members[0].tag & kListener)) return false;
+    const uint32_t screen = members[0].screen;
+    if ((screen & Wants(uint8_t(screen))) == 0) return false;
+    uint32_t count = 0, looking = 0;
+    for (; count < size && (members[count].tag & kListener); ++count) {
+        if (members[count].screen != screen) return false;
+        looking += lookStamp_[members[count].tag & kIndexMask] == step_ ? 1 : 0;
+    }
+    if (count < kPairedCellFrom || looking * 2 < count) return false;
+    // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
+    packed_.resize(4 * size_t(count));
+    packedTags_.resize(2 * size_t(count));
+    double *x = packed_.data(), *y = x + count, *z = y + count, *radius = z + count;
+    uint32_t *slots = packedTags_.data(), *firsts = slots + count;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t tag = members[i].tag;
+        const Sphere& s = v.spheres[tag & kIndexMask];
+        x[i] = s.x;
+        y[i] = s.y;
+        z[i] = s.z;
+        radius[i] = s.radius;
+        slots[i] = tag & kIndexMask;
+        // Bit 1: this is the volume's first column, bit 0: its first row.
+        firsts[i] = tag >> 30;
+    }
+    // Room for every pair and the end mark; only hits advance the cursor.
+    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
+    if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
+    uint64_t* out = cellPairs_.data() + cellPairsAt_;
+    // One row: the pairs of listener i with those after it. Where this is the first cell of
+    // i's box along both axes (most volumes lie in one cell), every pair it has belongs here.
+    const auto row = [&](uint32_t i, auto everyPairHere) {
+        const uint64_t lower = uint64_t(slots[i]) << 32;
+        const uint32_t first = firsts[i];
+        // As Look has it: the pair belongs to this cell where, along each axis, it is the
+        // first cell of either box (both bits set).
+        const auto write = [&](uint32_t j, int overlap) {
+            const uint32_t here = everyPairHere ? 1 : ((first | firsts[j]) + 1) >> 2;
+            *out = lower | slots[j];
+            out += uint32_t(overlap) & here;
+        };
+        uint32_t j = i + 1;
+#if defined(__SSE2__)
+        // The same operations in the same precision as SpheresOverlap, two pairs at a time.
+        const __m128d qx = _mm_set1_pd(x[i]), qy = _mm_set1_pd(y[i]), qz = _mm_set1_pd(z[i]);
+        const __m128d qr = _mm_set1_pd(radius[i]);
+        for (; j + 2 <= count; j += 2) {
+            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(x + j), qx);
+            const __m128d dy = _mm_sub_pd(_mm_loadu_pd(y + j), qy);
+            const __m128d dz = _mm_sub_pd(_mm_loadu_pd(z + j), qz);
+            const __m128d reach = _mm_add_pd(qr, _mm_loadu_pd(radius + j));
+            const __m128d distance =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+            const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+            write(j, overlap & 1);
+            write(j + 1, overlap >> 1);
+        }
+#endif
+        for (; j < count; ++j) {
+            const double dx = x[j] - x[i], dy = y[j] - y[i], dz = z[j] - z[i];
+            const double reach = radius[i] + radius[j];
+            write(j, dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0);
+        }
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        if (firsts[i] == 3)
+            row(i, std::true_type{});
+        else
+            row(i, std::false_type{});
+    }
+    *out++ = ~uint64_t(0);
+    cellPairsAt_ = size_t(out - cellPairs_.data());
+    return true;
+}
+
 void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
@@ -536,12 +627,15 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const Sphere* spheres = v.spheres.data();
     // Body 0 is no body: the value below can never match a member's.
     const uint64_t body = v.Body(q) != 0 ? v.Body(q) : ~uint64_t(0);
+    // The folded masks another listener's filter must meet for a pair: a category this one
+    // listens to, or a listen mask that takes this one's category (see Filter).
+    const uint32_t wants = Wants(p.listener);
     // A chunk's box is passed over when it lies farther than this from the centre: a member
     // that overlaps comes nearer than the radius, and the box holds it with a margin. Not
     // "this far or farther": a listener of radius 0 inside the box must still test.
     const double boundReach = qr * qr;
     const ChunkBound* bounds = bounds_.data();
-    size_t hits = 0;
+    size_t hits = 0, candidates = 0;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
             // The pair belongs to this cell unless both boxes started in an earlier column
@@ -553,29 +647,64 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             // A chunk's entry gives up to a hit per member.
             const size_t room = hits + kChunkPlaces * cell.members.size();
             if (hits_.size() < room) hits_.resize(2 * room);
+            if (candidates_.size() < candidates + cell.members.size())
+                candidates_.resize(2 * (candidates + cell.members.size()));
             // Every candidate is written and only hits advance the cursor: a branch here
             // would be mispredicted on most hits.
             uint32_t* out = hits_.data() + hits;
             const auto end = cell.members.end();
-            // Listeners look in slot order: this one sits at or after the last one's place.
-            uint32_t at = cell.cursorStep == step_ ? cell.cursor : 0;
-            while ((cell.members[at].tag & kIndexMask) != q)
-                ++at;
-            cell.cursor = at;
-            cell.cursorStep = step_;
-            const auto first = cell.members.begin() + std::ptrdiff_t(at) + 1;
-            // The candidates' spheres lie anywhere in memory: ask for them all before the
-            // first is tested, so their loads overlap instead of following one another.
-            for (auto m = first; m != end; ++m) {
-                const uint32_t o = m->tag & kIndexMask;
-                if (m->tag & kChunk)
+            if (cell.cursorStep != step_) {
+                cell.cursorStep = step_;
+                const uint32_t start = uint32_t(cellPairsAt_);
+                cell.cursor = PairCell(v, cell) ? kPairedCell | start : 0;
+            }
+            auto m = cell.members.begin();
+            if (cell.cursor & kPairedCell) {
+                // The cell's listeners' pairs were found at its first visit, in slot order:
+                // this listener's are next but for those of listeners that did not look.
+                const uint64_t* pairs = cellPairs_.data();
+                const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
+                size_t i = cell.cursor & ~kPairedCell;
+                while (pairs[i] < from)
+                    ++i;
+                for (; pairs[i] < to; ++i)
+                    *out++ = PairUpper(pairs[i]);
+                cell.cursor = kPairedCell | uint32_t(i);
+                m += std::ptrdiff_t(marks_[id].listeners);
+            } else {
+                // Listeners look in slot order: this one sits at or after the last one's place.
+                uint32_t at = cell.cursor;
+                while ((cell.members[at].tag & kIndexMask) != q)
+                    ++at;
+                cell.cursor = at;
+                m += std::ptrdiff_t(at) + 1;
+                // The listeners above this one come first. Those whose filters meet this one's
+                // and whose pair belongs to this cell are gathered, to be tested together below;
+                // the rest are passed over unread. Their spheres lie anywhere in memory: asked
+                // for now, they arrive while the others are gathered.
+                uint32_t* gathered = candidates_.data() + candidates;
+                for (; m != end && (m->tag & kListener); ++m) {
+                    const uint32_t tag = m->tag;
+                    const uint32_t o = tag & kIndexMask;
+                    const bool keep = (m->screen & wants) != 0 && (tag & needed) == needed;
+                    // Without a branch, which the mix of kept and passed would mispredict: one
+                    // passed over asks for this listener's own sphere, which is at hand.
+                    __builtin_prefetch(&spheres[keep ? o : q]);
+                    *gathered = o;
+                    gathered += keep ? 1 : 0;
+                }
+                candidates = size_t(gathered - candidates_.data());
+            }
+            for (auto n = m; n != end; ++n) {
+                const uint32_t o = n->tag & kIndexMask;
+                if (n->tag & kChunk)
                     __builtin_prefetch(&bounds[o]);
                 else
                     __builtin_prefetch(&spheres[o]);
             }
-            for (auto m = first; m != end; ++m) {
+            for (; m != end; ++m) {
                 // A head or sensor sits on its own snake's body: those parts never pair.
-                if (m->body == body) continue;
+                if (m->screen == body) continue;
                 const uint32_t tag = m->tag;
                 const uint32_t o = tag & kIndexMask;
                 const bool here = (tag & needed) == needed;
@@ -606,11 +735,52 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             hits = size_t(out - hits_.data());
         }
     }
-    // Insertion sort: a listener rarely has more than a handful of hits.
+    if (hits_.size() < hits + candidates) hits_.resize(2 * (hits + candidates));
+    uint32_t* out = hits_.data() + hits;
+    const uint32_t* candidate = candidates_.data();
+    const uint32_t* const last = candidate + candidates;
+#if defined(__SSE2__)
+    // Two at a time in the vector lanes: the same operations in the same precision as one at
+    // a time, so each candidate's answer is the same bit for bit.
+    const __m128d vx = _mm_set1_pd(qx), vy = _mm_set1_pd(qy), vz = _mm_set1_pd(qz);
+    const __m128d vr = _mm_set1_pd(qr);
+    for (; candidate + 2 <= last; candidate += 2) {
+        const uint32_t a = candidate[0], b = candidate[1];
+        const __m128 sa = _mm_loadu_ps(&spheres[a].x), sb = _mm_loadu_ps(&spheres[b].x);
+        const __m128 xy = _mm_unpacklo_ps(sa, sb), zr = _mm_unpackhi_ps(sa, sb);
+        const __m128d dx = _mm_sub_pd(_mm_cvtps_pd(xy), vx);
+        const __m128d dy = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(xy, xy)), vy);
+        const __m128d dz = _mm_sub_pd(_mm_cvtps_pd(zr), vz);
+        const __m128d reach = _mm_add_pd(vr, _mm_cvtps_pd(_mm_movehl_ps(zr, zr)));
+        const __m128d distance =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
+        const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+        *out = a;
+        out += overlap & 1;
+        *out = b;
+        out += overlap >> 1;
+    }
+#endif
+    for (; candidate != last; ++candidate) {
+        const uint32_t o = *candidate;
+        const Sphere& e = spheres[o];
+        const double dx = e.x - qx, dy = e.y - qy, dz = e.z - qz;
+        const double reach = qr + e.radius;
+        *out = o;
+        out += dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0;
+    }
+    hits = size_t(out - hits_.data());
+    // Most listeners of a game (food far from any snake's parts) find nothing: they never
+    // read their own masks, which lie anywhere.
+    if (hits == 0) return;
+    // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
+    // this listener's side read once.
+    const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];
     size_t wanted = 0;
     for (size_t i = 0; i < hits; ++i) {
         const uint32_t o = hits_[i];
-        if (!PairWanted(v, q, o)) continue;
+        if (ownBody != 0 && ownBody == v.Body(o)) continue;
+        if (((listens & v.category[o]) | (v.listenMask[o] & category)) == 0) continue;
         size_t at = wanted++;
         for (; at > 0 && hits_[at - 1] > o; --at)
             hits_[at] = hits_[at - 1];
@@ -687,18 +857,19 @@ void BroadphaseGrid::FindOversizedPairs(const VolumeView& v,
 }
 
 size_t BroadphaseGrid::MemoryBytes() const {
-    size_t bytes = table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
-                   marks_.capacity() * sizeof(CellMark) +
-                   placements_.capacity() * sizeof(Placement) + kept_.capacity() * sizeof(Kept) +
-                   chunks_.capacity() * sizeof(Chunk) + bounds_.capacity() * sizeof(ChunkBound) +
-                   (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
-                   listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
-                   (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
-                   visitBits_.capacity() * sizeof(uint64_t) +
-                   (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() +
-                    hits_.capacity() + stamped_.capacity() + flagged_.capacity()) *
-                       sizeof(uint32_t) +
-                   spill_.capacity() * sizeof(std::vector<uint32_t>);
+    size_t bytes =
+        table_.MemoryBytes() + cells_.capacity() * sizeof(Cell) +
+        marks_.capacity() * sizeof(CellMark) + placements_.capacity() * sizeof(Placement) +
+        kept_.capacity() * sizeof(Kept) + chunks_.capacity() * sizeof(Chunk) +
+        bounds_.capacity() * sizeof(ChunkBound) +
+        (markedChunks_.capacity() + oversizedChunks_.capacity()) * sizeof(uint32_t) +
+        listening_.capacity() + lookStamp_.capacity() * sizeof(uint32_t) +
+        (results_.capacity() + lastResults_.capacity()) * sizeof(uint32_t) +
+        visitBits_.capacity() * sizeof(uint64_t) +
+        (freeCells_.capacity() + freeSpill_.capacity() + oversized_.capacity() + hits_.capacity() +
+         candidates_.capacity() + stamped_.capacity() + flagged_.capacity()) *
+            sizeof(uint32_t) +
+        spill_.capacity() * sizeof(std::vector<uint32_t>);
     for (const Cell& cell : cells_)
         bytes += cell.members.capacity() * sizeof(Member);
     for (const auto& list : spill_)

@@ -41,14 +41,33 @@ class BroadphaseGrid {
     /// filling a new grid a batch a step then faults its pages in a batch at a time, where
     /// doubling an array of half a million slots would fault tens of megabytes in one step.
     void Reserve(size_t slots);
+    /// What the grid keeps of a volume's filter: 0 for a passive volume, else its category
+    /// and listen mask folded into four bits each (bit i of a mask on bit i % 4). Two volumes
+    /// whose masks meet also meet folded, so a listener passes over another whose folded masks
+    /// miss its own without reading where it is; the few that meet only folded are dropped
+    /// where every hit's filter is checked.
+    static uint8_t Filter(uint32_t category, uint32_t listenMask) {
+        if (listenMask == 0) return 0;
+        const auto fold = [](uint32_t mask) {
+            mask |= mask >> 16;
+            mask |= mask >> 8;
+            mask |= mask >> 4;
+            return mask & 15u;
+        };
+        return uint8_t(fold(category) | fold(listenMask) << 4);
+    }
+
     /// Brings one slot in line with its volume: the cells its box covers now, none when it is
     /// inactive, or the oversized list. Inline, as every volume that moved comes here: the
     /// usual case, a volume that stays in its block, costs a box and the stamps on its cells.
     /// `grouped`: the slot lies in a chunk of places owned by one body (see kChunkPlaces); a
     /// passive volume there joins its chunk's entry and costs nothing more until the next
     /// `FindPairs`, which settles each changed chunk once.
-    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, bool listener,
-                                       uint32_t body, bool active, bool grouped) {
+    /// `listener`: the volume's `Filter`, 0 for a passive volume. `body` is read only where the
+    /// volume comes into cells or into its chunk's entry: a part that moves within its chunk's
+    /// entry never loads it.
+    [[gnu::always_inline]] void Update(uint32_t slot, const Sphere& sphere, uint8_t listener,
+                                       const uint32_t& body, bool active, bool grouped) {
         if (slot >= placements_.size()) [[unlikely]]
             Grow(slot);
         if (grouped && active && !listener) [[likely]] {
@@ -95,7 +114,10 @@ class BroadphaseGrid {
     void SettleChunks(const VolumeView& volumes);
 
     /// A hint that `slot` will be updated soon. Changes nothing.
-    void Prefetch(uint32_t slot) const {
+    ///
+    /// The hints are inlined by force: a function that only asks for lines has no effect the
+    /// compiler counts, and a call to one that it has not inlined by then is dropped.
+    [[gnu::always_inline]] void Prefetch(uint32_t slot) const {
         if (slot < placements_.size()) {
             const char* p = reinterpret_cast<const char*>(&placements_[slot]);
             __builtin_prefetch(p, 1);
@@ -104,24 +126,30 @@ class BroadphaseGrid {
         }
     }
     /// As `Prefetch`, for a slot of a body's run.
-    void PrefetchGrouped(uint32_t slot) const {
+    /// A bound (24 bytes) or a chunk's entry (36) may straddle two lines: the line placing
+    /// reads first is asked for, and the chunk's other end too.
+    [[gnu::always_inline]] void PrefetchGrouped(uint32_t slot) const {
         if (slot >= placements_.size()) return;
-        __builtin_prefetch(&bounds_[slot / kChunkPlaces], 1);
-        __builtin_prefetch(&chunks_[slot / kChunkPlaces]);
+        const ChunkBound& bound = bounds_[slot / kChunkPlaces];
+        __builtin_prefetch(&bound.members, 1);
+        __builtin_prefetch(&bound.minX, 1);
+        const char* chunk = reinterpret_cast<const char*>(&chunks_[slot / kChunkPlaces]);
+        __builtin_prefetch(chunk);
+        __builtin_prefetch(chunk + sizeof(Chunk) - 1);
     }
 
     /// Hints that a volume with this sphere will be placed soon, in two stages: `PrefetchCells`
     /// asks for where its cells are looked up, `PrefetchCellData` (once that is at hand) for
     /// the cells themselves. For a batch of new volumes, whose cells lie anywhere in the table.
     /// Change nothing.
-    void PrefetchCells(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCells(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r)
             for (int32_t c = 0; c < int32_t(e.columns); ++c)
                 table_.Prefetch(e.column + c, e.row + r);
     }
-    void PrefetchCellData(const Sphere& sphere) const {
+    [[gnu::always_inline]] void PrefetchCellData(const Sphere& sphere) const {
         const grid_extent::Extent e = grid_extent::Of(sphere, inverseCell_);
         if (e.columns * e.rows > int64_t(Placement::kInline)) return;
         for (int32_t r = 0; r < int32_t(e.rows); ++r) {
@@ -178,7 +206,8 @@ class BroadphaseGrid {
     struct Placement {
         Block block;
         Where where = Where::Nowhere;
-        bool listener = false;
+        /// The volume's `Filter`: 0 for a passive volume.
+        uint8_t listener = 0;
         static constexpr size_t kInline = 4;
         std::array<uint32_t, kInline> cells{};
         bool Spills() const { return block.Count() > kInline; }
@@ -201,11 +230,14 @@ class BroadphaseGrid {
     struct Kept {
         uint32_t at = 0, count = 0;
     };
-    /// One volume in one cell: the slot index with the flags in the .cpp, and its body, so that
-    /// a listener passes over its own snake without reading where each part is.
+    /// One volume in one cell: the slot index with the flags in the .cpp, and what lets a
+    /// listener pass over it without reading where it is: for a passive volume (or a chunk's
+    /// entry) its body, so that a listener passes over its own snake; for a listener its
+    /// `Filter`, so that food passes over the food beside it. (A listener on the same body as
+    /// another is dropped where every hit's filter is checked.)
     struct Member {
         uint32_t tag = 0;
-        uint32_t body = 0;
+        uint32_t screen = 0;
     };
     /// Members: first the listeners in slot order, then the passive volumes, so a listener
     /// only reads the listeners above itself.
@@ -213,7 +245,8 @@ class BroadphaseGrid {
         int32_t column = 0, row = 0;
         std::vector<Member> members;
         /// Where the last listener to look here this step sits among the members, so that the
-        /// next one (listeners look in slot order) finds itself by stepping on from there.
+        /// next one (listeners look in slot order) finds itself by stepping on from there;
+        /// or, in a cell whose listeners were paired at once, where it read its pairs.
         uint32_t cursor = 0, cursorStep = 0;
     };
 
@@ -232,7 +265,7 @@ class BroadphaseGrid {
     /// Makes room for slots up to `slot`.
     [[gnu::noinline]] void Grow(uint32_t slot);
     /// Update's slow path: out of the old cells (or list), into the new ones.
-    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, bool listener,
+    [[gnu::noinline]] void Replace(uint32_t slot, const Sphere& sphere, uint8_t listener,
                                    uint32_t body, bool active, Placement& p);
     /// `tell`: flag the listeners in the cells it leaves.
     void Remove(uint32_t slot, Placement& p, bool tell = true);
@@ -251,6 +284,14 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// The folded masks another listener's filter must meet for a pair: a category this one
+    /// listens to, or a listen mask that takes this one's category (see Filter).
+    static uint32_t Wants(uint8_t filter) {
+        return uint32_t(filter >> 4) | uint32_t(filter & 15u) << 4;
+    }
+    /// At a cell's first visit in a step: finds the pairs among its listeners at once, into
+    /// `cellPairs_`, where that costs less than each listener looking for its own (see .cpp).
+    bool PairCell(const VolumeView& volumes, const Cell& cell);
     /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
     void FlagStamped();
@@ -288,6 +329,14 @@ class BroadphaseGrid {
     size_t entryCount_ = 0;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
+    /// Scratch for one listener's listener candidates, gathered to be tested together.
+    std::vector<uint32_t> candidates_;
+    /// The pairs of the cells paired this step (PairKey, ascending), each cell's closed by
+    /// ~0, up to `cellPairsAt_`; and the scratch copies of a cell's listeners they come from.
+    std::vector<uint64_t> cellPairs_;
+    size_t cellPairsAt_ = 0;
+    std::vector<double> packed_;
+    std::vector<uint32_t> packedTags_;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// and one without pairs is not visited at all, which is what keeps food lying far from

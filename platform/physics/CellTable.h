@@ -19,8 +19,9 @@ class CellTable {
 
     /// The cell number stored for these coordinates, or kNone.
     uint32_t Find(int32_t column, int32_t row) const;
-    /// A hint that these coordinates will be looked up soon. Changes nothing.
-    void Prefetch(int32_t column, int32_t row) const {
+    /// A hint that these coordinates will be looked up soon. Changes nothing. Inlined by
+    /// force: a call the compiler sees has no effect it counts, and is dropped otherwise.
+    [[gnu::always_inline]] void Prefetch(int32_t column, int32_t row) const {
         __builtin_prefetch(&slots_[Home(Key(column, row))]);
     }
     /// Stores `cell` for coordinates that are not in the table yet.

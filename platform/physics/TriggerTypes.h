@@ -15,6 +15,19 @@ struct VolumeId {
     bool operator==(const VolumeId&) const = default;
 };
 
+/// One volume of a body's run as TriggerWorld::PlaceRun takes it, in 16 bytes: a body that keeps
+/// its run's volumes side by side hands them over as one array, which placing reads in order.
+struct RunVolume {
+    VolumeId id;
+    /// The caller's memory of where the volume is stored (any value at first, 0 say): a guess
+    /// that is checked against the id, and written where it was wrong. A body that keeps it
+    /// needs no look-up of its ids, and what placing reads is asked for ahead from it.
+    uint32_t place = 0;
+    /// 1 where the volume touches (`enabled` of Place).
+    uint32_t on = 0;
+};
+static_assert(sizeof(RunVolume) == 16);
+
 /// Everything a volume is made of. Positions and radius are world units; the scene multiplies the
 /// object's world scale into `radius` before handing it over.
 struct VolumeDef {

@@ -43,6 +43,8 @@ void TriggerWorld::AddPlaces() {
     if (size > kMaxPlaces) std::abort();
     spheres_.resize(size);
     state_.resize(size);
+    body_.resize(size, 0);
+    filter_.resize(size, 0);
     for (auto* words : {&category_, &listenMask_})
         words->resize(size, 0);
     userData_.resize(size, 0);
@@ -59,16 +61,16 @@ void TriggerWorld::AddPlaces() {
 
 [[gnu::always_inline]] inline void TriggerWorld::PlaceInGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    grid_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
-                 state.grouped != 0);
+    grid_.Update(place, spheres_[place], state.listener ? filter_[place] : uint8_t(0), body_[place],
+                 state.Active(), state.grouped != 0);
     if (place < regridded_) [[unlikely]]
         PlaceInNextGrid(place);
 }
 
 void TriggerWorld::PlaceInNextGrid(uint32_t place) {
     const SlotState& state = state_[place];
-    next_.Update(place, spheres_[place], state.listener != 0, state.body, state.Active(),
-                 state.grouped != 0);
+    next_.Update(place, spheres_[place], state.listener ? filter_[place] : uint8_t(0), body_[place],
+                 state.Active(), state.grouped != 0);
 }
 
 void TriggerWorld::Forget(uint32_t place) {
@@ -96,9 +98,16 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     if (liveCount_ == 0 && !leavingPlaces_.empty() && regridded_ == 0) StartAfresh();
     uint32_t slot;
     if (!freeSlots_.empty()) {
+        // A new scene makes tens of thousands in a row, each taking a slot freed by the old
+        // scene's teardown, anywhere in the table: the slot a few creations on is asked for.
+        constexpr size_t kSlotsAhead = 8;
+        if (freeSlots_.size() > kSlotsAhead)
+            __builtin_prefetch(&slots_[freeSlots_[freeSlots_.size() - 1 - kSlotsAhead]], 1);
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
+        // Never reached: every slot in use holds a place, and places stop short of this.
+        if (slots_.size() >= kMaxPlaces) std::abort();
         slot = uint32_t(slots_.size());
         slots_.push_back({});
     }
@@ -121,9 +130,10 @@ VolumeId TriggerWorld::Create(const VolumeDef& def) {
     if (!def.reportsStay) ++quietCount_;
     SlotState& state = state_[place];
     state.generation = id.generation;
-    state.body = def.body;
+    body_[place] = def.body;
     state.slot = slot;
     state.listener = def.listenMask != 0 ? 1 : 0;
+    filter_[place] = BroadphaseGrid::Filter(def.category, def.listenMask);
     state.live = 1;
     state.enabled = def.enabled ? 1 : 0;
     state.grouped = packer_.Owned(place) ? 1 : 0;
@@ -165,7 +175,7 @@ void TriggerWorld::Destroy(VolumeId id) {
     }
     if (!reportsStay_[place]) --quietCount_;
     reportsStay_[place] = 1;
-    packer_.Give(place, state.body);
+    packer_.Give(place, body_[place]);
     freeSlots_.push_back(id.index);
     --liveCount_;
 }
@@ -181,6 +191,7 @@ void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
         if (i + kPlacesAhead < n)
             if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
                 __builtin_prefetch(&state_[place], 1);
+                __builtin_prefetch(&body_[place]);
                 __builtin_prefetch(&spheres_[place], 1);
                 __builtin_prefetch(&leaving_[place], 1);
                 __builtin_prefetch(&replaced_[place], 1);
@@ -214,58 +225,34 @@ void TriggerWorld::Place(VolumeId id, bool enabled, float x, float y, float z, f
     if (const uint32_t place = Place(id)) Set(place, enabled, {x, y, z, radius});
 }
 
-void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled,
-                            const float* x, float y, const float* z, const float* radius) {
+template <typename Parts>
+[[gnu::always_inline]] inline void TriggerWorld::PlaceParts(const Parts& parts, size_t count,
+                                                            const float* x, float y, const float* z,
+                                                            const float* radius) {
     // As Place one by one, with the radius sum kept in a register: a snake whose scale eases
     // changes every segment's radius every step, and the sum must see the same additions in
     // the same order as it would one by one, so that it picks the same cell edge.
     double sum = radiusSum_;
     size_t active = activeCount_;
-    // A body's volumes lie side by side in the order they were made, which is the order a
-    // body hands them over in: each one is looked for right after the last.
-    uint32_t next = 0;
-    const size_t places = state_.size();
-    // A body's chunks lie anywhere: what the parts a few ahead read is asked for through
-    // their slots (a line holds four places), so that a new chunk's lines are under way
-    // before the run reaches it.
-    constexpr size_t kSlotsAhead = 40, kPlacesAhead = 20;
-    const size_t slots = slots_.size();
-    // No earlier part asked for the run's first places: ask for them all at once, so that the
-    // misses at the front of every body overlap instead of following one another.
-    const size_t front = std::min(count, kSlotsAhead);
-    for (size_t i = 0; i < front; ++i)
-        if (ids[i].index < slots) __builtin_prefetch(&slots_[ids[i].index]);
-    for (size_t i = 0; i < std::min(count, kPlacesAhead); i += 4) {
-        if (ids[i].index >= slots) continue;
-        const uint32_t ahead = slots_[ids[i].index].place;
-        __builtin_prefetch(&state_[ahead]);
-        __builtin_prefetch(&spheres_[ahead], 1);
-        grid_.PrefetchGrouped(ahead);
-    }
+    const size_t size = state_.size();
+    // The caller's places say where the lines a part reads lie, without a look-up: they are
+    // asked for this many parts ahead, a line (four places) or a chunk once each. The run's
+    // first ones were asked for while the last run was placed (PrefetchRun), or are now.
+    constexpr size_t kAhead = 32;
+    parts.Prefetch(*this, std::min(count, kAhead));
     for (size_t i = 0; i < count; ++i) {
-        if (i % 4 == 0) {
-            if (i + kSlotsAhead < count && ids[i + kSlotsAhead].index < slots)
-                __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
-            if (i + kPlacesAhead < count && ids[i + kPlacesAhead].index < slots) {
-                const uint32_t ahead = slots_[ids[i + kPlacesAhead].index].place;
-                __builtin_prefetch(&state_[ahead]);
-                __builtin_prefetch(&spheres_[ahead], 1);
-                grid_.PrefetchGrouped(ahead);
-            }
-        }
-        const VolumeId id = ids[i];
-        uint32_t place = next;
-        if (place >= places || state_[place].slot != id.index || !state_[place].live) {
+        if (i + kAhead < count) PrefetchPlace(parts.Place(i + kAhead), parts.Place(i + kAhead - 1));
+        const VolumeId id = parts.Id(i);
+        uint32_t place = parts.Place(i);
+        if (place >= size || !state_[place].Holds(id)) {
             place = Place(id);
             if (place == 0) continue;
-        } else if (state_[place].generation != id.generation) {
-            continue;
+            parts.Place(i) = place;
         }
-        next = place + 1;
         SlotState& state = state_[place];
         Sphere& s = spheres_[place];
         const Sphere sphere{x[i], y, z[i], std::max(radius[i], 0.0f)};
-        const uint8_t on = enabled[i] != 0 ? 1 : 0;
+        const uint8_t on = parts.On(i) ? 1 : 0;
         if (state.enabled != on || s.radius != sphere.radius) {
             if (state.Active()) {
                 sum -= s.radius;
@@ -291,6 +278,37 @@ void TriggerWorld::PlaceRun(const VolumeId* ids, size_t count, const uint8_t* en
     }
 }
 
+void TriggerWorld::PlaceRun(const VolumeId* ids, uint32_t* places, size_t count,
+                            const uint8_t* enabled, const float* x, float y, const float* z,
+                            const float* radius) {
+    struct Parts {
+        const VolumeId* ids;
+        uint32_t* places;
+        const uint8_t* enabled;
+        VolumeId Id(size_t i) const { return ids[i]; }
+        uint32_t& Place(size_t i) const { return places[i]; }
+        bool On(size_t i) const { return enabled[i] != 0; }
+        void Prefetch(const TriggerWorld& world, size_t count) const {
+            world.PrefetchRun(places, count);
+        }
+    };
+    PlaceParts(Parts{ids, places, enabled}, count, x, y, z, radius);
+}
+
+void TriggerWorld::PlaceRun(RunVolume* volumes, size_t count, const float* x, float y,
+                            const float* z, const float* radius) {
+    struct Parts {
+        RunVolume* volumes;
+        VolumeId Id(size_t i) const { return volumes[i].id; }
+        uint32_t& Place(size_t i) const { return volumes[i].place; }
+        bool On(size_t i) const { return volumes[i].on != 0; }
+        void Prefetch(const TriggerWorld& world, size_t count) const {
+            world.PrefetchRun(volumes, count);
+        }
+    };
+    PlaceParts(Parts{volumes}, count, x, y, z, radius);
+}
+
 [[gnu::always_inline]] inline void TriggerWorld::Set(uint32_t place, bool enabled, Sphere sphere) {
     SlotState& state = state_[place];
     Sphere& s = spheres_[place];
@@ -314,6 +332,7 @@ void TriggerWorld::SetFilter(VolumeId id, uint32_t category, uint32_t listenMask
     category_[place] = category;
     listenMask_[place] = listenMask;
     state_[place].listener = listenMask != 0 ? 1 : 0;
+    filter_[place] = BroadphaseGrid::Filter(category, listenMask);
     Touch(place);
 }
 
@@ -328,8 +347,8 @@ void TriggerWorld::SetCellSpan(float meanRadii) {
 }
 
 VolumeView TriggerWorld::View() const {
-    return {spheres_, reinterpret_cast<const std::byte*>(state_.data()) + offsetof(SlotState, body),
-            sizeof(SlotState), category_, listenMask_};
+    return {spheres_, reinterpret_cast<const std::byte*>(body_.data()), sizeof(uint32_t), category_,
+            listenMask_};
 }
 
 float TriggerWorld::ChooseCellSize() const {
@@ -381,10 +400,16 @@ void TriggerWorld::Step() {
                    merged_.begin());
         found_.swap(merged_);
     }
-    eventCount_ = DiffContacts(
+    const SlotState* const state = state_.data();
+    const ContactDiffResult diff = DiffContacts(
         touching_, found_, replacedPlaces_.empty() ? std::span<const uint8_t>() : replaced_,
-        quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_, events_);
-    NameEvents();
+        quietCount_ == 0 ? std::span<const uint8_t>() : reportsStay_,
+        [state](uint32_t place) {
+            return VolumeId{state[place].slot, state[place].generation};
+        },
+        events_);
+    eventCount_ = diff.count;
+    if (!diff.sorted) SortEvents();
     for (const uint32_t place : replacedPlaces_)
         replaced_[place] = 0;
     replacedPlaces_.clear();
@@ -392,21 +417,8 @@ void TriggerWorld::Step() {
     if (regridded_ != 0 && regridded_ >= spheres_.size()) FinishRegrid();
 }
 
-void TriggerWorld::NameEvents() {
+void TriggerWorld::SortEvents() {
     const size_t n = eventCount_;
-    bool sorted = true;
-    uint64_t last = 0;
-    for (size_t i = 0; i < n; ++i) {
-        ContactEvent& e = events_[i];
-        const SlotState &x = state_[e.a.index], &y = state_[e.b.index];
-        e.a = {x.slot, x.generation};
-        e.b = {y.slot, y.generation};
-        if (e.b.index < e.a.index) std::swap(e.a, e.b);
-        const uint64_t key = PairKey(e.a.index, e.b.index);
-        sorted = sorted && key > last;
-        last = key;
-    }
-    if (sorted) return;
     const auto before = [](const ContactEvent& x, const ContactEvent& y) {
         return x.a.index != y.a.index ? x.a.index < y.a.index : x.b.index < y.b.index;
     };
@@ -530,7 +542,7 @@ void TriggerWorld::FinishRegrid() {
 
 size_t TriggerWorld::MemoryBytes() const {
     const size_t perPlace =
-        sizeof(Sphere) + sizeof(SlotState) + 2 * sizeof(uint32_t) + sizeof(uint64_t) + 3;
+        sizeof(Sphere) + sizeof(SlotState) + 3 * sizeof(uint32_t) + sizeof(uint64_t) + 4;
     return spheres_.capacity() * perPlace + slots_.capacity() * sizeof(SlotEntry) +
            packer_.MemoryBytes() +
            (replacedPlaces_.capacity() + freeSlots_.capacity() + leavingPlaces_.capacity() +

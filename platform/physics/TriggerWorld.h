@@ -49,22 +49,48 @@ class TriggerWorld {
     /// world position and the radius.
     void Place(VolumeId id, bool enabled, float x, float y, float z, float radius);
     /// `Place` for `count` volumes at height `y`, in the order given: a snake's body hands its
-    /// segments over in one call, front to back, from its own arrays.
-    void PlaceRun(const VolumeId* ids, size_t count, const uint8_t* enabled, const float* x,
-                  float y, const float* z, const float* radius);
+    /// segments over in one call, front to back, from its own arrays. `places` is the caller's
+    /// memory of where each volume is stored (any value at first, 0 say): a guess that is
+    /// checked against the id, and written where it was wrong. A body that keeps it needs no
+    /// look-up of its ids, and what placing reads is asked for ahead from it.
+    void PlaceRun(const VolumeId* ids, uint32_t* places, size_t count, const uint8_t* enabled,
+                  const float* x, float y, const float* z, const float* radius);
+    /// The same, with each volume's id, place and switch in one record.
+    void PlaceRun(RunVolume* volumes, size_t count, const float* x, float y, const float* z,
+                  const float* radius);
     /// Pairs that no longer pass the filter end at the next `Step`.
     void SetFilter(VolumeId id, uint32_t category, uint32_t listenMask);
     uint64_t UserData(VolumeId id) const;
     /// A hint that `id` will be placed soon: asks for what placing it reads. Changes nothing.
-    void Prefetch(VolumeId id) const {
+    ///
+    /// The hints are inlined by force: a function that only asks for lines has no effect the
+    /// compiler counts, and a call to one that it has not inlined by then is dropped.
+    [[gnu::always_inline]] void Prefetch(VolumeId id) const {
         if (id.index == 0 || id.index >= slots_.size()) return;
         const uint32_t place = slots_[id.index].place;
         __builtin_prefetch(&state_[place]);
         __builtin_prefetch(&spheres_[place], 1);
         grid_.Prefetch(place);
     }
+    /// A hint that a run with these places (as PlaceRun takes them) will be placed soon: asks
+    /// for what placing its first `count` volumes reads. Changes nothing.
+    [[gnu::always_inline]] void PrefetchRun(const uint32_t* places, size_t count) const {
+        uint32_t before = ~0u;
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchPlace(places[i], before);
+            before = places[i];
+        }
+    }
+    /// As above, for a run kept as RunVolume records.
+    [[gnu::always_inline]] void PrefetchRun(const RunVolume* volumes, size_t count) const {
+        uint32_t before = ~0u;
+        for (size_t i = 0; i < count; ++i) {
+            PrefetchPlace(volumes[i].place, before);
+            before = volumes[i].place;
+        }
+    }
     /// A hint that UserData(id) will be asked soon. Changes nothing.
-    void PrefetchUserData(VolumeId id) const {
+    [[gnu::always_inline]] void PrefetchUserData(VolumeId id) const {
         if (id.index == 0 || id.index >= slots_.size()) return;
         const uint32_t place = slots_[id.index].place;
         __builtin_prefetch(&state_[place]);
@@ -111,6 +137,23 @@ class TriggerWorld {
     size_t MemoryBytes() const;
 
   private:
+    /// Asks for the lines placing the volume at `place` reads, those it shares with the volume
+    /// at `before` once only.
+    [[gnu::always_inline]] void PrefetchPlace(uint32_t place, uint32_t before) const {
+        constexpr uint32_t kSpheresPerLine = 64 / sizeof(Sphere);
+        constexpr uint32_t kStatesPerLine = 64 / sizeof(SlotState);
+        if (place < state_.size() && place / kSpheresPerLine != before / kSpheresPerLine) {
+            __builtin_prefetch(&spheres_[place], 1);
+            if (place / kStatesPerLine != before / kStatesPerLine)
+                __builtin_prefetch(&state_[place]);
+        }
+        if (place / StoragePacker::kChunk != before / StoragePacker::kChunk)
+            grid_.PrefetchGrouped(place);
+    }
+    /// Both PlaceRuns: `Parts` gives part i's id, its place (to be mended) and its switch.
+    template <typename Parts>
+    void PlaceParts(const Parts& parts, size_t count, const float* x, float y, const float* z,
+                    const float* radius);
     /// Appends `StoragePacker::kChunk` empty places to every per-place table.
     void AddPlaces();
     /// The storage place of a live volume, or 0.
@@ -132,10 +175,9 @@ class TriggerWorld {
     /// Keeps the sum of active radii (for the cell edge) as a volume changes.
     void Forget(uint32_t place);
     void Count(uint32_t place);
-    /// Names the two sides of each event (by place, as the diff gives them) by their ids, and
-    /// brings the events into the order of the ids, which the pairs found by place need not be
-    /// in.
-    void NameEvents();
+    /// Brings the events, named by their ids as the diff gives them, into the order of the ids,
+    /// which the pairs found by place need not be in.
+    void SortEvents();
 
     /// What a VolumeId names: the place that holds its volume (0 while it holds none) and
     /// the generation the next id of the slot gets, or that the live one has.
@@ -148,26 +190,38 @@ class TriggerWorld {
     LargeVector<SlotEntry> slots_;
     std::vector<uint32_t> freeSlots_;
 
-    /// Everything a change reads about its place besides the sphere, in one cache line: the
-    /// body and the listener flag again, so the grid need not load their arrays as well.
+    /// Everything a change reads about its place besides the sphere and the body, in eight
+    /// bytes: a body's run of a hundred parts reads these side by side, eight to a cache line.
+    /// The slot takes the bits below the flags: no place, and so no slot, reaches 2^28.
     struct SlotState {
         uint32_t generation = 0;
-        uint32_t body = 0;
         /// The slot of the volume here: a body placed in a run finds its next volume at the
         /// next place, and this tells whether it is there.
-        uint32_t slot = 0;
-        uint8_t live = 0, enabled = 0, listener = 0;
+        uint32_t slot : 28 = 0;
+        /// `listener`: 1 for a volume that listens; its folded filter is in `filter_`, read
+        /// only for listeners, so a passive part's move loads nothing more.
+        uint32_t live : 1 = 0, enabled : 1 = 0, listener : 1 = 0;
         /// 1 where the place lies in a chunk its body owns (StoragePacker): the grid holds the
         /// passive volumes of such a chunk as one entry.
-        uint8_t grouped = 0;
+        uint32_t grouped : 1 = 0;
         bool Active() const { return live && enabled; }
+        /// Holds the live volume of this id.
+        bool Holds(VolumeId id) const {
+            return live && slot == id.index && generation == id.generation;
+        }
     };
+    static_assert(sizeof(SlotState) == 8);
 
     /// Every table below and the grids are indexed by storage place, which the packer hands
     /// out so that one body's volumes lie side by side; place 0 stays empty.
     StoragePacker packer_;
     LargeVector<Sphere> spheres_;
     LargeVector<SlotState> state_;
+    /// Per place, the body given at Create (VolumeDef::body): read by the grid when a volume
+    /// comes into cells, and by the pair filter, seldom by a volume that moves.
+    LargeVector<uint32_t> body_;
+    /// BroadphaseGrid::Filter of a listener's masks (0 for a passive volume).
+    LargeVector<uint8_t> filter_;
     LargeVector<uint32_t> category_, listenMask_;
     LargeVector<uint64_t> userData_;
     /// Per place, 1 where the volume wants its continuing pairs reported (VolumeDef::reportsStay).

@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include "platform/physics/TriggerWorld.h"
+#include "platform/scene/ObjectPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -116,6 +117,7 @@ void Engine::RunFrame(float realDelta, const std::function<void()>& afterLateTic
 
     // 9. Sweep, then a requested load.
     scene_->Sweep();
+    object_pool::PrepareSpare();
     inFrame_ = false;
     if (requestedScene_ >= 0) {
         const int index = std::exchange(requestedScene_, -1);

@@ -42,7 +42,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     callbacks_ |= ref.callbacks_;
     NoteTicks(components_.size(), ref.callbacks_);
     components_.push_back(std::move(component));
-    if (scene_ && !destroyed_) scene_->ComponentAttached(ref);
+    if (!scene_ || destroyed_) return;
+    // The contacts of its volumes go to it from now on (its Created() may already touch).
+    if ((ref.callbacks_ & kContactBit) && transform_->volumes_) scene_->ContactsChanged(*this);
+    scene_->ComponentAttached(ref);
 }
 
 void GameObject::SetActive(bool active) {

@@ -35,21 +35,36 @@ struct Registry {
     std::vector<GameObject*> held;
     std::size_t heldFront = 0;
     StreamVector<uint32_t> after;
+    // A load's torn-down list (see Object::HoldTornDown), older than every held hierarchy: the
+    // objects from `tornDownFront` to `tornDownEnd` still hold their ids.
+    GameObject* const* tornDown = nullptr;
+    std::size_t tornDownFront = 0;
+    std::size_t tornDownEnd = 0;
 
-    bool Holds() const { return heldFront < held.size(); }
+    bool HoldsTornDown() const { return tornDownFront < tornDownEnd; }
+    bool Holds() const { return HoldsTornDown() || heldFront < held.size(); }
 
     /// Once nothing is held, the ids retired meanwhile lie on the free list proper.
     void Settle() {
         if (Holds()) return;
         held.clear();
         heldFront = 0;
+        tornDown = nullptr;
+        tornDownFront = tornDownEnd = 0;
         for (uint32_t index : after)
             freeSlots.push_back(index);
         after.clear();
     }
 
     InstanceId Acquire(Object* object) {
-        if (slots.empty()) slots.push_back(Slot{});
+        if (slots.empty()) {
+            // The table starts at one huge page's worth of slots (a default arena's ids fit in
+            // it), touched here at the first id: growing it later copies it into a new mapping
+            // whose first touch can stall a frame for milliseconds.
+            slots.reserve(kHugePageBytes / sizeof(Slot));
+            freeSlots.reserve(slots.capacity());
+            slots.push_back(Slot{});
+        }
         uint32_t index;
         StreamVector<uint32_t>& list = after.empty() ? freeSlots : after;
         if (!list.empty()) {
@@ -116,10 +131,15 @@ void Object::operator delete(void* memory, std::size_t bytes) noexcept {
 InstanceId Object::Take(Object* object) {
     Registry& registry = TheRegistry();
     if (registry.after.empty() && registry.Holds()) {
-        // The id taken is the last one retired: the newest held hierarchy's last.
-        GameObject* newest = registry.held.back();
-        registry.held.pop_back();
-        RetireHierarchy(*newest, registry.after);
+        // The id taken is the last one retired: the newest held hierarchy's last, or, with no
+        // hierarchy held, the last object's of the torn-down list.
+        if (registry.heldFront < registry.held.size()) {
+            GameObject* newest = registry.held.back();
+            registry.held.pop_back();
+            RetireHierarchy(*newest, registry.after);
+        } else {
+            RetireTornDown(*registry.tornDown[--registry.tornDownEnd], registry.after);
+        }
     }
     return registry.Acquire(object);
 }
@@ -166,6 +186,53 @@ void Object::RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into) {
         if (child->gameObject().retireHeld_) RetireHierarchy(child->gameObject(), into);
 }
 
+void Object::RetireTornDown(GameObject& object, StreamVector<uint32_t>& into) {
+    // The order of Scene::MarkDestroyed; its children are further on in the list.
+    object.retireHeld_ = false;
+    for (std::size_t i = 0; i < object.retireParts_; ++i)
+        object.components_[i]->RetireInto(into);
+    object.RetireInto(into);
+}
+
+void Object::HoldTornDown(const GameObject* const* objects, std::size_t count) {
+    Registry& registry = TheRegistry();
+    assert(!registry.Holds() && registry.after.empty());
+    if (count == 0) return;
+    registry.tornDown = const_cast<GameObject* const*>(objects);
+    registry.tornDownFront = 0;
+    registry.tornDownEnd = count;
+}
+
+bool Object::HoldsTornDown() {
+    return TheRegistry().HoldsTornDown();
+}
+
+void Object::RetireSomeTornDown(std::size_t ids) {
+    Registry& registry = TheRegistry();
+    const std::size_t start = registry.freeSlots.size();
+    // The list is known ahead: each object, its components and their slots are asked for in
+    // stages, a few objects ahead of their turn.
+    GameObject* const* list = registry.tornDown;
+    while (registry.HoldsTornDown() && registry.freeSlots.size() - start < ids) {
+        const std::size_t i = registry.tornDownFront;
+        const std::size_t n = registry.tornDownEnd;
+        if (i + 16 < n) __builtin_prefetch(&list[i + 16]->components_);
+        if (i + 10 < n) __builtin_prefetch(list[i + 10]->components_.data());
+        if (i + 6 < n)
+            for (std::size_t c = 0; c < list[i + 6]->retireParts_; ++c)
+                __builtin_prefetch(&list[i + 6]->components_[c]->id_, 1);
+        if (i + 3 < n) {
+            const GameObject* o = list[i + 3];
+            PrefetchSlot(o->GetInstanceId());
+            for (std::size_t c = 0; c < o->retireParts_; ++c)
+                PrefetchSlot(o->components_[c]->GetInstanceId());
+        }
+        ++registry.tornDownFront;
+        RetireTornDown(*list[i], registry.freeSlots);
+    }
+    registry.Settle();
+}
+
 bool Object::CanRetireLater() {
     return TheRegistry().after.empty();
 }
@@ -184,6 +251,11 @@ void Object::RetireSomeHeld(std::size_t ids) {
     Registry& registry = TheRegistry();
     if (!registry.Holds()) return;
     const std::size_t start = registry.freeSlots.size();
+    // The oldest first: a load's torn-down list, then the hierarchies held after it.
+    if (registry.HoldsTornDown()) {
+        RetireSomeTornDown(ids);
+        if (registry.HoldsTornDown() || registry.freeSlots.size() - start >= ids) return;
+    }
     // The held objects lie anywhere in the pool, and each is found through the one before:
     // a hierarchy's object, its components and their slots (and those of its first child)
     // are asked for in stages, each a few hierarchies ahead of its turn.
@@ -196,7 +268,7 @@ void Object::RetireSomeHeld(std::size_t ids) {
         for (std::size_t i = 0; i < o->retireParts_; ++i)
             hint(*o->components_[i]);
     };
-    while (registry.Holds() && registry.freeSlots.size() - start < ids) {
+    while (registry.heldFront < held.size() && registry.freeSlots.size() - start < ids) {
         const std::size_t i = registry.heldFront;
         const std::size_t n = held.size();
         if (i + 12 < n) {

@@ -70,12 +70,23 @@ class Object {
     static void RetireSomeHeld(std::size_t ids);
     /// Retires every held id.
     static void RetireAllHeld();
+    /// A scene load holds the ids of the oldest share of the scene it tears down: `objects`,
+    /// each destroyed and marked as held, in the order their ids would have been retired at
+    /// once (each object's held components, then the object). The list lives on in the
+    /// caller's memory until its ids are retired, and is older than anything held after it;
+    /// nothing may be held when it begins.
+    static void HoldTornDown(const GameObject* const* objects, std::size_t count);
+    static bool HoldsTornDown();
+    /// Retires ids of the held torn-down list (only), the oldest first, until about `ids`.
+    static void RetireSomeTornDown(std::size_t ids);
     static bool HoldsRetires();
     /// A slot for a new object (retiring the newest held hierarchy first when its last id is
     /// the one to take).
     static InstanceId Take(Object* object);
     void RetireInto(StreamVector<uint32_t>& into);
     static void RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into);
+    /// The ids of one object of a held torn-down list: its held components', then its own.
+    static void RetireTornDown(GameObject& object, StreamVector<uint32_t>& into);
     /// Set in the id's index once its slot is retired: the object itself knows it is gone,
     /// without a look at its slot (which lies anywhere in a table of megabytes).
     static constexpr uint32_t kRetired = 1u << 31;

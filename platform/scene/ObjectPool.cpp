@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace platform::object_pool {
 
 #ifdef SNAKE_OBJECTS_ON_HEAP
@@ -21,6 +23,7 @@ void Release(void* memory, std::size_t) noexcept {
 }
 void BeginBulkRelease() {}
 void EndBulkRelease() {}
+void PrepareSpare() {}
 std::size_t LiveBytes() {
     return 0;
 }
@@ -73,6 +76,10 @@ struct Pool {
     std::vector<std::byte*> spare;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
+    /// A block whose pages are being brought in ahead of its use (see PrepareSome), and how
+    /// far; not among the spares until it is complete.
+    std::byte* preparing = nullptr;
+    std::size_t prepared = 0;
     bool bulk = false;
     std::size_t liveBytes = 0;
 
@@ -83,8 +90,7 @@ struct Pool {
                 block = spare.back();
                 spare.pop_back();
             } else {
-                block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
-                if (!block) throw std::bad_alloc();
+                block = NewBlock();
                 blocks.emplace_back(block);
             }
             new (block) BlockHeader;
@@ -96,6 +102,48 @@ struct Pool {
         left -= bytes;
         ++HeaderOf(p).live;
         return p;
+    }
+
+    static std::byte* NewBlock() {
+        auto* block = static_cast<std::byte*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+
+    // A fresh block's pages come in at their first touch, some 1.5 us each, and a new scene
+    // carves megabytes in its first frame (some 650 pages at the 10x arena, a millisecond of
+    // that frame). A few spares are kept with their pages in, brought in a stretch a frame
+    // while there are too few; the same pages, touched earlier and spread out.
+    void PrepareSome() {
+        constexpr std::size_t kSparesAhead = 2;
+        constexpr std::size_t kStretch = 64 * 1024;
+        if (!preparing) {
+            if (bulk || spare.size() >= kSparesAhead) return;
+            preparing = NewBlock();
+            blocks.emplace_back(preparing);
+            new (preparing) BlockHeader;  // empty: a bulk release's end may count it a spare
+            prepared = 4096;              // the header's page is in
+        }
+        std::byte* from = preparing + prepared;
+        const std::size_t bytes = std::min(kStretch, kBlockBytes - prepared);
+        // Where the kernel cannot map them at once, each page is written to instead, with what
+        // it holds (a bulk release's end may have handed the block out meanwhile).
+#ifdef MADV_POPULATE_WRITE
+        const bool mapped = madvise(from, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+        const bool mapped = false;  // a system without the call (the browser build)
+#endif
+        if (!mapped)
+            for (std::size_t at = 0; at < bytes; at += 4096) {
+                auto* page = reinterpret_cast<volatile std::byte*>(from + at);
+                *page = *page;
+            }
+        prepared += bytes;
+        if (prepared < kBlockBytes) return;
+        // Carved after the spares there are, should it not be among them already.
+        if (std::find(spare.begin(), spare.end(), preparing) == spare.end())
+            spare.insert(spare.begin(), preparing);
+        preparing = nullptr;
     }
 
     void EndBulk() {
@@ -215,6 +263,10 @@ void BeginBulkRelease() {
 void EndBulkRelease() {
     Pool& pool = ThePool();
     if (pool.bulk) pool.EndBulk();
+}
+
+void PrepareSpare() {
+    ThePool().PrepareSome();
 }
 
 std::size_t LiveBytes() {

@@ -24,6 +24,10 @@ void Release(void* memory, std::size_t bytes) noexcept;
 void BeginBulkRelease();
 void EndBulkRelease();
 
+/// Once a frame: keeps a few empty blocks at hand with their pages mapped, a share a call, so
+/// that a burst of new objects (a new scene's first frame) does not wait for fresh pages.
+void PrepareSpare();
+
 /// Bytes of pooled objects not yet released (for tests).
 std::size_t LiveBytes();
 

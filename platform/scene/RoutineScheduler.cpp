@@ -91,6 +91,10 @@ void RoutineScheduler::Resume(uint32_t slot) {
     Entry& e = entries_[slot];
     e.running = false;
     auto& promise = e.handle.promise();
+    // A routine changes its wait only while it runs: the copy holds until its next resumption.
+    e.waitKind = promise.waitKind;
+    e.resumeAt = promise.resumeAt;
+    e.waitFrame = promise.waitFrame;
     if (promise.error) {
         std::string what = "unknown error";
         try {
@@ -124,29 +128,31 @@ void RoutineScheduler::ResumeTimed() {
     // Routines started while this phase runs get higher or reused slots; the wait-frame test
     // keeps them from being resumed before a later frame.
     for (uint32_t slot = 1; slot < entries_.size(); ++slot) {
-        Entry& e = entries_[slot];
+        const Entry& e = entries_[slot];
         if (!e.handle || e.stopped || e.running) continue;
-        const auto& promise = e.handle.promise();
-        if (promise.waitKind != WaitKind::Seconds || promise.waitFrame >= frame_) continue;
+        if (e.waitKind != WaitKind::Seconds || e.waitFrame >= frame_) continue;
         // A small tolerance so that waits of whole frames do not slip a frame through rounding.
-        if (promise.resumeAt <= gameTime_ + 1e-9) Resume(slot);
+        if (e.resumeAt <= gameTime_ + 1e-9) Resume(slot);
     }
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
     // Only the routines already waiting when the phase begins: one that waits again, or starts
     // and waits now, is resumed at the end of the next frame.
-    std::vector<RoutineId> due;
+    // The list's room is kept from frame to frame (taken out while in use, in case another
+    // engine's frame runs inside one of these routines).
+    std::vector<RoutineId> due = std::move(due_);
+    due.clear();
     for (uint32_t slot = 1; slot < entries_.size(); ++slot) {
         const Entry& e = entries_[slot];
         if (!e.handle || e.stopped || e.running) continue;
-        if (e.handle.promise().waitKind == WaitKind::EndOfFrame)
-            due.push_back({slot, e.generation});
+        if (e.waitKind == WaitKind::EndOfFrame) due.push_back({slot, e.generation});
     }
     for (RoutineId id : due) {
         if (!IsRunning(id)) continue;
-        if (entries_[id.slot].handle.promise().waitKind == WaitKind::EndOfFrame) Resume(id.slot);
+        if (entries_[id.slot].waitKind == WaitKind::EndOfFrame) Resume(id.slot);
     }
+    due_ = std::move(due);
 }
 
 }  // namespace platform

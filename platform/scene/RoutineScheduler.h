@@ -58,10 +58,16 @@ class RoutineScheduler {
         frame_ = frame;
     }
 
+    /// The phases walk every entry each frame and resume a few: each entry keeps a copy of
+    /// its routine's wait, taken when the routine suspends, so that the walks read this array
+    /// alone instead of each routine's frame somewhere on the heap.
     struct Entry {
         Routine::Handle handle;
         Component* owner = nullptr;
+        double resumeAt = 0;     // the promise's, as of its last suspension
+        uint64_t waitFrame = 0;  // likewise
         uint32_t generation = 1;
+        WaitKind waitKind = WaitKind::None;  // likewise
         bool running = false;
         bool stopped = false;
     };
@@ -71,6 +77,7 @@ class RoutineScheduler {
 
     std::vector<Entry> entries_{Entry{}};  // slot 0 unused so a zero id is null
     std::vector<uint32_t> freeSlots_;
+    std::vector<RoutineId> due_;  // the end-of-frame phase's list, kept for its capacity
     size_t active_ = 0;
     double gameTime_ = 0;
     uint64_t frame_ = 0;

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
+#include "platform/physics/TriggerWorld.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TriggerVolume.h"
@@ -211,22 +214,11 @@ void Scene::CreateAndQueue() {
     newlyLive_.clear();
 }
 
-void Scene::MarkDestroyed(GameObject& object) {
+void Scene::MarkOneDestroyed(GameObject& object) {
     if (retireLater_) {
         // Its ids are retired later (see Object::RetireLater): its parts are not loaded for them.
         object.retireHeld_ = true;
         object.retireParts_ = uint16_t(object.components_.size());
-    } else {
-        // The registry slots are scattered: ask for all of this object's at once.
-        Object::PrefetchSlot(object.GetInstanceId());
-        for (auto& component : object.components_)
-            Object::PrefetchSlot(component->GetInstanceId());
-    }
-    // The children's links and objects are read next: their transforms are asked for now, so
-    // they come while this object's own parts are retired.
-    if (const Transform* first = object.transform().firstChild_) {
-        __builtin_prefetch(&first->owner_);
-        __builtin_prefetch(&first->nextSibling_);
     }
     object.destroyed_ = true;
     object.sweepRound_ = sweepRound_;
@@ -244,8 +236,9 @@ void Scene::MarkDestroyed(GameObject& object) {
     // Only the tickers are loaded for it (a food item's other parts are not), and not even
     // its list of parts when its one ticker is the one ticking now.
     // (One bit set, tested by hand: without the popcount instruction in the target,
-    // std::has_single_bit is a library call.)
-    uint32_t tickParts = object.tickParts_;
+    // std::has_single_bit is a library call.) A load's sweep drops the old scene's tickers by
+    // address: they need no marks.
+    uint32_t tickParts = tickersGoByAddress_ ? 0 : object.tickParts_;
     if (ticking_ && tickParts != 0 && (tickParts & (tickParts - 1)) == 0 &&
         tickParts != 1u << (GameObject::kTickPartBits - 1) &&
         frameTickers_[tickingSlot_]->owner_ == &object) {
@@ -265,6 +258,22 @@ void Scene::MarkDestroyed(GameObject& object) {
         }
     }
     if (!retireLater_) object.RetireId();
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    if (!retireLater_) {
+        // The registry slots are scattered: ask for all of this object's at once.
+        Object::PrefetchSlot(object.GetInstanceId());
+        for (auto& component : object.components_)
+            Object::PrefetchSlot(component->GetInstanceId());
+    }
+    // The children's links and objects are read next: their transforms are asked for now, so
+    // they come while this object's own parts are retired.
+    if (const Transform* first = object.transform().firstChild_) {
+        __builtin_prefetch(&first->owner_);
+        __builtin_prefetch(&first->nextSibling_);
+    }
+    MarkOneDestroyed(object);
     Transform* first = object.transform().firstChild_;
     if (!first) return;
     if (!first->nextSibling_) {
@@ -339,22 +348,36 @@ void Scene::RunStartPoint() {
     const WalkGuard walk(*this);
     // Only the components queued before this point; those queued by a BeforeFirstFrame()
     // wait for the next start point.
-    std::vector<Component*> due;
+    // The two lists trade places, each keeping its room, so that starting a few new parts at
+    // every frame allocates nothing (the room of a whole new scene's start is let go).
+    std::vector<Component*> due = std::move(startingNow_);
     due.swap(pendingStart_);
     // A new scene's field of food starts here at once, each part somewhere in megabytes of
     // new objects, and a start looks at its object's other parts (a food's picture finds its
     // renderer): each is asked for a few entries ahead, in the order the work reads them.
-    constexpr size_t kComponentsAhead = 12, kObjectsAhead = 8, kListsAhead = 4, kPartsAhead = 2;
+    // A part's own fields (a picture's name, a food's list of pictures) lie past the
+    // component's first line: both lines are asked for. Each stage leaves the one before it
+    // a few turns to arrive; a start costs less than a miss, so the parts are asked for
+    // several turns ahead, not one or two.
+    constexpr size_t kComponentsAhead = 20, kObjectsAhead = 14, kListsAhead = 9, kPartsAhead = 5;
+    const auto bothLines = [](const void* p) {
+        __builtin_prefetch(p);
+        __builtin_prefetch(static_cast<const char*>(p) + 64);
+    };
     const size_t count = due.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kComponentsAhead < count) __builtin_prefetch(due[i + kComponentsAhead]);
-        if (i + kObjectsAhead < count && due[i + kObjectsAhead]->owner_)
-            __builtin_prefetch(due[i + kObjectsAhead]->owner_);
+        if (i + kComponentsAhead < count) bothLines(due[i + kComponentsAhead]);
+        // An object's liveness and its list of parts lie past its name, on its second line.
+        if (i + kObjectsAhead < count)
+            if (const GameObject* object = due[i + kObjectsAhead]->owner_) {
+                __builtin_prefetch(&object->scene_);
+                __builtin_prefetch(&object->destroyed_);
+            }
         if (i + kListsAhead < count && due[i + kListsAhead]->owner_)
             __builtin_prefetch(due[i + kListsAhead]->owner_->components_.data());
         if (i + kPartsAhead < count && due[i + kPartsAhead]->owner_)
             for (const auto& part : due[i + kPartsAhead]->owner_->components_)
-                __builtin_prefetch(part.get());
+                bothLines(part.get());
         Component* component = due[i];
         if (component->owner_ == nullptr || component->gameObject().destroyed_) continue;
         if (!component->gameObject().IsLive()) {
@@ -371,6 +394,31 @@ void Scene::RunStartPoint() {
         if (component->callbacks_ & kLateTickBit) lateTickers_.push_back(component);
         component->BeforeFirstFrame();
     }
+    constexpr size_t kKeptRoom = 4096;
+    due.clear();
+    if (due.capacity() <= kKeptRoom) startingNow_ = std::move(due);
+}
+
+size_t Scene::NextAwakeTicker(size_t from, size_t count) const {
+    // Of a default arena's thousands of tickers a few dozen are awake (food sleeps until its
+    // clock wakes it): the marks are read eight at a time, and only the awake one's bit is
+    // set in a mark.
+    static_assert((kTickerAwake & 1) && !(kTickerAsleep & 1) && !(kTickerGone & 1));
+    static_assert(std::endian::native == std::endian::little, "the first mark is the low byte");
+    constexpr uint64_t kAwakeBits = 0x0101010101010101ull;
+    const uint8_t* marks = tickAwake_.data();
+    size_t i = from;
+    for (; i < count && i % 8 != 0; ++i)
+        if (marks[i] == kTickerAwake) return i;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, marks + i, sizeof(word));
+        if (const uint64_t awake = word & kAwakeBits)
+            return i + size_t(std::countr_zero(awake)) / 8;
+    }
+    for (; i < count; ++i)
+        if (marks[i] == kTickerAwake) return i;
+    return count;
 }
 
 void Scene::RunFrameTicks() {
@@ -384,7 +432,10 @@ void Scene::RunFrameTicks() {
     HoldReleases();
     ticking_ = true;
     for (size_t i = 0; i < count; ++i) {
-        if (tickAwake_[i] != kTickerAwake) continue;
+        if (tickAwake_[i] != kTickerAwake) {
+            i = NextAwakeTicker(i + 1, count) - 1;
+            continue;
+        }
         // Thousands of tickers may be awake; load the next ones early, and once a ticker is
         // at hand, what its tick reads first: its object (is it live?) and its transform.
         // Each stage reads what the one before asked for, three tickers earlier.
@@ -503,18 +554,195 @@ void Scene::EndLoad() {
 
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
-    const size_t count = objects_.size();
-    HoldReleases();
-    for (size_t i = 0; i < count; ++i) {
-        // A pass over the whole scene: the objects ahead, and their transforms, are loaded
-        // while this one is looked at.
-        if (i + 16 < count) __builtin_prefetch(objects_[i + 16].get());
-        if (i + 8 < count) __builtin_prefetch(objects_[i + 8]->transform_);
-        GameObject& object = *objects_[i];
-        if (!object.destroyed_ && !object.transform().Parent() && !object.persistent_)
-            Destroy(object);
+    // Outside the ticks, so every id is retired at once, as Destroy would, but for the ids
+    // held below.
+    assert(!ticking_ && !retireLater_);
+    // The last load's list, should its ids still be held, is the one rewritten here.
+    if (Object::HoldsTornDown()) Object::RetireAllHeld();
+    tornDownHeld_ = false;
+    // Kept for the next load: a big scene's list faults in hundreds of fresh pages.
+    std::vector<GameObject*>& order = teardownOrder_;
+    order.clear();
+    keptByLoad_.clear();
+    TeardownOrder(order, keptByLoad_);
+    loadTornDown_ = !order.empty();
+    // The new scene takes its ids from the last ones retired here, about as many as the last
+    // new scene held after its first frame; the first share of the list, whose ids it does not
+    // reach, is held and retired over the sweeps after its first frames (see
+    // Object::HoldTornDown), which spares the load a visit to every component and registry
+    // slot of that share. Only for a scene whose memory waits for its ids (see ReleaseForLoad).
+    size_t held = 0;
+    if (objects_.size() <= kReleasedAcrossFramesUpTo && firstFrameObjects_ > 0) {
+        const size_t reached = firstFrameObjects_ + firstFrameObjects_ / 8;
+        if (order.size() > reached) held = order.size() - reached;
     }
+    if (held > 0) {
+        Object::RetireAllHeld();
+        Object::HoldTornDown(order.data(), held);
+        tornDownHeld_ = true;
+    }
+    countFirstFrame_ = true;
+    // Room for every volume at once: grown step by step, the list would be copied and fault
+    // in its pages a few times over.
+    releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
+    HoldReleases();
+    // The load's sweep drops the old scene's tickers by address: they need no marks.
+    tickersGoByAddress_ = true;
+    MarkAllDestroyed(order, held);
+    tickersGoByAddress_ = false;
     EndHoldReleases();
+}
+
+void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const {
+    // The order is that of destroying the roots one by one: each root, then its children's
+    // hierarchies in the order they joined. Following a big family's links would load its
+    // children one after another (the food manager holds a whole field of food, each child
+    // anywhere in the pool), so a pass over the scene's list, whose entries are known ahead,
+    // first gathers the children of every family of two or more.
+    struct Family {
+        const Transform* parent;
+        std::vector<const Transform*> children;
+    };
+    std::vector<Family> families;
+    std::unordered_map<const Transform*, size_t> familyOf;
+    std::vector<GameObject*> roots;
+    std::vector<bool> rootHasChildren;
+    roots.reserve(objects_.size());
+    order.reserve(objects_.size());
+    std::vector<GameObject*> keptRoots;
+    const Transform* lastParent = nullptr;
+    size_t lastFamily = 0;
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 16 < count) {
+            __builtin_prefetch(&objects_[i + 16]->transform_);
+            __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        }
+        if (i + 8 < count) {
+            const Transform* ahead = objects_[i + 8]->transform_;
+            __builtin_prefetch(&ahead->parent_);
+            __builtin_prefetch(&ahead->firstChild_);
+            __builtin_prefetch(&ahead->nextSibling_);
+        }
+        GameObject& object = *objects_[i];
+        if (object.destroyed_) continue;
+        const Transform& t = *object.transform_;
+        const Transform* parent = t.parent_;
+        if (!parent) {
+            if (object.persistent_) {
+                keptRoots.push_back(&object);
+            } else {
+                roots.push_back(&object);
+                rootHasChildren.push_back(t.firstChild_ != nullptr);
+            }
+            continue;
+        }
+        if (parent != lastParent) {
+            // An only child is found through its parent's link at no extra cost.
+            if (parent->firstChild_ == &t && !t.nextSibling_) continue;
+            auto [it, added] = familyOf.try_emplace(parent, families.size());
+            if (added) families.push_back({parent, {}});
+            lastParent = parent;
+            lastFamily = it->second;
+        }
+        families[lastFamily].children.push_back(&t);
+    }
+
+    auto visit = [&](auto& self, const Transform& t) -> void {
+        order.push_back(t.owner_);
+        const Transform* next = t.firstChild_;
+        if (!next) return;
+        if (next->nextSibling_) {
+            if (auto it = familyOf.find(&t); it != familyOf.end()) {
+                // The children as gathered, each checked against the links: should the
+                // scene's list hold them in another order than they joined, the links take
+                // over from the first that differs.
+                const std::vector<const Transform*>& children = families[it->second].children;
+                const size_t n = children.size();
+                for (size_t j = 0; j < n && children[j] == next; ++j) {
+                    if (j + 16 < n) {
+                        __builtin_prefetch(&children[j + 16]->owner_);
+                        __builtin_prefetch(&children[j + 16]->firstChild_);
+                        __builtin_prefetch(&children[j + 16]->nextSibling_);
+                    }
+                    if (j + 8 < n) {
+                        __builtin_prefetch(&children[j + 8]->owner_->destroyed_);
+                        if (const Transform* below = children[j + 8]->firstChild_) {
+                            __builtin_prefetch(&below->owner_);
+                            __builtin_prefetch(&below->firstChild_);
+                            __builtin_prefetch(&below->nextSibling_);
+                        }
+                    }
+                    if (j + 4 < n)
+                        if (const Transform* below = children[j + 4]->firstChild_)
+                            __builtin_prefetch(&below->owner_->destroyed_);
+                    const Transform& child = *children[j];
+                    next = child.nextSibling_;
+                    if (!child.owner_->destroyed_) self(self, child);
+                }
+            }
+        }
+        for (; next; next = next->nextSibling_)
+            if (!next->owner_->destroyed_) self(self, *next);
+    };
+    for (size_t r = 0; r < roots.size(); ++r) {
+        if (rootHasChildren[r]) {
+            visit(visit, *roots[r]->transform_);
+        } else {
+            order.push_back(roots[r]);
+        }
+    }
+    // The kept hierarchies are few and small: their links are followed.
+    auto keep = [&](auto& self, GameObject& object) -> void {
+        kept.push_back(&object);
+        for (Transform* child : object.transform_->Children())
+            if (!child->owner_->destroyed_) self(self, *child->owner_);
+    };
+    for (GameObject* root : keptRoots)
+        keep(keep, *root);
+}
+
+void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held) {
+    // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
+    // its turn, in the order the work reads it (the object, its list and transform, the
+    // components and the first volume, the registry slots and any further volume). The
+    // frame is bound by the lines in flight, so each line is asked for once, and an object
+    // whose ids are held has neither its components nor its slots asked for (nor read).
+    const size_t n = order.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 20 < n) {
+            const GameObject* o = order[i + 20];
+            __builtin_prefetch(&o->id_, 1);
+            __builtin_prefetch(&o->destroyed_, 1);
+        }
+        if (i + 14 < n) {
+            const GameObject* o = order[i + 14];
+            if (i + 14 >= held || o->startedRoutines_) __builtin_prefetch(o->components_.data());
+            __builtin_prefetch(&o->transform_->volumes_);
+        }
+        if (i + 8 < n) {
+            const GameObject* o = order[i + 8];
+            if (i + 8 >= held || o->startedRoutines_)
+                for (const auto& component : o->components_)
+                    __builtin_prefetch(&component->id_, 1);
+            if (const TriggerVolume* v = o->transform_->volumes_)
+                __builtin_prefetch(&v->volumeId_, 1);
+        }
+        if (i + 4 < n) {
+            const GameObject* o = order[i + 4];
+            if (i + 4 >= held) {
+                Object::PrefetchSlot(o->GetInstanceId());
+                for (const auto& component : o->components_)
+                    Object::PrefetchSlot(component->GetInstanceId());
+            }
+            if (const TriggerVolume* v = o->transform_->volumes_)
+                for (v = v->nextOnObject_; v; v = v->nextOnObject_)
+                    __builtin_prefetch(&v->volumeId_, 1);
+        }
+        retireLater_ = i < held;
+        MarkOneDestroyed(*order[i]);
+    }
+    retireLater_ = false;
 }
 
 }  // namespace platform

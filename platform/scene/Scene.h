@@ -169,6 +169,12 @@ class Scene {
     void BeginLoad();
     void EndLoad();
     void DestroyAllButKept();
+    /// The objects a load destroys, in the order destroying each root in turn would reach
+    /// them, and the objects it keeps (the hierarchies of the kept roots).
+    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const;
+    /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
+    /// told apart by address alone.
+    void ReleaseAllButKept();
 
     /// Marks a walk of the scene's lists for as long as it lives.
     class WalkGuard {
@@ -193,6 +199,11 @@ class Scene {
     /// to run there.
     void QueueForStart(Component& component);
     void MarkDestroyed(GameObject& object);
+    /// The work of MarkDestroyed on the object itself, not on its children.
+    void MarkOneDestroyed(GameObject& object);
+    /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
+    /// The first `held` have their ids held (see DestroyAllButKept).
+    void MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
@@ -209,6 +220,34 @@ class Scene {
     void HoldReleases();
     void EndHoldReleases();
     void Deliver(TriggerWorld& world);
+    /// What the hand-out of contacts needs of a volume that has an id in the trigger world,
+    /// found by the id's slot: the volume, the phases some component of its object handles
+    /// (Begin, Stay, End bits, as the object's own mask has them) and, where exactly one
+    /// component handles any contact, that one. A side that handles the event's phase is
+    /// then called without a look at its object's list of components, and a side that
+    /// handles nothing is passed by without a look at its volume or object. Written when the
+    /// volume gets its id and whenever a component joins its object; emptied when the volume
+    /// is released (its object destroyed), so a record is only ever read while it is true.
+    struct ContactRecord {
+        TriggerVolume* volume = nullptr;
+        /// The only component of the object that handles any phase; null if several do.
+        Component* handler = nullptr;
+        uint32_t generation = 0;
+        /// The volume's kinds and the kinds it takes stays from, as they were when it got its
+        /// id (the world pairs it by the kinds of then, too).
+        uint32_t kinds = 0;
+        uint32_t staysFrom = 0;
+        uint8_t phases = 0;
+    };
+    /// Hands one side of an event to the components of its object that handle the phase, in
+    /// their order on the object, `record` being that side's record as it is now.
+    static void Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& other,
+                         ContactPhase phase);
+    /// Writes the record of a volume that has an id in the world, from its object's components
+    /// as they are now (and its kinds too, just after it got the id); `ContactsChanged` does
+    /// it for every such volume of an object.
+    void RecordContacts(TriggerVolume& volume, bool created = false);
+    void ContactsChanged(GameObject& object);
 
     Engine& engine_;
     /// Runs of transforms whose volumes are placed from the runs (see TransformRun), each
@@ -236,8 +275,11 @@ class Scene {
     /// the dead without loading them.
     static constexpr uint8_t kTickerAsleep = 0, kTickerAwake = 1, kTickerGone = 2;
     std::vector<uint8_t> tickAwake_;
+    /// The first awake frame ticker at or after `from`, or `count`.
+    size_t NextAwakeTicker(size_t from, size_t count) const;
     std::vector<Component*> lateTickers_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startingNow_;  // empty between start points; kept for its room
     /// Transforms that moved (or whose volumes changed state) since the last physics step;
     /// only their volumes, and those below them, are handed to the trigger world again.
     LargeVector<Transform*> moved_;
@@ -260,6 +302,8 @@ class Scene {
     /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
     bool releasesHeldToStep_ = false;
     std::vector<VolumeId> releasing_;
+    /// By the slot of a volume's id in the trigger world (see RecordContacts).
+    LargeVector<ContactRecord> contactRecords_;
     struct DeferredWork {
         const void* key;
         std::function<void()> work;
@@ -281,6 +325,22 @@ class Scene {
     /// The objects of the template copy under way (see Instantiate).
     std::vector<std::unique_ptr<GameObject>> copying_;
     bool loading_ = false;
+    /// A load's teardown has just left only these objects alive (see ReleaseAllButKept).
+    bool loadTornDown_ = false;
+    std::vector<GameObject*> keptByLoad_;
+    std::vector<GameObject*> teardownOrder_;
+    /// The first share of `teardownOrder_` has its ids held (see DestroyAllButKept): its
+    /// memory waits until they are retired.
+    bool tornDownHeld_ = false;
+    /// The objects of the scene after the first frame that followed the last load (counted at
+    /// that frame's sweep): how many ids the next load's new scene will soon take.
+    size_t firstFrameObjects_ = 0;
+    bool countFirstFrame_ = false;
+    /// Set while a load marks the old scene destroyed: its sweep drops the tickers by address.
+    bool tickersGoByAddress_ = false;
+    /// A scene of up to this many objects is held beside the new one after a load for the
+    /// few dozen frames its release takes (see ReleaseForLoad).
+    static constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
     size_t destroyedSinceSweep_ = 0;
     /// A big scene's sweep runs a list a frame: `sweepStage_` (-1 when none runs), the types
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which

@@ -2,6 +2,7 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <span>
 #include <utility>
 
@@ -19,12 +20,6 @@ bool ObjectListens(const GameObject& object) {
     return (object.Callbacks() & kContactBit) != 0;
 }
 
-// The world holds the volume's address: a volume leaves the world the moment its object is
-// destroyed, long before its memory is released, so a valid id always names a live volume.
-TriggerVolume* VolumeOf(const TriggerWorld& world, VolumeId id) {
-    return reinterpret_cast<TriggerVolume*>(uintptr_t(world.UserData(id)));
-}
-
 uint8_t PhaseBit(ContactPhase phase) {
     switch (phase) {
         case ContactPhase::Begin:
@@ -37,19 +32,23 @@ uint8_t PhaseBit(ContactPhase phase) {
     return 0;
 }
 
-void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
-    GameObject& object = self.gameObject();
+}  // namespace
+
+void Scene::Dispatch(ContactRecord record, TriggerVolume& self, TriggerVolume& other,
+                     ContactPhase phase) {
     const uint8_t bit = PhaseBit(phase);
-    if (!(object.Callbacks() & bit)) return;
-    for (size_t i = 0; i < object.Components().size(); ++i) {
-        Component& component = *object.Components()[i];
-        if (!(component.Callbacks() & bit)) continue;
-        // A handler may destroy or deactivate either side; nothing more reaches it then. A
-        // component is destroyed with its object and only so: the other side is alive while
-        // its object is not destroyed.
-        const GameObject& otherObject = other.gameObject();
-        if (!object.IsLive() || otherObject.IsDestroyed()) return;
-        if (phase != ContactPhase::End && !otherObject.IsLive()) return;
+    if (!(record.phases & bit)) return;
+    // The handler is at hand (it is called next); the volume may not be.
+    GameObject& object = record.handler ? *record.handler->owner_ : *self.owner_;
+    const GameObject& otherObject = *other.owner_;
+    // A handler may destroy or deactivate either side; nothing more reaches it then. A
+    // component is destroyed with its object and only so: the other side is alive while its
+    // object is not destroyed.
+    auto reaches = [&] {
+        if (!object.IsLive() || otherObject.IsDestroyed()) return false;
+        return phase == ContactPhase::End || otherObject.IsLive();
+    };
+    auto call = [&](Component& component) {
         switch (phase) {
             case ContactPhase::Begin:
                 component.ContactBegin(other);
@@ -61,10 +60,56 @@ void Dispatch(TriggerVolume& self, TriggerVolume& other, ContactPhase phase) {
                 component.ContactEnd(other);
                 break;
         }
+    };
+    size_t next = 0;
+    if (Component* only = record.handler) {
+        if (!reaches()) return;
+        const size_t parts = object.components_.size();
+        call(*only);
+        if (object.components_.size() == parts) return;
+        // It gave its object components: those that handle the phase come after it, as in the
+        // walk of the whole list (components only ever join the end of it).
+        while (object.components_[next].get() != only)
+            ++next;
+        ++next;
+    }
+    for (; next < object.components_.size(); ++next) {
+        Component& component = *object.components_[next];
+        if (!(component.callbacks_ & bit)) continue;
+        if (!reaches()) return;
+        call(component);
     }
 }
 
-}  // namespace
+void Scene::RecordContacts(TriggerVolume& volume, bool created) {
+    const VolumeId id = volume.volumeId_;
+    if (!id) return;
+    if (id.index >= contactRecords_.size()) contactRecords_.resize(size_t(id.index) + 1);
+    const GameObject& object = *volume.owner_;
+    ContactRecord& record = contactRecords_[id.index];
+    if (created) {
+        record.kinds = volume.kinds;
+        record.staysFrom = volume.staysFrom;
+    }
+    record.volume = &volume;
+    record.generation = id.generation;
+    record.phases = object.callbacks_ & kContactBit;
+    record.handler = nullptr;
+    if (!record.phases) return;  // a body segment: nothing of it handles any contact
+    size_t handlers = 0;
+    for (const auto& component : object.components_) {
+        if (!(component->callbacks_ & kContactBit)) continue;
+        record.handler = component.get();
+        ++handlers;
+    }
+    if (handlers != 1) record.handler = nullptr;
+}
+
+void Scene::ContactsChanged(GameObject& object) {
+    for (TriggerVolume* volume = object.transform().volumes_; volume;
+         volume = volume->nextOnObject_)
+        RecordContacts(*volume);
+}
 
 void Scene::PrefetchTransform(const Transform& t) {
     __builtin_prefetch(&t);
@@ -118,12 +163,13 @@ void Scene::SyncVolumes(TriggerWorld& world) {
         list.resize(kept);
     };
     // The runs first: a run that lets a member go hands it back to the every-step list.
-    // The runs are scattered over memory too: each is asked for two runs ahead, the front of
-    // its placements one run ahead.
+    // The runs are scattered over memory too: each is asked for three runs ahead, the front of
+    // its placements two runs ahead, and what the world reads of its first volumes one ahead.
     const size_t runs = runs_.size();
     for (size_t k = 0; k < runs; ++k) {
-        if (k + 2 < runs) runs_[k + 2]->Prefetch();
-        if (k + 1 < runs) runs_[k + 1]->PrefetchFront();
+        if (k + 3 < runs) runs_[k + 3]->Prefetch();
+        if (k + 2 < runs) runs_[k + 2]->PrefetchFront();
+        if (k + 1 < runs) runs_[k + 1]->PrefetchPlaces(world);
         runs_[k]->Place(world, runScratch_);
     }
     sync(everyStep_, true);
@@ -162,6 +208,7 @@ void Scene::SyncVolume(TriggerWorld& world, TriggerVolume& volume) {
         if (volume.ignoresOwnHierarchy)
             def.body = volume.transform().Root().gameObject().GetInstanceId().index;
         volume.volumeId_ = world.Create(def);
+        RecordContacts(volume, /*created=*/true);
         return;
     }
     world.Place(volume.volumeId_, touching, p.x, kPlane, p.z, radius);
@@ -172,6 +219,9 @@ void Scene::ReleaseVolumes(GameObject& object) {
     TriggerWorld& world = engine_.Physics();
     for (TriggerVolume* volume = object.transform().volumes_; volume;
          volume = volume->nextOnObject_) {
+        if (volume->volumeId_ && volume->volumeId_.index < contactRecords_.size()) {
+            contactRecords_[volume->volumeId_.index] = {};
+        }
         if (holdReleases_ > 0) {
             if (volume->volumeId_) releasing_.push_back(volume->volumeId_);
         } else {
@@ -199,64 +249,76 @@ void Scene::EndHoldReleases() {
 void Scene::Deliver(TriggerWorld& world) {
     const WalkGuard walk(*this);
     world.HoldSteps(true);
-    // Each event leads through the volumes' slots in the world to the volumes, their objects
-    // and the objects' components, all scattered over memory: ask for them in stages, each a
-    // few events ahead of the next, so the handing out rarely waits. Hints only: each event
-    // looks its volumes up again when its turn comes, as a handler may have destroyed either
-    // side meanwhile (whose memory stays until the sweep, so a hint may still read it).
-    // A side looked up ahead is still the event's while it holds the event's id: a volume
-    // destroyed since lost its id at once, and none is made meanwhile.
-    constexpr size_t kSlotsAhead = 16, kVolumesAhead = 8, kObjectsAhead = 4, kPartsAhead = 2;
-    struct Sides {
-        TriggerVolume* a;
-        TriggerVolume* b;
-    };
-    std::array<Sides, 16> ahead;  // event j at j % 16, up to kVolumesAhead events ahead
+    // Each event's sides are found by their ids' slots in the contact records. An event's
+    // records are read when its turn comes: an earlier handler may have destroyed a side
+    // (whose record was emptied then) or given its object a component. The records, the
+    // handlers, the other sides' volumes and their objects are scattered over memory: ask for
+    // them in stages, each a few events ahead of the next, so the handing out rarely waits.
+    // Hints only; what they read of a record may be out of date by the time it is used, but it
+    // names memory that stays until the sweep.
+    constexpr size_t kRecordsAhead = 32, kPartsAhead = 16, kObjectsAhead = 8;
     const std::span<const ContactEvent> events = world.Events();
     const size_t n = events.size();
-    auto resolve = [&](size_t j) {
-        Sides& sides = ahead[j % ahead.size()];
-        sides = {VolumeOf(world, events[j].a), VolumeOf(world, events[j].b)};
-        if (sides.a) __builtin_prefetch(sides.a);
-        if (sides.b) __builtin_prefetch(sides.b);
+    const size_t recorded = contactRecords_.size();
+    auto record = [&](VolumeId id) -> ContactRecord {
+        if (id.index >= recorded) return {};
+        const ContactRecord& r = contactRecords_[id.index];
+        return r.volume && r.generation == id.generation ? r : ContactRecord{};
     };
-    auto objects = [&](size_t j, auto&& hint) {
-        const Sides& sides = ahead[j % ahead.size()];
-        if (sides.a) hint(*sides.a->owner_);
-        if (sides.b) hint(*sides.b->owner_);
+    // Whether an event of phase `bit` reaches the side of record `self`, the other's being
+    // `other`: its object handles the phase and, for a stay, it takes stays from the other's
+    // kinds.
+    auto takes = [](const ContactRecord& self, const ContactRecord& other, uint8_t bit) {
+        if (!(self.phases & bit)) return false;
+        return bit != kContactStayBit || (self.staysFrom & other.kinds) != 0;
     };
-    for (size_t j = 0; j < std::min(n, kVolumesAhead); ++j)
-        resolve(j);
+    // For each side the event reaches: its handler (or its volume, where several components
+    // may handle it) and the other side's volume, then the objects behind them. Inlined by
+    // force: the compiler takes a lambda that only reads and asks for memory as free of
+    // effects and drops the calls of it that it does not inline.
+    auto hint = [&](size_t j, bool objects) __attribute__((always_inline)) {
+        const ContactEvent& event = events[j];
+        if (event.a.index >= recorded || event.b.index >= recorded) return;
+        const ContactRecord& a = contactRecords_[event.a.index];
+        const ContactRecord& b = contactRecords_[event.b.index];
+        if (!a.volume || !b.volume) return;
+        const uint8_t bit = PhaseBit(event.phase);
+        for (int side = 0; side < 2; ++side) {
+            const ContactRecord& self = side == 0 ? a : b;
+            const ContactRecord& other = side == 0 ? b : a;
+            if (!takes(self, other, bit)) continue;
+            if (!objects) {
+                __builtin_prefetch(self.handler ? static_cast<const void*>(self.handler)
+                                                : static_cast<const void*>(self.volume));
+                __builtin_prefetch(other.volume);
+                continue;
+            }
+            const GameObject& object = self.handler ? *self.handler->owner_ : *self.volume->owner_;
+            __builtin_prefetch(&object.scene_);
+            __builtin_prefetch(&object.destroyed_);
+            const GameObject& otherObject = *other.volume->owner_;
+            __builtin_prefetch(&otherObject.scene_);
+            __builtin_prefetch(&otherObject.destroyed_);
+            // What handlers read most of the other side: where it is, and under which root.
+            __builtin_prefetch(&other.volume->transform_->parent_);
+        }
+    };
     for (size_t i = 0; i < n; ++i) {
-        if (i + kSlotsAhead < n) {
-            world.PrefetchUserData(events[i + kSlotsAhead].a);
-            world.PrefetchUserData(events[i + kSlotsAhead].b);
+        if (i + kRecordsAhead < n) {
+            const ContactEvent& event = events[i + kRecordsAhead];
+            if (event.a.index < recorded) __builtin_prefetch(&contactRecords_[event.a.index]);
+            if (event.b.index < recorded) __builtin_prefetch(&contactRecords_[event.b.index]);
         }
-        if (i + kVolumesAhead < n) resolve(i + kVolumesAhead);
-        if (i + kObjectsAhead < n)
-            objects(i + kObjectsAhead, [](const GameObject& object) {
-                __builtin_prefetch(&object.scene_);
-                __builtin_prefetch(&object.callbacks_);
-            });
-        if (i + kPartsAhead < n)
-            objects(i + kPartsAhead,
-                    [bit = PhaseBit(events[i + kPartsAhead].phase)](const GameObject& object) {
-                        if (!(object.callbacks_ & bit)) return;
-                        for (const auto& component : object.components_)
-                            __builtin_prefetch(&component->callbacks_);
-                    });
+        if (i + kPartsAhead < n) hint(i + kPartsAhead, false);
+        if (i + kObjectsAhead < n) hint(i + kObjectsAhead, true);
         const ContactEvent& event = events[i];
-        const Sides& sides = ahead[i % ahead.size()];
-        TriggerVolume* a = sides.a;
-        TriggerVolume* b = sides.b;
-        if (holdReleases_ > 0 || tearingDown_) {
-            // A handler that holds releases keeps destroyed volumes in the world a while.
-            a = VolumeOf(world, event.a);
-            b = VolumeOf(world, event.b);
-        }
-        if (!a || !b || !(a->volumeId_ == event.a) || !(b->volumeId_ == event.b)) continue;
-        Dispatch(*a, *b, event.phase);
-        Dispatch(*b, *a, event.phase);
+        const ContactRecord a = record(event.a), b = record(event.b);
+        if (!a.volume || !b.volume) continue;
+        const uint8_t bit = PhaseBit(event.phase);
+        if (takes(a, b, bit)) Dispatch(a, *a.volume, *b.volume, event.phase);
+        // Read again: the first side's handlers may have destroyed it or added to it.
+        const ContactRecord now = record(event.b);
+        if (takes(now, a, bit)) Dispatch(now, *b.volume, *a.volume, event.phase);
     }
     world.HoldSteps(false);
 }
@@ -288,14 +350,26 @@ void Scene::Sweep(bool force) {
     const uint64_t steps = engine_.GetTime().physicsSteps;
     const bool stepped = steps != sweptSteps_;
     sweptSteps_ = steps;
-    if (std::exchange(heldThisFrame_, false)) {
+    if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
+    tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
+    if (tornDownHeld_) {
+        // The ids a load held (see DestroyAllButKept) go once the new scene's first frames
+        // are over, a share a sweep, and before any of the old scene's memory.
+        if (force) {
+            Object::RetireAllHeld();
+        } else if (releaseWait_ == 0) {
+            Object::RetireSomeTornDown(kRetiredPerSweep);
+        }
+        tornDownHeld_ = Object::HoldsTornDown();
+        heldThisFrame_ = false;
+    } else if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
         Object::RetireSomeHeld(stepped ? kRetiredPerSweep / 4 : kRetiredPerSweep * 4);
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
-    const bool waits = !force && releaseWait_ > 0;
-    if (waits) --releaseWait_;
+    const bool waits = !force && (releaseWait_ > 0 || tornDownHeld_);
+    if (!force && releaseWait_ > 0) --releaseWait_;
     for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
@@ -341,10 +415,14 @@ void Scene::ReleaseForLoad() {
     FinishBulkRelease();
     object_pool::BeginBulkRelease();
     released_.clear();
-    SweepNow();
-    // Freeing costs about what destroying did; a scene of up to this many objects is held
-    // beside the new one for the few dozen frames its release takes.
-    constexpr size_t kReleasedAcrossFramesUpTo = size_t(1) << 18;
+    if (std::exchange(loadTornDown_, false)) {
+        ReleaseAllButKept();
+    } else {
+        SweepNow();
+    }
+    // Freeing costs about what destroying did; a scene of up to kReleasedAcrossFramesUpTo
+    // objects is held beside the new one for the few dozen frames its release takes.
+    assert(!tornDownHeld_ || released_.size() <= kReleasedAcrossFramesUpTo);
     if (released_.size() > kReleasedAcrossFramesUpTo) released_.clear();
     if (released_.empty()) {
         object_pool::EndBulkRelease();
@@ -352,6 +430,57 @@ void Scene::ReleaseForLoad() {
     }
     bulkRelease_ = true;
     releaseWait_ = kReleaseWaitFrames;
+}
+
+void Scene::ReleaseAllButKept() {
+    // The same lists as SweepNow leaves, in the same order: a load's sweep would otherwise load
+    // every component of the old scene once more to see that it is dead.
+    sweepStage_ = -1;
+    sweepDue_ = false;
+    sweepListAt_ = 0;
+    releaseMarks_.clear();
+    destroyedSinceSweep_ = 0;
+    std::vector<const void*> kept;
+    for (const GameObject* object : keptByLoad_) {
+        kept.push_back(object);
+        for (const auto& component : object->components_)
+            kept.push_back(component.get());
+    }
+    std::sort(kept.begin(), kept.end());
+    // Nearly every entry is gone, and most lie outside the kept few's addresses.
+    const void* const lowest = kept.empty() ? nullptr : kept.front();
+    const void* const highest = kept.empty() ? nullptr : kept.back();
+    auto gone = [&](const void* p) {
+        return p < lowest || p > highest || !std::binary_search(kept.begin(), kept.end(), p);
+    };
+    size_t ticker = 0;
+    for (size_t i = 0; i < frameTickers_.size(); ++i) {
+        Component* c = frameTickers_[i];
+        if (tickAwake_[i] == kTickerGone || gone(c)) continue;
+        c->tickSlot_ = uint32_t(ticker);
+        tickAwake_[ticker] = tickAwake_[i];
+        frameTickers_[ticker++] = c;
+    }
+    frameTickers_.resize(ticker);
+    tickAwake_.resize(ticker);
+    std::erase_if(lateTickers_, gone);
+    std::erase_if(pendingStart_, gone);
+    for (auto& [type, list] : byType_)
+        std::erase_if(list, gone);
+    std::erase_if(moved_, gone);
+    std::erase_if(everyStep_, gone);
+    keptByLoad_.clear();
+    // No object leaves with its ids still held, but for those of the load's own list, whose
+    // memory waits for them (see Sweep).
+    if (!tornDownHeld_) Object::RetireAllHeld();
+    // Nearly every object goes: the scene's list becomes the released one (whose pages are
+    // in use already), and the kept few move back, each leaving an empty entry behind rather
+    // than every entry after it moving up one place.
+    assert(released_.empty());
+    released_.swap(objects_);
+    objects_.clear();
+    for (auto& object : released_)
+        if (!gone(object.get())) objects_.push_back(std::move(object));
 }
 
 void Scene::FinishBulkRelease() {

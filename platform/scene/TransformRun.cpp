@@ -49,16 +49,15 @@ bool TransformRun::AssignFrom(Transform& root, size_t n, Transform* (*member)(co
     poses_.resize(n);
     rest_.resize(n);
     ownScale_.resize(n);
-    ids_.resize(n);
-    on_.resize(n);
+    volumes_.resize(n);
     radius_.resize(n);
     std::erase_if(stale_, [n](uint32_t i) { return i >= n; });
     whole_ = true;
     for (size_t i = kept; i < n; ++i) {
         Transform* t = i == kept && first ? first : member(at, i);
         members_[i] = nullptr;
-        ids_[i] = {};
-        on_[i] = 0;
+        volumes_[i].id = {};
+        volumes_[i].on = 0;
         const bool joins = t && t->parent_ == &root && !t->firstChild_ && t->movesEveryFrame_ &&
                            t->scene_ && t->scene_ == root.scene_ &&
                            !t->gameObject().IsDestroyed() &&
@@ -86,8 +85,7 @@ void TransformRun::Clear() {
     ownScale_.clear();
     ownScales_ = 0;
     offPlane_ = 0;
-    ids_.clear();
-    on_.clear();
+    volumes_.clear();
     radius_.clear();
     stale_.clear();
     whole_ = false;
@@ -169,8 +167,8 @@ void TransformRun::Leave(uint32_t i) {
 
 void TransformRun::Forget(uint32_t i) {
     members_[i] = nullptr;
-    ids_[i] = {};
-    on_[i] = 0;
+    volumes_[i].id = {};
+    volumes_[i].on = 0;
     whole_ = false;
 }
 
@@ -178,8 +176,8 @@ void TransformRun::Refresh(uint32_t i) {
     const Transform* t = members_[i];
     const TriggerVolume* volume = t ? t->volumes_ : nullptr;
     if (!volume) {
-        ids_[i] = {};
-        on_[i] = 0;
+        volumes_[i].id = {};
+        volumes_[i].on = 0;
         return;
     }
     // A second volume (added since it joined) is more than the run places: the member leaves.
@@ -191,8 +189,8 @@ void TransformRun::Refresh(uint32_t i) {
     // which then hands the member back.
     if (!volume->volumeId_) members_[i]->Relist();
     // As the scene's sync of one volume reads it.
-    ids_[i] = volume->volumeId_;
-    on_[i] = volume->enabled_ && volume->gameObject().IsLive() ? 1 : 0;
+    volumes_[i].id = volume->volumeId_;
+    volumes_[i].on = volume->enabled_ && volume->gameObject().IsLive() ? 1 : 0;
     radius_[i] = volume->radius;
 }
 
@@ -216,8 +214,13 @@ void TransformRun::PrefetchFront() const {
     for (size_t offset = 0; offset < n * sizeof(PlanePose); offset += 64)
         __builtin_prefetch(front + offset);
     __builtin_prefetch(radius_.data());
-    __builtin_prefetch(ids_.data());
-    __builtin_prefetch(on_.data());
+    const char* volumes = reinterpret_cast<const char*>(volumes_.data());
+    for (size_t offset = 0; offset < n * sizeof(RunVolume); offset += 64)
+        __builtin_prefetch(volumes + offset);
+}
+
+void TransformRun::PrefetchPlaces(const TriggerWorld& world) const {
+    world.PrefetchRun(volumes_.data(), std::min(volumes_.size(), kPlacementsAhead));
 }
 
 void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
@@ -250,6 +253,9 @@ void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
             // A hint only: an address past the end is never read.
             __builtin_prefetch(reinterpret_cast<const void*>(
                 reinterpret_cast<uintptr_t>(&poses_[i]) + kPlacementsAhead * sizeof(PlanePose)));
+            // The volumes' records too, four to a line as the poses are: placing reads them next.
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                reinterpret_cast<uintptr_t>(&volumes_[i]) + kPlacementsAhead * sizeof(RunVolume)));
             const float* f = &poses_[i].x;
             const __m128 p0 = _mm_load_ps(f), p1 = _mm_load_ps(f + 4);
             const __m128 p2 = _mm_load_ps(f + 8), p3 = _mm_load_ps(f + 12);
@@ -283,7 +289,7 @@ void TransformRun::Place(TriggerWorld& world, PlaceScratch& scratch) {
             radius_[i] * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     }
     constexpr float kPlane = 0.0f;
-    world.PlaceRun(ids_.data(), n, on_.data(), x.data(), kPlane, z.data(), radius.data());
+    world.PlaceRun(volumes_.data(), n, x.data(), kPlane, z.data(), radius.data());
 }
 
 }  // namespace platform

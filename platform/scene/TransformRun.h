@@ -113,6 +113,9 @@ class TransformRun {
     /// reads. Change nothing.
     void Prefetch() const;
     void PrefetchFront() const;
+    /// A third stage, once the front is at hand: what the world reads placing the first
+    /// members, found through the places kept from the last placing.
+    void PrefetchPlaces(const TriggerWorld& world) const;
     /// Member `i` leaves with its placement, and is handed to the physics as before it joined.
     void Leave(uint32_t i);
     /// Member `i` is being freed: its slot empties, nothing of it is touched.
@@ -144,11 +147,13 @@ class TransformRun {
     size_t ownScales_ = 0;
     /// Slots whose turn is not one about +Y, or whose height is not a number.
     size_t offPlane_ = 0;
-    /// Each member's volume as last read: its id (empty until it is created), whether it
-    /// touches, and its local radius. A volume's state changes reach the run through the
-    /// member (Transform::Queue); its radius is read with it, and is not watched otherwise.
-    std::vector<VolumeId> ids_;
-    std::vector<uint8_t> on_;
+    /// Each member's volume as last read: its id (empty until it is created) and whether it
+    /// touches, with where the trigger world stored it at the last placing (0 at first: the
+    /// world checks it and mends it, and reads ahead from it without looking the ids up), in
+    /// one record, so that placing the run reads one array of the run's besides the poses;
+    /// and its local radius. A volume's state changes reach the run through the member
+    /// (Transform::Queue); its radius is read with it, and is not watched otherwise.
+    std::vector<RunVolume> volumes_;
     std::vector<float> radius_;
     /// Members whose volumes must be read again before the next placing.
     std::vector<uint32_t> stale_;

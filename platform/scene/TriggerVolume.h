@@ -28,6 +28,7 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
           radius(other.radius),
           kinds(other.kinds),
           listensTo(other.listensTo),
+          staysFrom(other.staysFrom),
           ignoresOwnHierarchy(other.ignoresOwnHierarchy),
           enabled_(other.enabled_) {}
 
@@ -41,6 +42,11 @@ class TriggerVolume final : public ComponentOf<TriggerVolume> {
     /// Both are read when the volume first becomes live.
     uint32_t kinds = 1;
     uint32_t listensTo = ~0u;
+    /// The kinds whose continuing contacts (`ContactStay`) reach this volume's object: the stays
+    /// of a pair with any other kind are passed by on this side (its Begin and End are not).
+    /// For a listener whose handlers do nothing with some of what it meets while it lasts.
+    /// Read when the volume first becomes live.
+    uint32_t staysFrom = ~0u;
     /// Never touches volumes of the same hierarchy that also ignore it (a snake's head, body
     /// and sensor: nothing in the game reacts to its own snake, so those pairs are never
     /// looked at). The hierarchy is the object's root when its volume first becomes live.

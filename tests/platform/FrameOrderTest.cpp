@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,8 +106,13 @@ class Sleeper : public ComponentOf<Sleeper> {
     void BeforeFirstFrame() override {
         if (sleeps) SleepFrameTicks();
     }
-    void FrameTick() override { Journal().push_back("tick " + gameObject().name); }
+    void FrameTick() override {
+        Journal().push_back("tick " + gameObject().name);
+        if (onTick) onTick();
+    }
     void Wake() { WakeFrameTicks(); }
+    void Sleep() { SleepFrameTicks(); }
+    std::function<void()> onTick;
 };
 
 TEST_F(FrameOrderTest, SleepersAreSkippedAndWakeAtTheirOwnPlaceInTheOrder) {
@@ -207,6 +214,40 @@ TEST_F(FrameOrderTest, ADestroyedObjectStopsEveryTickerItHoldsWhereverItSits) {
         engine.RunFrame(Time::kFixedDeltaTime);
         EXPECT_EQ(Journal(), (std::vector<std::string>{"before", "after"}));
     }
+}
+
+TEST_F(FrameOrderTest, AwakeTickersAmongManySleepersTickInOrderAndChangesByEarlierTicksHold) {
+    // Long runs of sleepers between the awake ones (skipped a word of marks at a time), an
+    // awake one inside a word, and a tail shorter than a word.
+    constexpr int kTickers = 53;
+    const std::set<int> awake = {0, 7, 8, 31, 40, 52};
+    std::vector<Sleeper*> all;
+    Load([&](Scene& s) {
+        for (int i = 0; i < kTickers; ++i) {
+            Sleeper& z = s.CreateObject(std::to_string(i)).AddComponent<Sleeper>();
+            z.sleeps = !awake.contains(i);
+            all.push_back(&z);
+        }
+    });
+    engine.RunFrame(Time::kFixedDeltaTime);
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick 0", "tick 7", "tick 8", "tick 31",
+                                                   "tick 40", "tick 52"}));
+    // The first wakes one in its own word, one words away and one in the tail; the one at 8
+    // wakes the next after itself and puts 31 to sleep before its turn. All hold in this frame.
+    all[0]->onTick = [&] {
+        for (int i : {3, 37, 50})
+            all[size_t(i)]->Wake();
+    };
+    all[8]->onTick = [&] {
+        all[9]->Wake();
+        all[31]->Sleep();
+    };
+    Journal().clear();
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"tick 0", "tick 3", "tick 7", "tick 8", "tick 9",
+                                                   "tick 37", "tick 40", "tick 50", "tick 52"}));
 }
 
 /// Counts its ticks and contacts.

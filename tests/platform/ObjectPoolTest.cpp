@@ -101,4 +101,34 @@ TEST_F(ObjectPoolTest, ABulkReleaseKeepsTheSurvivorsAndLaysTheNextSceneOutInOrde
     EXPECT_EQ(pool::LiveBytes(), before);
 }
 
+// Spares are prepared a share a frame, also while a bulk release is open and across its end,
+// which may hand a block under preparation out as a spare: objects carved while preparation
+// goes on keep what was written into them, and no block is handed out twice.
+TEST_F(ObjectPoolTest, SparesPreparedAcrossABulkReleaseAreHandedOutOnce) {
+    const std::size_t before = pool::LiveBytes();
+    // Enough blocks to use up the spares earlier tests left, so that preparation begins.
+    constexpr std::size_t kCount = 400000;
+    std::vector<Piece> field;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        field.push_back(Take(i));
+        if (i % 5000 == 0) pool::PrepareSpare();
+    }
+    pool::BeginBulkRelease();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        Give(field[i]);
+        if (i % 40000 == 0) pool::PrepareSpare();
+    }
+    pool::EndBulkRelease();
+
+    std::vector<Piece> next;
+    for (std::size_t i = 0; i < 2 * kCount; ++i) {
+        next.push_back(Take(i + 5));
+        if (i % 5000 == 0) pool::PrepareSpare();
+    }
+    ExpectIntactAndApart(next);
+    for (const Piece& p : next)
+        Give(p);
+    EXPECT_EQ(pool::LiveBytes(), before);
+}
+
 }  // namespace

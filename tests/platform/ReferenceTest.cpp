@@ -321,3 +321,94 @@ TEST_F(ReferenceTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWould
     EXPECT_FALSE(watcher->root);
     EXPECT_FALSE(watcher->childPart);
 }
+
+// A load destroys every root but the kept ones, each with its hierarchy; the ids go back in
+// exactly that order whatever the shape (a big family whose children joined out of creation
+// order, grandchildren, an object destroyed before the load), so the new scene takes the last
+// one retired first, and the kept hierarchy stays whole in every list. With many objects made
+// after the scene's first frame, the load holds the ids of the old scene's first share (the
+// new scene is expected to take about as many as the last one had after its first frame):
+// references to it read empty at once all the same, and the ids come out in the same order
+// whether taken before, while or after the sweeps retire the held ones.
+class LoadIdsTest : public EngineFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoadIdsTest, ALoadRetiresTheOldScenesIdsInTheOrderOfDestroyingEachRootInTurn) {
+    const int madeAfterFirstFrame = GetParam();
+    Keeper::instance = nullptr;
+    GameObject* keptChild = nullptr;
+    GameObject* family = nullptr;
+    engine.RegisterScene(1, "next", [](Scene&) {});
+    Load([&](Scene& s) {
+        GameObject& early = s.CreateObject("early");  // made before its parent
+        early.AddComponent<Segment>();
+        GameObject& keeper = s.CreateObject("keeper");
+        keeper.AddComponent<Keeper>();
+        keptChild = &s.CreateObject("kept child", &keeper.transform());
+        keptChild->AddComponent<Segment>();
+        family = &s.CreateObject("family");
+        std::vector<GameObject*> children, grandchildren;
+        for (int i = 0; i < 40; ++i) {
+            GameObject& child = s.CreateObject("child", &family->transform());
+            child.AddComponent<Segment>();
+            if (i % 3 == 0)
+                grandchildren.push_back(&s.CreateObject("grandchild", &child.transform()));
+            children.push_back(&child);
+        }
+        children[5]->transform().SetParent(nullptr);  // leaves and joins again, at the end
+        children[5]->transform().SetParent(&family->transform());
+        early.transform().SetParent(&grandchildren[2]->transform());
+        s.Destroy(*children[9]);  // gone before the load, still in memory
+        for (int i = 0; i < 30; ++i)
+            s.CreateObject("leaf").AddComponent<Segment>();
+    });
+    Frames(1);
+    for (int i = 0; i < madeAfterFirstFrame; ++i)
+        scene().CreateObject("later leaf").AddComponent<Segment>();
+    std::vector<InstanceId> expected;
+    for (const auto& object : scene().Objects())
+        if (!object->IsDestroyed() && !object->transform().Parent() && !object->IsPersistent())
+            Retired(*object, expected);
+    ASSERT_GT(expected.size(), 200u);
+    const size_t live = scene().LiveObjectCount();
+    const size_t kept = 2;
+    // Destroyed first, so among the held ids when any are held.
+    Ref<GameObject> oldFamily(family);
+    Ref<Segment> oldChildPart(
+        family->transform().Children().begin().operator*()->gameObject().GetComponent<Segment>());
+    ASSERT_TRUE(oldChildPart);
+
+    engine.LoadScene(1);
+    EXPECT_FALSE(oldFamily);
+    EXPECT_FALSE(oldChildPart);
+    EXPECT_EQ(scene().LiveObjectCount(), kept);
+    EXPECT_EQ(scene().ObjectCount(), kept) << "the old objects left the list";
+    ASSERT_EQ(scene().FindAll<Segment>().size(), 1u);
+    EXPECT_EQ(&scene().FindAll<Segment>().front()->gameObject(), keptChild);
+    EXPECT_EQ(scene().FindAll<Keeper>().size(), 1u);
+    EXPECT_EQ(scene().FindAll<Transform>().size(), kept);
+    auto make = [&](size_t count) {
+        for (size_t made = 0; made < count; ++made) {
+            GameObject& object = scene().CreateObject("new");
+            InstanceId id = expected.back();
+            expected.pop_back();
+            ASSERT_EQ(object.GetInstanceId(), (InstanceId{id.index, id.generation + 1})) << made;
+            id = expected.back();
+            expected.pop_back();
+            ASSERT_EQ(object.transform().GetInstanceId(),
+                      (InstanceId{id.index, id.generation + 1}));
+        }
+    };
+    // Some at once, some after the frames the held ids wait, some once all are retired.
+    const size_t total = live - kept;
+    make(total / 2);
+    Frames(3);
+    make(total / 4);
+    Frames(3);
+    make(total - total / 2 - total / 4);
+    Frames(3);
+    EXPECT_FALSE(oldFamily);
+    EXPECT_FALSE(oldChildPart);
+    EXPECT_EQ(scene().LiveObjectCount(), kept + total);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAtOnceOrAShareHeld, LoadIdsTest, ::testing::Values(0, 300));

@@ -35,6 +35,16 @@ class Ticker : public ComponentOf<Ticker> {
         co_await WaitSeconds(0.1f);
         Journal().push_back("never");
     }
+    // Waits of both kinds in turn; each step names the frame it ran in.
+    Routine ChangesItsWait() {
+        steps.push_back("a" + std::to_string(GetTime().frameCount));
+        co_await WaitEndOfFrame();
+        steps.push_back("b" + std::to_string(GetTime().frameCount));
+        co_await WaitSeconds(0.05f);
+        steps.push_back("c" + std::to_string(GetTime().frameCount));
+        co_await WaitEndOfFrame();
+        steps.push_back("d" + std::to_string(GetTime().frameCount));
+    }
     void LateTick() override { steps.push_back("late"); }
 };
 
@@ -80,6 +90,28 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterLateTicks) {
     const uint64_t f = engine.GetTime().frameCount;
     EXPECT_EQ(ticker->steps, (std::vector<std::string>{"late", "eof" + std::to_string(f - 1),
                                                        "late", "eof" + std::to_string(f)}));
+}
+
+TEST_F(RoutineTest, EachResumptionFollowsTheWaitLastAskedForAndAReusedSlotKeepsNone) {
+    const auto frame = [this](int ahead) {
+        return std::to_string(engine.GetTime().frameCount + uint64_t(ahead));
+    };
+    const std::string a = "a" + frame(0), b = "b" + frame(1), c = "c" + frame(4),
+                      d = "d" + frame(4);
+    ticker->StartRoutine(ticker->ChangesItsWait());
+    Frames(6);
+    std::erase(ticker->steps, "late");
+    EXPECT_EQ(ticker->steps, (std::vector<std::string>{a, b, c, d}));
+
+    // A routine stopped while it waits for the end of the frame gives its slot to the next one
+    // started, which waits on game time and is not resumed at the end of this frame.
+    const RoutineId stopped = ticker->StartRoutine(ticker->AtEndOfFrame());
+    engine.Routines().Stop(stopped);
+    const RoutineId next = ticker->StartRoutine(ticker->EverySeconds(1.0f, 1));
+    EXPECT_EQ(next.slot, stopped.slot);
+    ticker->steps.clear();
+    Frames(2);
+    EXPECT_EQ(ticker->steps, (std::vector<std::string>{"late", "late"}));
 }
 
 TEST_F(RoutineTest, RoutineEndsWhenObjectIsMadeInactiveOrDestroyed) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Tags.h"
 #include "platform/scene/TriggerVolume.h"
 #include "support/Destroyer.h"
 #include "support/EngineFixture.h"
@@ -255,3 +259,185 @@ INSTANTIATE_TEST_SUITE_P(BetweenFramesAndInTheTicks, HeldReleaseTest,
                          ::testing::Values(DestroyedWhen::kBetweenFrames,
                                            DestroyedWhen::kInTheTicks,
                                            DestroyedWhen::kInTheTicksAndAfter));
+
+namespace {
+
+/// Writes every contact it gets, as "<its object> <phase> <other>", into one list for all.
+class Witness : public ComponentOf<Witness> {
+  public:
+    const char* TypeName() const override { return "Witness"; }
+    std::vector<std::string>* log = nullptr;
+    void ContactBegin(TriggerVolume& other) override { Write("begin", other); }
+    void ContactStay(TriggerVolume& other) override { Write("stay", other); }
+    void ContactEnd(TriggerVolume& other) override { Write("end", other); }
+
+  private:
+    void Write(const char* phase, const TriggerVolume& other) {
+        log->push_back(gameObject().name + " " + phase + " " + other.gameObject().name);
+    }
+};
+
+/// At its first touch, changes an object of the scene: gives it a witness, deactivates it or
+/// destroys it. Writes each touch it gets as "<its object> sees <other>".
+class Meddler : public ComponentOf<Meddler> {
+  public:
+    const char* TypeName() const override { return "Meddler"; }
+    enum class Act { AddWitness, Deactivate, Destroy };
+    std::vector<std::string>* log = nullptr;
+    Act act = Act::AddWitness;
+    GameObject* target = nullptr;
+    void ContactBegin(TriggerVolume& other) override {
+        log->push_back(gameObject().name + " sees " + other.gameObject().name);
+        if (!target) return;
+        GameObject& changed = *std::exchange(target, nullptr);
+        switch (act) {
+            case Act::AddWitness:
+                changed.AddComponent<Witness>().log = log;
+                break;
+            case Act::Deactivate:
+                changed.SetActive(false);
+                break;
+            case Act::Destroy:
+                GetScene().Destroy(changed);
+                break;
+        }
+    }
+};
+
+struct MidStepCase {
+    const char* what;
+    Meddler::Act act;
+    const char* target;
+    bool yWitnesses;
+    std::vector<std::string> expected;
+};
+
+class ContactsChangedMidStepTest : public EngineFixture,
+                                   public ::testing::WithParamInterface<MidStepCase> {};
+
+// m, x and y touch one another at once; their volumes come in that order, and so do the three
+// first touches: (m, x), (m, y), (x, y), each to its lower side first. At the first of them
+// m's meddler changes an object: what every later handler of the step gets (and in which
+// order) must follow the change at once, whether the object had handlers before or not.
+TEST_P(ContactsChangedMidStepTest, LaterHandlersOfTheStepSeeTheChangeAtOnce) {
+    const MidStepCase& c = GetParam();
+    std::vector<std::string> log;
+    Load([&](Scene& s) {
+        std::map<std::string, GameObject*> named;
+        for (const char* name : {"m", "x", "y"}) {
+            GameObject& object = s.CreateObject(name);
+            object.AddComponent<TriggerVolume>(1.0f);
+            named[name] = &object;
+        }
+        named["x"]->transform().SetPosition({0.5f, 0, 0});
+        named["y"]->transform().SetPosition({-0.5f, 0, 0});
+        Meddler& meddler = named["m"]->AddComponent<Meddler>();
+        meddler.log = &log;
+        meddler.act = c.act;
+        meddler.target = named[c.target];
+        named["x"]->AddComponent<Witness>().log = &log;
+        if (c.yWitnesses) named["y"]->AddComponent<Witness>().log = &log;
+    });
+    engine.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(log, c.expected) << c.what;
+}
+
+using Act = Meddler::Act;
+INSTANTIATE_TEST_SUITE_P(
+    AddedDeactivatedDestroyed, ContactsChangedMidStepTest,
+    ::testing::Values(
+        MidStepCase{"a witness given to an object that handled nothing",
+                    Act::AddWitness,
+                    "y",
+                    false,
+                    {"m sees x", "x begin m", "m sees y", "y begin m", "x begin y", "y begin x"}},
+        MidStepCase{"a second witness on an object that had one, after the first",
+                    Act::AddWitness,
+                    "x",
+                    false,
+                    {"m sees x", "x begin m", "x begin m", "m sees y", "x begin y", "x begin y"}},
+        MidStepCase{"a witness the meddler gives its own object, called right after it",
+                    Act::AddWitness,
+                    "m",
+                    false,
+                    {"m sees x", "m begin x", "x begin m", "m sees y", "m begin y", "x begin y"}},
+        MidStepCase{"a side deactivated: nothing more reaches it or its partners",
+                    Act::Deactivate,
+                    "y",
+                    true,
+                    {"m sees x", "x begin m"}},
+        MidStepCase{"a side destroyed before its own turn in the same event",
+                    Act::Destroy,
+                    "x",
+                    true,
+                    {"m sees x", "m sees y", "y begin m"}},
+        MidStepCase{"the meddler's own object destroyed",
+                    Act::Destroy,
+                    "m",
+                    true,
+                    {"m sees x", "x begin y", "y begin x"}}),
+    [](const ::testing::TestParamInfo<MidStepCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+struct StaysFromCase {
+    const char* what;
+    uint32_t staysFrom;
+    uint32_t partKinds, foodKinds;
+    bool foodStays;
+};
+
+class StaysFromTest : public EngineFixture, public ::testing::WithParamInterface<StaysFromCase> {};
+
+// s touches "part" (which handles every phase) and "food" (which handles none). Its volume
+// takes stays only from the kinds in its mask: the other stays are passed by on its side
+// alone (part still gets its own), while every begin and end reaches it. s is a template's
+// copy, so the mask must come through the copy too.
+TEST_P(StaysFromTest, StaysOfOtherKindsArePassedByOnThatSideOnly) {
+    const StaysFromCase& c = GetParam();
+    std::vector<std::string> log;
+    Template listener("s");
+    listener.Root().AddComponent<TriggerVolume>(1.0f).staysFrom = c.staysFrom;
+    listener.Root().AddComponent<Witness>().log = &log;
+    GameObject* part = nullptr;
+    GameObject* food = nullptr;
+    Load([&](Scene& s) {
+        s.Instantiate(listener);
+        part = &s.CreateObject("part");
+        part->AddComponent<TriggerVolume>(1.0f).kinds = c.partKinds;
+        part->AddComponent<Witness>().log = &log;
+        part->transform().SetPosition({1.5f, 0, 0});
+        food = &s.CreateObject("food");
+        food->AddComponent<TriggerVolume>(1.0f).kinds = c.foodKinds;
+        food->transform().SetPosition({-1.5f, 0, 0});
+    });
+    auto step = [&] {
+        log.clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(step(), (Log{"s begin part", "part begin s", "s begin food"})) << c.what;
+    Log stays{"s stay part", "part stay s"};
+    if (c.foodStays) stays.push_back("s stay food");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(step(), stays) << c.what;
+    part->transform().SetPosition({10, 0, 0});
+    food->transform().SetPosition({-10, 0, 0});
+    EXPECT_EQ(step(), (Log{"s end part", "part end s", "s end food"})) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, StaysFromTest,
+    ::testing::Values(StaysFromCase{"every kind, as by default", kinds::kEverything,
+                                    kinds::kSnakePart, kinds::kFood, true},
+                      StaysFromCase{"a sensor's: parts only", kinds::kSnakePart, kinds::kSnakePart,
+                                    kinds::kFood, false},
+                      StaysFromCase{"high kinds that differ", 1u << 9, 1u << 9, 1u << 12, false},
+                      StaysFromCase{"high kinds that meet", 1u << 9 | 1u << 12, 1u << 9, 1u << 12,
+                                    true}),
+    [](const ::testing::TestParamInfo<StaysFromCase>& info) { return std::to_string(info.index); });
+
+}  // namespace

@@ -117,12 +117,19 @@ TEST(TriggerWorldFilter, PairCountsWhenEitherSideListens) {
         bool reported;
     };
     const Case cases[] = {
-        {1, 0, 1, 0, false},                        // both passive
-        {1, ~0u, 2, 0, true},                       // a listens to everything, b passive
-        {1, 0, 2, ~0u, true},                       // the other way round
-        {1, 2, 4, 0, false},                        // a listens, but not to what b is
-        {1, 4, 4, 0, true},   {1, 2, 4, 8, false},  // both listen, to the wrong bits
-        {1, 2, 4, 1, true},                         // only b's listening matches
+        {1, 0, 1, 0, false},   // both passive
+        {1, ~0u, 2, 0, true},  // a listens to everything, b passive
+        {1, 0, 2, ~0u, true},  // the other way round
+        {1, 2, 4, 0, false},   // a listens, but not to what b is
+        {1, 4, 4, 0, true},
+        {1, 2, 4, 8, false},  // both listen, to the wrong bits
+        {1, 2, 4, 1, true},   // only b's listening matches
+        // Bits above the fourth, which the grid folds onto four: pairs that meet only
+        // folded are not reported, those that meet in full are.
+        {1u << 4, 1u << 5, 2, 1, false},
+        {1u << 12, 1u << 9, 1u << 5, 1u << 28, false},
+        {1u << 31, 1u << 30, 1u << 30, 1u << 7, true},
+        {1u << 9, 0, 4, 1u << 9, true},
     };
     for (const Case& c : cases) {
         // Passive volumes get the lower index too, which the grid handles apart.
@@ -509,6 +516,10 @@ class TriggerWorldReference : public ::testing::Test {
         def.category = 1u << (rng_() % 3);
         const uint32_t listens[] = {0, 0, 0, ~0u, 1, 6};
         def.listenMask = listens[rng_() % 6];
+        if (allListen_) {
+            def.category = 1;
+            def.listenMask = ~0u;
+        }
         def.enabled = rng_() % 10 != 0;
         return def;
     }
@@ -587,8 +598,13 @@ class TriggerWorldReference : public ::testing::Test {
                 world_.SetRadius(v.id, v.def.radius);
             }
         }
-        world_.PlaceRun(runIds.data(), runIds.size(), runOn.data(), runX.data(), kRunHeight,
-                        runZ.data(), runRadius.data());
+        // The run's places are wild guesses, in range or far out: the world must find each
+        // volume whatever it is told.
+        std::vector<uint32_t> runPlaces(runIds.size());
+        for (size_t i = 0; i < runPlaces.size(); ++i)
+            runPlaces[i] = uint32_t(i * 2654435761u) >> (i % 2 == 0 ? 22 : 0);
+        world_.PlaceRun(runIds.data(), runPlaces.data(), runIds.size(), runOn.data(), runX.data(),
+                        kRunHeight, runZ.data(), runRadius.data());
         for (int churn = 0; churn < 3; ++churn) {
             Destroy(live_[rng_() % live_.size()].id);
             Create();
@@ -629,6 +645,7 @@ class TriggerWorldReference : public ::testing::Test {
     void MoveSnakes() {
         constexpr uint32_t kFirstBody = 100;
         snakes_->resize(6);
+        snakePlaces_->resize(6);
         for (size_t b = 0; b < snakes_->size(); ++b) {
             std::vector<VolumeId>& snake = (*snakes_)[b];
             const uint32_t roll = rng_() % 100;
@@ -685,8 +702,12 @@ class TriggerWorldReference : public ::testing::Test {
                 z.push_back(v->def.z);
                 radius.push_back(v->def.radius);
             }
-            world_.PlaceRun(ids.data(), ids.size(), on.data(), x.data(), 0.0f, z.data(),
-                            radius.data());
+            // The places kept from the last run, as a body keeps them: right for most parts,
+            // wrong where the snake changed or a part's place went to another volume.
+            std::vector<uint32_t>& places = (*snakePlaces_)[b];
+            places.resize(ids.size());
+            world_.PlaceRun(ids.data(), places.data(), ids.size(), on.data(), x.data(), 0.0f,
+                            z.data(), radius.data());
         }
     }
 
@@ -696,6 +717,7 @@ class TriggerWorldReference : public ::testing::Test {
         generations_.assign(1, 0);
         freeSlots_.clear();
         if (snakes_) snakes_->clear();
+        if (snakePlaces_) snakePlaces_->clear();
     }
 
     Volume* Find(VolumeId id) {
@@ -763,8 +785,11 @@ class TriggerWorldReference : public ::testing::Test {
     bool swingCellSpan_ = false;
     size_t regriddingSteps_ = 0;
     std::set<float> cellSizes_;
+    /// Every volume listens to every other, so that crowded cells pair their listeners at once.
+    bool allListen_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
+    std::optional<std::vector<std::vector<uint32_t>>> snakePlaces_;
     TriggerWorld world_;
     std::vector<Volume> live_;
     /// The slots as a plain free list hands them out.
@@ -827,12 +852,28 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
     }
 }
 
+TEST_F(TriggerWorldReference, MatchesBruteForceInACrowdThatAllListensToEachOther) {
+    // Cells of listeners that all pair with each other find their pairs at once, when most
+    // of them look (the busy pass), and one by one when few do (the calm one).
+    for (const uint32_t calm : {1u, 20u}) {
+        SCOPED_TRACE(calm);
+        calm_ = calm;
+        allListen_ = true;
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 100u);
+        EXPECT_GT(stays, 5000u);
+        EXPECT_GT(ends, 100u);
+        Reset();
+    }
+}
+
 TEST_F(TriggerWorldReference, MatchesBruteForceWithSnakesAmongChurningFood) {
     // The snakes' parts lie side by side in the world's storage, out of the order of their
     // ids, which the events must not show; in a second pass the grid changes its edge.
     for (const bool swing : {false, true}) {
         SCOPED_TRACE(swing);
         snakes_.emplace();
+        snakePlaces_.emplace();
         swingCellSpan_ = swing;
         world_.SetRegridBatch(37);
         world_.SetRegridDelay(3);
