@@ -296,7 +296,8 @@ class Scene {
     bool heldThisFrame_ = false;
     /// Held ids retired per sweep (about 8,000 food items; a quarter of it in a frame with a
     /// physics step, four times it in one without): a field of food is done well before the
-    /// staged sweep that releases its memory ends.
+    /// staged sweep that releases its memory ends. A load's torn-down list, whose memory waits
+    /// for its ids, takes the whole share in every sweep.
     static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
     /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
