@@ -517,9 +517,9 @@ size_t StepQuad(const Chain* chains, Walk* walks, size_t count) {
 // goes through each round, whatever its body; the core overlaps the lanes' waits (every segment
 // waits for the one in front), and one quad takes no longer than one lane alone would.
 //
-// A quad in which some lane's link is not the plain case (a segment at rest or not a number)
-// leaves that round to the scalar walk, lane by lane, the other quads going through it in the
-// lanes; every lane does, behind a segment the general rule took (read whole).
+// A round in which some lane's link is not the plain case (a segment at rest or not a number,
+// or one behind a segment the general rule took, which is read whole) is stepped lane by lane
+// on the scalar walk instead.
 
 // Bodies are short (a kilobyte or two each) and apart from each other: the core's own
 // prefetch barely gets going on one before it ends, so each lane asks for its poses some links
@@ -654,18 +654,16 @@ class BodyStreams {
                 stop = std::min(stop, end_[k]);
                 ready &= ready_[k];
             }
-            const int left = ready ? Rounds<Q>(stop) : (1 << Q) - 1;
-            if (left != 0) StepScalar(L, left);
+            if (!ready || !Rounds<Q>(stop)) StepScalar(L);
             for (size_t k = 0; k < L; ++k)
                 if (end_[k] == d_) Assign(k);
         }
     }
 
-    // Rounds in the lanes up to round `stop`, which no lane's body reaches before it. Stops early
-    // after a round that some quads left to the scalar walk (then d_ is that round, done but
-    // for those quads), and returns those quads, one bit each.
+    // Rounds in the lanes up to round `stop`, which no lane's body reaches before it. False
+    // where a round needs the scalar walk (then d_ is that round, and nothing of it is done).
     template <size_t Q>
-    int Rounds(size_t stop) {
+    bool Rounds(size_t stop) {
         constexpr size_t L = 4 * Q;
         // Copies the compiler can tell no pose aliases.
         uintptr_t base[L];
@@ -688,11 +686,12 @@ class BodyStreams {
             reachZ[q] = _mm_load_ps(reachZ_ + 4 * q);
         }
         size_t d = d_;
-        int left = 0;
         for (; d < stop; ++d) {
             const uintptr_t offset = d * sizeof(platform::PlanePose);
             // One hint for each cache line of four poses.
             const bool hint = (d & 3) == 0;
+            QuadAim a[Q];
+            __m128 cy[Q], cw[Q];
             int rest = 0;
 #pragma GCC unroll 4
             for (size_t q = 0; q < Q; ++q) {
@@ -705,27 +704,25 @@ class BodyStreams {
                     p[k] = _mm_load_ps(reinterpret_cast<const float*>(at));
                 }
                 _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
-                const QuadAim a =
-                    AimQuad(p[0], p[1], aheadX[q], aheadZ[q], reachX[q], reachZ[q], follow[q]);
-                if (RestLanes(a) & live[q]) {
-                    rest |= 1 << q;
-                    continue;
-                }
-                const QuadTurn t = TurnQuad(p[2], p[3], a, turn[q], keep[q], reach[q]);
-                aheadX[q] = a.movedX;
-                aheadZ[q] = a.movedZ;
+                a[q] = AimQuad(p[0], p[1], aheadX[q], aheadZ[q], reachX[q], reachZ[q], follow[q]);
+                cy[q] = p[2];
+                cw[q] = p[3];
+                rest |= RestLanes(a[q]) & live[q];
+            }
+            if (rest != 0) break;
+#pragma GCC unroll 4
+            for (size_t q = 0; q < Q; ++q) {
+                const QuadTurn t = TurnQuad(cy[q], cw[q], a[q], turn[q], keep[q], reach[q]);
+                aheadX[q] = a[q].movedX;
+                aheadZ[q] = a[q].movedZ;
                 reachX[q] = t.reachX;
                 reachZ[q] = t.reachZ;
-                __m128 x = a.movedX, z = a.movedZ, y = t.y, w = t.w;
+                __m128 x = a[q].movedX, z = a[q].movedZ, y = t.y, w = t.w;
                 _MM_TRANSPOSE4_PS(x, z, y, w);
                 _mm_store_ps(reinterpret_cast<float*>(base[4 * q] + offset), x);
                 _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 1] + offset), z);
                 _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 2] + offset), y);
                 _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 3] + offset), w);
-            }
-            if (rest != 0) {
-                left = rest;
-                break;
             }
         }
         for (size_t q = 0; q < Q; ++q) {
@@ -735,14 +732,14 @@ class BodyStreams {
             _mm_store_ps(reachZ_ + 4 * q, reachZ[q]);
         }
         d_ = d;
-        return left;
+        return d == stop;
     }
 
-    // Round d_ on the scalar walk for the lanes of `quads` (one bit each), lane by lane: the
-    // general rule where the plane rule has no case for a link.
-    void StepScalar(size_t lanes, int quads) {
+    // Round d_ on the scalar walk, lane by lane: the general rule where the plane rule has no
+    // case for a link.
+    void StepScalar(size_t lanes) {
         for (size_t k = 0; k < lanes; ++k) {
-            if (!body_[k] || !(quads >> (k / 4) & 1)) continue;
+            if (!body_[k]) continue;
             BodyWalk w{Pose(k), ready_[k], aheadX_[k], aheadZ_[k], reachX_[k], reachZ_[k]};
             if (!StepOnPlane(*body_[k], w)) {
                 StepGeneral(*body_[k], w.at);
