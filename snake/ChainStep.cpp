@@ -512,7 +512,7 @@ size_t StepQuad(const Chain* chains, Walk* walks, size_t count) {
 // ---- Bodies in streams. Each lane of Q quads steps one body after another: when its body
 // ends, the lane takes the next one in the round it ends in, the other lanes going on as they
 // were, so the lanes stay full until the bodies run out; then a lane with no body left idles
-// over a room of its own (stepping values nobody reads) while the rest of its quad goes on, and
+// over a room kept for that (stepping values nobody reads) while the rest of its quad goes on, and
 // once the bodies left fit in fewer quads they are gathered into those. Every lane of a quad
 // goes through each round, whatever its body; the core overlaps the lanes' waits (every segment
 // waits for the one in front), and one quad takes no longer than one lane alone would.
