@@ -353,302 +353,440 @@ inline void Advance(BodyWalk& w) {
 }
 
 #if defined(__SSE2__)
-// ---- The plane rule in the lanes of the vector unit: one walk over four chains at once per
-// quad, Q quads side by side, for either storage (the segments' transforms, or the bodies'
-// placements). The same operations in the same order as PlaneRule, so each lane's result is
-// bit for bit the scalar one, but the chains share one wait per link. A round in which some
-// lane's link is not the plain case (a chain's first link, a link off the plane or that does
-// not follow the one just stepped, a segment at rest, a heading that is not a number) is
-// stepped by the scalar walk instead, which also reports a stalled lane.
-//
-// A storage reads and writes the links of four chains at once (chains `c`, walks `w`, one
-// quad of lanes):
-//   Load(c, w, quad)  reads each lane's link into `quad` (at least the local position's x and
-//                     z, and the turn's y and w): true where the link is the plain case in
-//                     every lane as far as the storage can tell. Asks for links some way
-//                     ahead, as a hint.
-//   Store(c, w, quad, x, z, ry, rw)  gives each lane's segment the moved position (x, z) and the
-//                     turn (0, ry, 0, rw), keeps its scale the snake's, and moves the walk on.
-// The walks keep the last placement on the plane in aheadX, aheadZ, aheadReachX, aheadReachZ.
+// ---- The plane rule in the lanes of the vector unit, four chains at once: the same operations
+// in the same order as PlaneRule, so each lane's result is bit for bit the scalar one, but the
+// chains share one wait per link. Each link comes in two halves: where the segment moves (and
+// whether the rule has a case the lanes leave to the scalar walk: a segment at rest, or a
+// place that is not a number), then its turn and where the segment behind aims from it.
 
-// On the segments' transforms, lane by lane.
-struct TransformLanes {
-    using Chain = game::Chain;
-    using Walk = game::Walk;
-    struct Quad {
-        __m128 px, pz, cy, cw;
-    };
-    static bool Ready(const Walk*) { return true; }
-    // Each link is checked as it is loaded, and each walk moved on as it is stored: `d` is 0.
-    [[gnu::always_inline]] static bool Load(const Chain* c, const Walk* w, size_t, Quad& quad) {
-        bool plain = true;
-        alignas(16) float px[4], pz[4], cy[4], cw[4];
-#pragma GCC unroll 4
-        for (size_t k = 0; k < 4; ++k) {
-            if (kPrefetchLinks < size_t(c[k].end - w[k].link))
-                PrefetchPlacement(*w[k].link[kPrefetchLinks].transform);
-            const Transform& segment = *w[k].link->transform;
-            const Vector3& position = segment.LocalPosition();
-            const Quaternion& rotation = segment.LocalRotation();
-            plain &= segment.Parent() == c[k].root && w[k].link->reference == w[k].ahead &&
-                     std::isfinite(position.y) && IsTurnAboutUp(rotation);
-            px[k] = position.x;
-            pz[k] = position.z;
-            cy[k] = rotation.y;
-            cw[k] = rotation.w;
-        }
-        quad = {_mm_load_ps(px), _mm_load_ps(pz), _mm_load_ps(cy), _mm_load_ps(cw)};
-        return plain;
-    }
-    [[gnu::always_inline]] static void Store(const Chain* c, Walk* w, size_t, const Quad&, __m128 x,
-                                             __m128 z, __m128 ry, __m128 rw) {
-        alignas(16) float mx[4], mz[4], my[4], mw[4];
-        _mm_store_ps(mx, x);
-        _mm_store_ps(mz, z);
-        _mm_store_ps(my, ry);
-        _mm_store_ps(mw, rw);
-#pragma GCC unroll 4
-        for (size_t k = 0; k < 4; ++k) {
-            Transform& segment = *w[k].link->transform;
-            const float y = segment.LocalPosition().y;
-            KeepScale(segment, c[k].scale);
-            segment.SetLocalPosition({mx[k], y, mz[k]});
-            segment.SetLocalRotation({0, my[k], 0, mw[k]});
-            w[k].ahead = &segment;
-            ++w[k].link;
-        }
-    }
-    static constexpr bool kMovesOn = true;
-    static void CatchUp(Walk*, size_t) {}
+struct QuadAim {
+    __m128 movedX, movedZ, dirX, dirZ, lengthSq;
 };
 
+[[gnu::always_inline]] inline QuadAim AimQuad(__m128 px, __m128 pz, __m128 aheadX, __m128 aheadZ,
+                                              __m128 reachX, __m128 reachZ, __m128 follow) {
+    QuadAim a;
+    const __m128 levelX = _mm_sub_ps(aheadX, reachX);
+    const __m128 levelZ = _mm_sub_ps(aheadZ, reachZ);
+    a.movedX = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow));
+    a.movedZ = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow));
+    a.dirX = _mm_sub_ps(levelX, a.movedX);
+    a.dirZ = _mm_sub_ps(levelZ, a.movedZ);
+    a.lengthSq = _mm_add_ps(_mm_mul_ps(a.dirX, a.dirX), _mm_mul_ps(a.dirZ, a.dirZ));
+    return a;
+}
+
+// One bit for each lane whose segment is at rest (Vector3's == against zero) or whose direction
+// is not a number: the scalar walk has a case for each.
+[[gnu::always_inline]] inline int RestLanes(const QuadAim& a) {
+    return _mm_movemask_ps(_mm_cmpge_ps(a.lengthSq, _mm_set1_ps(1e-10f))) ^ 0xF;
+}
+
+struct QuadTurn {
+    __m128 y, w, reachX, reachZ;
+};
+
+// StepHeading on four lanes, from the current turn's y and w; `keep` is 1 - `turn`.
+[[gnu::always_inline]] inline QuadTurn TurnQuad(__m128 cy, __m128 cw, const QuadAim& a, __m128 turn,
+                                                __m128 keep, __m128 reach) {
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 length = _mm_sqrt_ps(a.lengthSq);
+    const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, a.dirZ));
+    const __m128 ahead = _mm_cmpge_ps(a.dirZ, zero);
+    const __m128 targetY = _mm_or_ps(_mm_and_ps(ahead, a.dirX), _mm_andnot_ps(ahead, wide));
+    const __m128 targetW = _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, a.dirX));
+    const __m128 targetLength = _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
+    const __m128 keepY = _mm_mul_ps(keep, cy);
+    const __m128 keepW = _mm_mul_ps(keep, cw);
+    const __m128 away =
+        _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
+    const __m128 toward = _mm_xor_ps(turn, _mm_and_ps(away, signBit));
+    const __m128 y = _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
+    const __m128 w = _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
+    const __m128 inverseSq = _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(w, w)));
+    const __m128 inverse = _mm_sqrt_ps(inverseSq);
+    QuadTurn t;
+    t.reachX = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), w), reach), inverseSq);
+    t.reachZ =
+        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(w, w), _mm_mul_ps(y, y)), reach), inverseSq);
+    t.y = _mm_mul_ps(y, inverse);
+    t.w = _mm_mul_ps(w, inverse);
+    return t;
+}
+
+// Four chains on their segments' transforms, one in each lane, for up to `count` links of each
+// (every one has at least that many left). A round in which some lane's link is not the plain
+// case (a chain's first link, a link off the plane or that does not follow the one just
+// stepped, a segment at rest, a heading that is not a number) is stepped by the scalar walk
+// instead, which also reports a stalled lane. Returns the lane whose link needs the general
+// operations (untouched), or 4.
+size_t StepQuad(const Chain* chains, Walk* walks, size_t count) {
+    // Copies the compiler can tell no segment aliases.
+    Chain cs[4];
+    Walk w[4];
+    for (size_t j = 0; j < 4; ++j) {
+        cs[j] = chains[j];
+        w[j] = walks[j];
+    }
+#define LANES(a, field) _mm_setr_ps(a[0].field, a[1].field, a[2].field, a[3].field)
+    const __m128 follow = LANES(cs, follow), turn = LANES(cs, planeTurn), reach = LANES(cs, reach);
+    const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), turn);
+    __m128 aheadX, aheadZ, reachX, reachZ;
+    auto loadAhead = [&] {
+        aheadX = LANES(w, aheadX);
+        aheadZ = LANES(w, aheadZ);
+        reachX = LANES(w, aheadReachX);
+        reachZ = LANES(w, aheadReachZ);
+    };
+#undef LANES
+    auto saveAhead = [&] {
+        alignas(16) float ax[4], az[4], rx[4], rz[4];
+        _mm_store_ps(ax, aheadX);
+        _mm_store_ps(az, aheadZ);
+        _mm_store_ps(rx, reachX);
+        _mm_store_ps(rz, reachZ);
+        for (size_t k = 0; k < 4; ++k) {
+            w[k].aheadX = ax[k];
+            w[k].aheadZ = az[k];
+            w[k].aheadReachX = rx[k];
+            w[k].aheadReachZ = rz[k];
+        }
+    };
+    loadAhead();
+    const size_t stalled = [&] {
+        for (size_t n = 0; n < count; ++n) {
+            bool plain = true;
+            alignas(16) float px[4], pz[4], cy[4], cw[4];
+#pragma GCC unroll 4
+            for (size_t k = 0; k < 4; ++k) {
+                PrefetchAhead(cs[k], w[k]);
+                const Transform& segment = *w[k].link->transform;
+                const Vector3& position = segment.LocalPosition();
+                const Quaternion& rotation = segment.LocalRotation();
+                plain &= segment.Parent() == cs[k].root && w[k].link->reference == w[k].ahead &&
+                         std::isfinite(position.y) && IsTurnAboutUp(rotation);
+                px[k] = position.x;
+                pz[k] = position.z;
+                cy[k] = rotation.y;
+                cw[k] = rotation.w;
+            }
+            const QuadAim a =
+                AimQuad(_mm_load_ps(px), _mm_load_ps(pz), aheadX, aheadZ, reachX, reachZ, follow);
+            if (!plain || RestLanes(a) != 0) {
+                saveAhead();
+                const size_t j = StepSideBySide<4>(cs, w, 1);
+                if (j < 4) return j;
+                loadAhead();
+                continue;
+            }
+            const QuadTurn t = TurnQuad(_mm_load_ps(cy), _mm_load_ps(cw), a, turn, keep, reach);
+            aheadX = a.movedX;
+            aheadZ = a.movedZ;
+            reachX = t.reachX;
+            reachZ = t.reachZ;
+            alignas(16) float mx[4], mz[4], my[4], mw[4];
+            _mm_store_ps(mx, a.movedX);
+            _mm_store_ps(mz, a.movedZ);
+            _mm_store_ps(my, t.y);
+            _mm_store_ps(mw, t.w);
+#pragma GCC unroll 4
+            for (size_t k = 0; k < 4; ++k) {
+                Transform& segment = *w[k].link->transform;
+                const float y = segment.LocalPosition().y;
+                KeepScale(segment, cs[k].scale);
+                segment.SetLocalPosition({mx[k], y, mz[k]});
+                segment.SetLocalRotation({0, my[k], 0, mw[k]});
+                w[k].ahead = &segment;
+                ++w[k].link;
+            }
+        }
+        saveAhead();
+        return size_t(4);
+    }();
+    for (size_t j = 0; j < 4; ++j)
+        walks[j] = w[j];
+    return stalled;
+}
+
+// ---- Bodies in streams. Each lane of Q quads steps one body after another: when its body
+// ends, the lane takes the next one in the round it ends in, the other lanes going on as they
+// were, so the lanes stay full until the bodies run out; then a lane with no body left idles
+// over a room kept for that (stepping values nobody reads) while the rest of its quad goes on, and
+// once the bodies left fit in fewer quads they are gathered into those. Every lane of a quad
+// goes through each round, whatever its body; the core overlaps the lanes' waits (every segment
+// waits for the one in front), and one quad takes no longer than one lane alone would.
+//
+// A round in which some lane's link is not the plain case (a segment at rest or not a number,
+// or one behind a segment the general rule took, which is read whole) is stepped lane by lane
+// on the scalar walk instead.
+
 // Bodies are short (a kilobyte or two each) and apart from each other: the core's own
-// prefetch barely gets going on one before it ends, so each walk asks for its poses some links
-// ahead. An address past the end of the body is only a hint, never read.
+// prefetch barely gets going on one before it ends, so each lane asks for its poses some links
+// ahead, and for the first poses of a body some bodies before a lane takes it. An address past
+// the end of a body is only a hint, never read.
 constexpr uintptr_t kPoseBytesAhead = 32 * sizeof(platform::PlanePose);
+constexpr size_t kStartsAhead = 4;
+
+// The rounds an idle lane steps over its room before it starts over.
+constexpr size_t kIdleRun = 256;
 
 static_assert(sizeof(platform::PlanePose) == 4 * sizeof(float) &&
               alignof(platform::PlanePose) == 16);
 
-// On bodies, a quad's four poses at once: one load each, turned into lanes (x, z, the turn's y
-// and w), and back for the stores. Two quads at once: the lanes read and write their poses in
-// order, so the memory they wait for is the next few bytes of each body, and what is left to
-// wait for is each link's turn; two quads keep the core busy through it. The heights, the
-// turns' other halves and the scales are not touched: the body is on the plane, and its scale
-// was kept before the walk.
-struct BodyLanes {
-    using Chain = Body;
-    using Walk = BodyWalk;
-    struct Quad {
-        __m128 px, pz, cy, cw;
-    };
-    // Every lane's walk aims from the pose in front: the vector walk keeps it so, and the
-    // scalar one (at a body's start, behind a segment at rest) too, but behind a segment the
-    // general rule took.
-    static bool Ready(const Walk* w) {
-        bool ready = true;
-        for (size_t k = 0; k < 4; ++k)
-            ready &= w[k].ahead;
-        return ready;
-    }
-    // The walks stand `d` links behind where the lanes are, and are caught up at the end.
-    [[gnu::always_inline]] static bool Load(const Chain*, const Walk* w, size_t d, Quad& quad) {
-        __m128 a[4];
-        // One hint for each cache line of four poses.
-        const bool hint = (d & 3) == 0;
-#pragma GCC unroll 4
-        for (size_t k = 0; k < 4; ++k) {
-            const platform::PlanePose* at = w[k].at + d;
-            if (hint)
-                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) +
-                                                                 kPoseBytesAhead),
-                                   1);
-            a[k] = _mm_load_ps(&at->x);
+class BodyStreams {
+  public:
+    explicit BodyStreams(std::span<const Body> bodies) : bodies_(bodies) {
+        // The values an idle lane steps until it has had a body: a snake's, which stay numbers.
+        for (size_t k = 0; k < kLanes; ++k) {
+            follow_[k] = 0.5f;
+            turn_[k] = keep_[k] = 0.5f;
+            reach_[k] = 0.2f;
+            aheadX_[k] = aheadZ_[k] = reachX_[k] = 0;
+            reachZ_[k] = 0.2f;
         }
-        _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
-        quad = {a[0], a[1], a[2], a[3]};
-        return true;
+        for (size_t i = 0; i < kStartsAhead; ++i)
+            PrefetchStart(i);
     }
-    [[gnu::always_inline]] static void Store(const Chain*, Walk* w, size_t d, const Quad&, __m128 x,
-                                             __m128 z, __m128 ry, __m128 rw) {
-        _MM_TRANSPOSE4_PS(x, z, ry, rw);
-        _mm_store_ps(&w[0].at[d].x, x);
-        _mm_store_ps(&w[1].at[d].x, z);
-        _mm_store_ps(&w[2].at[d].x, ry);
-        _mm_store_ps(&w[3].at[d].x, rw);
-    }
-    static constexpr bool kMovesOn = false;
-    static void CatchUp(Walk* w, size_t d) {
-        for (size_t k = 0; k < 4; ++k)
-            w[k].at += d;
-    }
-};
 
-template <class Lanes, size_t Q>
-size_t StepQuads(const typename Lanes::Chain* chains, typename Lanes::Walk* walks, size_t count) {
-    constexpr size_t L = 4 * Q;
-    // Copies the compiler can tell no segment aliases.
-    typename Lanes::Chain cs[L];
-    typename Lanes::Walk w[L];
-    for (size_t j = 0; j < L; ++j) {
-        cs[j] = chains[j];
-        w[j] = walks[j];
+    // Steps every body in `quads` quads (1 to 4), at most as many as there are bodies for.
+    void Run(size_t quads) {
+        for (size_t k = 0; k < 4 * quads; ++k)
+            Assign(k);
+        if (quads >= 4 && !Steps<4>()) return;
+        if (quads >= 3 && !Steps<3>()) return;
+        if (quads >= 2 && !Steps<2>()) return;
+        Steps<1>();
     }
-    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 atRest = _mm_set1_ps(1e-10f);  // Vector3's == against zero
-    __m128 follow[Q], turn[Q], reach[Q], keep[Q];
-    __m128 aheadX[Q], aheadZ[Q], reachX[Q], reachZ[Q];
-#define LANES(field) _mm_setr_ps(cs[b].field, cs[b + 1].field, cs[b + 2].field, cs[b + 3].field)
-    for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
-        follow[q] = LANES(follow);
-        turn[q] = LANES(planeTurn);
-        reach[q] = LANES(reach);
-        keep[q] = _mm_sub_ps(one, turn[q]);
+
+  private:
+    static constexpr size_t kLanes = kMaxBodies;
+
+    // The first poses of body `i` and what taking it reads, as a hint.
+    void PrefetchStart(size_t i) const {
+        if (i >= bodies_.size()) return;
+        const Body& b = bodies_[i];
+        __builtin_prefetch(b.inputs);
+        const char* at = reinterpret_cast<const char*>(b.begin);
+        for (uintptr_t offset = 0; offset <= kPoseBytesAhead; offset += 64)
+            __builtin_prefetch(at + offset, 1);
     }
-#undef LANES
-    auto saveAhead = [&] {
-        for (size_t q = 0; q < Q; ++q) {
-            alignas(16) float ax[4], az[4], rx[4], rz[4];
-            _mm_store_ps(ax, aheadX[q]);
-            _mm_store_ps(az, aheadZ[q]);
-            _mm_store_ps(rx, reachX[q]);
-            _mm_store_ps(rz, reachZ[q]);
-            for (size_t k = 0; k < 4; ++k) {
-                typename Lanes::Walk& lane = w[4 * q + k];
-                lane.aheadX = ax[k];
-                lane.aheadZ = az[k];
-                lane.aheadReachX = rx[k];
-                lane.aheadReachZ = rz[k];
+
+    // Lane k takes the next body in round d_, or idles once there is none.
+    void Assign(size_t k) {
+        if (next_ == bodies_.size()) {
+            if (body_[k]) --live_;
+            Idle(k);
+            return;
+        }
+        if (!body_[k]) ++live_;
+        PrefetchStart(next_ + kStartsAhead);
+        const Body& b = bodies_[next_++];
+        body_[k] = &b;
+        base_[k] = reinterpret_cast<uintptr_t>(b.begin) - d_ * sizeof(platform::PlanePose);
+        end_[k] = d_ + size_t(b.end - b.begin);
+        follow_[k] = b.follow;
+        turn_[k] = b.planeTurn;
+        keep_[k] = 1.0f - b.planeTurn;
+        reach_[k] = b.reach;
+        // The first segment follows the head as it stood.
+        BodyWalk w{};
+        AimBehind(b.inputs->headLocalPosition, b.inputs->headLocalRotation, b.reach, w);
+        Aim(k, w);
+    }
+    void Idle(size_t k) {
+        body_[k] = nullptr;
+        base_[k] = reinterpret_cast<uintptr_t>(idle_) - d_ * sizeof(platform::PlanePose);
+        end_[k] = d_ + kIdleRun;
+        ready_[k] = true;
+    }
+    void Aim(size_t k, const BodyWalk& w) {
+        ready_[k] = w.ahead;
+        aheadX_[k] = w.aheadX;
+        aheadZ_[k] = w.aheadZ;
+        reachX_[k] = w.aheadReachX;
+        reachZ_[k] = w.aheadReachZ;
+    }
+    platform::PlanePose* Pose(size_t k) const {
+        return reinterpret_cast<platform::PlanePose*>(base_[k] + d_ * sizeof(platform::PlanePose));
+    }
+
+    // The lanes from `lanes` on move down into the first free ones; the lanes left up to
+    // `fewer` idle. live_ <= fewer.
+    void Gather(size_t lanes, size_t fewer) {
+        size_t to = 0;
+        for (size_t k = 0; k < lanes; ++k) {
+            if (!body_[k]) continue;
+            if (k != to) {
+                body_[to] = body_[k];
+                base_[to] = base_[k];
+                end_[to] = end_[k];
+                ready_[to] = ready_[k];
+                follow_[to] = follow_[k];
+                turn_[to] = turn_[k];
+                keep_[to] = keep_[k];
+                reach_[to] = reach_[k];
+                aheadX_[to] = aheadX_[k];
+                aheadZ_[to] = aheadZ_[k];
+                reachX_[to] = reachX_[k];
+                reachZ_[to] = reachZ_[k];
             }
+            ++to;
         }
-    };
-#define LANES(field) _mm_setr_ps(w[b].field, w[b + 1].field, w[b + 2].field, w[b + 3].field)
-    auto loadAhead = [&] {
-        for (size_t q = 0, b = 0; q < Q; ++q, b += 4) {
-            aheadX[q] = LANES(aheadX);
-            aheadZ[q] = LANES(aheadZ);
-            reachX[q] = LANES(aheadReachX);
-            reachZ[q] = LANES(aheadReachZ);
+        for (; to < fewer; ++to)
+            Idle(to);
+    }
+
+    // Steps the bodies in Q quads while they need that many. False once every body is done,
+    // true when the ones left were gathered into Q - 1 quads.
+    template <size_t Q>
+    bool Steps() {
+        constexpr size_t L = 4 * Q;
+        for (;;) {
+            if (live_ == 0) return false;
+            if (live_ <= L - 4) {
+                Gather(L, L - 4);
+                return true;
+            }
+            size_t stop = end_[0];
+            bool ready = ready_[0];
+            for (size_t k = 1; k < L; ++k) {
+                stop = std::min(stop, end_[k]);
+                ready &= ready_[k];
+            }
+            if (!ready || !Rounds<Q>(stop)) StepScalar(L);
+            for (size_t k = 0; k < L; ++k)
+                if (end_[k] == d_) Assign(k);
         }
-    };
-#undef LANES
-    loadAhead();
-    auto ready = [&] {
-        bool all = true;
-        for (size_t q = 0; q < Q; ++q)
-            all &= Lanes::Ready(w + 4 * q);
-        return all;
-    };
-    // Links the lanes stand ahead of the walks (for a storage that does not move them on
-    // itself).
-    size_t d = 0;
-    auto catchUp = [&] {
-        for (size_t q = 0; q < Q; ++q)
-            Lanes::CatchUp(w + 4 * q, d);
-        d = 0;
-    };
-    const size_t stalled = [&] {
-        bool plain = ready();
-        for (size_t n = 0; n < count; ++n) {
-            typename Lanes::Quad quad[Q];
-            __m128 movedX[Q], movedZ[Q], dirX[Q], dirZ[Q], lengthSq[Q];
+    }
+
+    // Rounds in the lanes up to round `stop`, which no lane's body reaches before it. False
+    // where a round needs the scalar walk (then d_ is that round, and nothing of it is done).
+    template <size_t Q>
+    bool Rounds(size_t stop) {
+        constexpr size_t L = 4 * Q;
+        // Copies the compiler can tell no pose aliases.
+        uintptr_t base[L];
+        int live[Q];
+        __m128 follow[Q], turn[Q], keep[Q], reach[Q];
+        __m128 aheadX[Q], aheadZ[Q], reachX[Q], reachZ[Q];
+        for (size_t k = 0; k < L; ++k)
+            base[k] = base_[k];
+        for (size_t q = 0; q < Q; ++q) {
+            live[q] = 0;
+            for (size_t k = 0; k < 4; ++k)
+                live[q] |= body_[4 * q + k] ? 1 << k : 0;
+            follow[q] = _mm_load_ps(follow_ + 4 * q);
+            turn[q] = _mm_load_ps(turn_ + 4 * q);
+            keep[q] = _mm_load_ps(keep_ + 4 * q);
+            reach[q] = _mm_load_ps(reach_ + 4 * q);
+            aheadX[q] = _mm_load_ps(aheadX_ + 4 * q);
+            aheadZ[q] = _mm_load_ps(aheadZ_ + 4 * q);
+            reachX[q] = _mm_load_ps(reachX_ + 4 * q);
+            reachZ[q] = _mm_load_ps(reachZ_ + 4 * q);
+        }
+        size_t d = d_;
+        for (; d < stop; ++d) {
+            const uintptr_t offset = d * sizeof(platform::PlanePose);
+            // One hint for each cache line of four poses.
+            const bool hint = (d & 3) == 0;
+            QuadAim a[Q];
+            __m128 cy[Q], cw[Q];
             int rest = 0;
 #pragma GCC unroll 4
             for (size_t q = 0; q < Q; ++q) {
-                plain &= Lanes::Load(cs + 4 * q, w + 4 * q, d, quad[q]);
-                const __m128 px = quad[q].px, pz = quad[q].pz;
-                const __m128 levelX = _mm_sub_ps(aheadX[q], reachX[q]);
-                const __m128 levelZ = _mm_sub_ps(aheadZ[q], reachZ[q]);
-                movedX[q] = _mm_add_ps(px, _mm_mul_ps(_mm_sub_ps(levelX, px), follow[q]));
-                movedZ[q] = _mm_add_ps(pz, _mm_mul_ps(_mm_sub_ps(levelZ, pz), follow[q]));
-                dirX[q] = _mm_sub_ps(levelX, movedX[q]);
-                dirZ[q] = _mm_sub_ps(levelZ, movedZ[q]);
-                lengthSq[q] =
-                    _mm_add_ps(_mm_mul_ps(dirX[q], dirX[q]), _mm_mul_ps(dirZ[q], dirZ[q]));
-                rest |= _mm_movemask_ps(_mm_cmpge_ps(lengthSq[q], atRest)) ^ 0xF;
+                __m128 p[4];
+#pragma GCC unroll 4
+                for (size_t k = 0; k < 4; ++k) {
+                    const uintptr_t at = base[4 * q + k] + offset;
+                    if (hint)
+                        __builtin_prefetch(reinterpret_cast<const void*>(at + kPoseBytesAhead), 1);
+                    p[k] = _mm_load_ps(reinterpret_cast<const float*>(at));
+                }
+                _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+                a[q] = AimQuad(p[0], p[1], aheadX[q], aheadZ[q], reachX[q], reachZ[q], follow[q]);
+                cy[q] = p[2];
+                cw[q] = p[3];
+                rest |= RestLanes(a[q]) & live[q];
             }
-            // At rest, or not a number: the scalar walk has a case for each.
-            if (!plain || rest != 0) {
-                catchUp();
-                saveAhead();
-                const size_t j = StepSideBySide<L>(cs, w, 1);
-                if (j < L) return j;
-                loadAhead();
-                plain = ready();
-                continue;
-            }
+            if (rest != 0) break;
 #pragma GCC unroll 4
             for (size_t q = 0; q < Q; ++q) {
-                const __m128 cy = quad[q].cy, cw = quad[q].cw;
-                const __m128 length = _mm_sqrt_ps(lengthSq[q]);
-                const __m128 wide = _mm_add_ps(length, _mm_andnot_ps(signBit, dirZ[q]));
-                const __m128 ahead = _mm_cmpge_ps(dirZ[q], zero);
-                const __m128 targetY =
-                    _mm_or_ps(_mm_and_ps(ahead, dirX[q]), _mm_andnot_ps(ahead, wide));
-                const __m128 targetW =
-                    _mm_or_ps(_mm_and_ps(ahead, wide), _mm_andnot_ps(ahead, dirX[q]));
-                const __m128 targetLength =
-                    _mm_sqrt_ps(_mm_mul_ps(_mm_add_ps(length, length), wide));
-                const __m128 keepY = _mm_mul_ps(keep[q], cy);
-                const __m128 keepW = _mm_mul_ps(keep[q], cw);
-                const __m128 away = _mm_cmplt_ps(
-                    _mm_add_ps(_mm_mul_ps(cy, targetY), _mm_mul_ps(cw, targetW)), zero);
-                const __m128 toward = _mm_xor_ps(turn[q], _mm_and_ps(away, signBit));
-                const __m128 y =
-                    _mm_add_ps(_mm_mul_ps(keepY, targetLength), _mm_mul_ps(toward, targetY));
-                const __m128 wq =
-                    _mm_add_ps(_mm_mul_ps(keepW, targetLength), _mm_mul_ps(toward, targetW));
-                const __m128 inverseSq =
-                    _mm_div_ps(one, _mm_add_ps(_mm_mul_ps(y, y), _mm_mul_ps(wq, wq)));
-                const __m128 inverse = _mm_sqrt_ps(inverseSq);
-                reachX[q] =
-                    _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(two, y), wq), reach[q]), inverseSq);
-                reachZ[q] = _mm_mul_ps(
-                    _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(wq, wq), _mm_mul_ps(y, y)), reach[q]),
-                    inverseSq);
-                aheadX[q] = movedX[q];
-                aheadZ[q] = movedZ[q];
-                Lanes::Store(cs + 4 * q, w + 4 * q, d, quad[q], movedX[q], movedZ[q],
-                             _mm_mul_ps(y, inverse), _mm_mul_ps(wq, inverse));
+                const QuadTurn t = TurnQuad(cy[q], cw[q], a[q], turn[q], keep[q], reach[q]);
+                aheadX[q] = a[q].movedX;
+                aheadZ[q] = a[q].movedZ;
+                reachX[q] = t.reachX;
+                reachZ[q] = t.reachZ;
+                __m128 x = a[q].movedX, z = a[q].movedZ, y = t.y, w = t.w;
+                _MM_TRANSPOSE4_PS(x, z, y, w);
+                _mm_store_ps(reinterpret_cast<float*>(base[4 * q] + offset), x);
+                _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 1] + offset), z);
+                _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 2] + offset), y);
+                _mm_store_ps(reinterpret_cast<float*>(base[4 * q + 3] + offset), w);
             }
-            if (!Lanes::kMovesOn) ++d;
         }
-        catchUp();
-        saveAhead();
-        return L;
-    }();
-    for (size_t j = 0; j < L; ++j)
-        walks[j] = w[j];
-    return stalled;
-}
+        for (size_t q = 0; q < Q; ++q) {
+            _mm_store_ps(aheadX_ + 4 * q, aheadX[q]);
+            _mm_store_ps(aheadZ_ + 4 * q, aheadZ[q]);
+            _mm_store_ps(reachX_ + 4 * q, reachX[q]);
+            _mm_store_ps(reachZ_ + 4 * q, reachZ[q]);
+        }
+        d_ = d;
+        return d == stop;
+    }
+
+    // Round d_ on the scalar walk, lane by lane: the general rule where the plane rule has no
+    // case for a link.
+    void StepScalar(size_t lanes) {
+        for (size_t k = 0; k < lanes; ++k) {
+            if (!body_[k]) continue;
+            BodyWalk w{Pose(k), ready_[k], aheadX_[k], aheadZ_[k], reachX_[k], reachZ_[k]};
+            if (!StepOnPlane(*body_[k], w)) {
+                StepGeneral(*body_[k], w.at);
+                w.ahead = false;
+            }
+            Aim(k, w);
+        }
+        ++d_;
+    }
+
+    std::span<const Body> bodies_;
+    // The next body a lane takes, the lanes stepping a body, and the rounds stepped so far.
+    size_t next_ = 0, live_ = 0, d_ = 0;
+    // Lane k: its body (none while idle); where the pose it steps in round d lies,
+    // base_[k] + d * sizeof(PlanePose); the round its body (or idle run) ends in; whether
+    // its walk aims from the placement kept for it below (ready) or must read the pose in
+    // front whole.
+    const Body* body_[kLanes] = {};
+    uintptr_t base_[kLanes] = {};
+    size_t end_[kLanes] = {};
+    bool ready_[kLanes] = {};
+    // Each lane's share of the way, its turn (clamped) and 1 - turn, its reach, and where the
+    // segment it steps next aims from.
+    alignas(16) float follow_[kLanes], turn_[kLanes], keep_[kLanes], reach_[kLanes];
+    alignas(16) float aheadX_[kLanes], aheadZ_[kLanes], reachX_[kLanes], reachZ_[kLanes];
+    alignas(64) platform::PlanePose idle_[kIdleRun];
+};
 #endif
 
 template <size_t... K>
 size_t StepSideBySide(size_t lanes, const Body* chains, BodyWalk* walks, size_t count,
-                      [[maybe_unused]] std::index_sequence<K...> all) {
+                      std::index_sequence<K...>) {
     size_t stalled = 0;
-#if defined(__SSE2__)
-    // Four quads keep the core busy through each link's wait better than two (a fifth of the
-    // body step at 100x); lanes past the last full quad go beside them on the scalar walk.
-    if (lanes == 4) return StepQuads<BodyLanes, 1>(chains, walks, count);
-    if (lanes == 8) return StepQuads<BodyLanes, 2>(chains, walks, count);
-    if (lanes == 12) return StepQuads<BodyLanes, 3>(chains, walks, count);
-    if (lanes == 16) return StepQuads<BodyLanes, 4>(chains, walks, count);
-    if (lanes > 4) {
-        const size_t quads = lanes & ~size_t(3);
-        stalled = StepSideBySide(quads, chains, walks, count, all);
-        if (stalled < quads) return stalled;
-        const size_t rest = lanes - quads;
-        stalled = StepSideBySide(rest, chains + quads, walks + quads, count, all);
-        return stalled < rest ? quads + stalled : lanes;
-    }
-#endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;
 }
 
 void StepBodies(std::span<const Body> bodies, size_t group) {
+#if defined(__SSE2__)
+    // Four quads keep the core busy through each link's wait better than two (a fifth of the
+    // body step at 100x).
+    if (group >= 4) {
+        const size_t quads = std::min({group / 4, kMaxBodies / 4, (bodies.size() + 3) / 4});
+        if (quads > 0) BodyStreams(bodies).Run(quads);
+        return;
+    }
+#endif
     std::array<Body, kMaxBodies> lanes;
     std::array<BodyWalk, kMaxBodies> walks;
     size_t next = 0, live = 0;
@@ -691,7 +829,7 @@ size_t StepSideBySide(size_t lanes, const Chain* chains, Walk* walks, size_t cou
                       std::index_sequence<K...>) {
     size_t stalled = 0;
 #if defined(__SSE2__)
-    if (lanes == 4) return StepQuads<TransformLanes, 1>(chains, walks, count);
+    if (lanes == 4) return StepQuad(chains, walks, count);
 #endif
     ((lanes == K + 1 ? void(stalled = StepSideBySide<K + 1>(chains, walks, count)) : void()), ...);
     return stalled;

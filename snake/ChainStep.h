@@ -60,11 +60,12 @@ ChainInputs TakeChainInputs(SnakeHead& head, Snake& snake, float deltaTime);
 
 /// Steps the body of every snake in `chains` once, `group` chains side by side (1 steps them one
 /// after the other). Chains stepped on their snakes' bodies (Snake::StepsOnBody, with the body on
-/// the play plane: TransformRun::OnPlane) go up to 16 at a time, four to a quad in the lanes of the
-/// vector unit where there is one; the others up to 4, 4 in the lanes. Each chain depends only on
-/// its own inputs and segments, so the result of each is bit for bit that of stepping it alone on
-/// its transforms; stepping several at once lets the core overlap their waits (every segment waits
-/// for the one in front, and for memory).
+/// the play plane: TransformRun::OnPlane) go up to 16 at a time: where there is a vector unit, in
+/// as many whole quads of its lanes as `group` holds (fewer than 4 on the scalar walk), each lane
+/// taking the next body as soon as its own ends; the others up to 4, 4 in the lanes. Each chain
+/// depends only on its own inputs and segments, so the result of each is bit for bit that of
+/// stepping it alone on its transforms; stepping several at once lets the core overlap their waits
+/// (every segment waits for the one in front, and for memory).
 ///
 /// Segments must not change hands between the snakes of one call.
 void StepChains(std::span<const ChainInputs> chains, size_t group);

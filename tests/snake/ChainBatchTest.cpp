@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -158,6 +159,76 @@ TEST_F(ChainBatchTest, OnTheirBodiesChainsComeOutAsOnTheirTransformsBitForBit) {
             EXPECT_TRUE(Same(onTransforms, Save()))
                 << group << " side by side on " << (onBodies ? "bodies" : "transforms");
         }
+}
+
+// More bodies than lanes: each lane takes a new body as its own ends, lanes idle beside the
+// others once the bodies run out, and the bodies left are gathered into fewer quads. Rounds the
+// lanes leave to the scalar walk fall all over those seams: one segment of every body stands
+// already where it aims (at rest, it keeps its heading, where the lanes' arithmetic would give
+// none), each at a different depth, the first of its body in some (taken midway by a lane) and
+// late in the longest body (stepped while the other lanes idle). Every grouping agrees with the
+// scalar walk bit for bit.
+TEST_F(ChainBatchTest, BodiesTakenInTurnByTheLanesComeOutAsOnTheScalarWalk) {
+    const size_t second = snakes.size();
+    for (const int points :
+         {80, 30, 5000, 120, 260, 40, 60, 200, 350, 150, 20, 500, 400, 300, 250}) {
+        game::Snake& snake = Spawn(points, false, {float(snakes.size()) * 7, 0, 9});
+        snake.startingPoints = 0;
+        snakes.push_back(&snake);
+    }
+    Frames(1);
+    for (size_t i = second; i < snakes.size(); ++i)
+        snakes[i]->aiModule->direction = {0.3f, 0, 1};
+    Frames(120);
+    game::Snake& longest = *snakes[second + 2];
+    // Stepped on its body (not the mixed snake, nor the one under a turned root).
+    auto onBody = [](game::Snake& snake) {
+        const auto& links = snake.Links();
+        return !links.empty() && snake.StepsOnBody(links.data(), links.size()) &&
+               snake.Body().OnPlane() && snake.transform().LocalRotation().y == 0;
+    };
+    size_t onBodies = 0, nextLongest = 0;
+    for (game::Snake* snake : snakes) {
+        onBodies += onBody(*snake);
+        if (snake != &longest) nextLongest = std::max(nextLongest, snake->Links().size());
+    }
+    ASSERT_GT(onBodies, 16u);
+    ASSERT_GT(longest.Links().size(), 2 * nextLongest + 12);
+
+    // Where each chosen segment aims once the one in front has moved.
+    std::vector<Placement> start = Save();
+    game::StepChains(TakeAll(), 1);
+    std::vector<Transform*> atRest;
+    std::vector<Vector3> aims;
+    for (size_t i = 0; i < snakes.size(); ++i) {
+        if (!onBody(*snakes[i])) continue;
+        const auto& links = snakes[i]->Links();
+        const size_t k = snakes[i] == &longest ? links.size() - 12 : (5 * i + 1) % links.size();
+        const Transform& front =
+            k == 0 ? snakes[i]->SnakeHead->transform() : *links[k - 1].transform;
+        atRest.push_back(links[k].transform);
+        aims.push_back(front.LocalPosition() - front.LocalRotation() * Vector3::Forward() *
+                                                   (0.2f * snakes[i]->referenceScale));
+    }
+    Restore(start);
+    for (size_t k = 0; k < atRest.size(); ++k)
+        atRest[k]->SetLocalPosition({aims[k].x, atRest[k]->LocalPosition().y, aims[k].z});
+    start = Save();
+    std::vector<Quaternion> turns;
+    for (const Transform* t : atRest)
+        turns.push_back(t->LocalRotation());
+
+    game::StepChains(TakeAll(), 1);
+    const std::vector<Placement> scalar = Save();
+    for (size_t k = 0; k < atRest.size(); ++k) {
+        EXPECT_EQ(atRest[k]->LocalRotation().y, turns[k].y) << "at rest " << k;
+        EXPECT_EQ(atRest[k]->LocalRotation().w, turns[k].w) << "at rest " << k;
+    }
+    for (const size_t group : {4u, 5u, 8u, 12u, 16u}) {
+        Restore(start);
+        game::StepChains(TakeAll(), group);
+        EXPECT_TRUE(Same(scalar, Save())) << group << " side by side";
+    }
 }
 
 // Destroys, deactivates or breaks snakes in its tick, after every head has handed its body
