@@ -17,13 +17,14 @@ inline std::size_t RoundToHugePages(std::size_t bytes) {
 }
 
 /// `bytes` rounded up to whole huge pages, aligned to one and advised as such (a hint only:
-/// where huge pages are off this changes nothing). Released with `ReleaseHugePages`.
+/// where huge pages are off this changes nothing) unless `advise` is false. Released with
+/// `ReleaseHugePages`.
 ///
 /// Mapped from the system directly, not taken from malloc: malloc raises its own mapping
 /// threshold as big blocks come and go, and then keeps a freed array of a few megabytes in
 /// its heap, where it stays resident (about 100 MiB of a 100x arena's peak was such holes).
 /// A mapping goes back to the system the moment its array is freed.
-inline void* AllocateHugePages(std::size_t bytes) {
+inline void* AllocateHugePages(std::size_t bytes, bool advise = true) {
     const std::size_t rounded = RoundToHugePages(bytes);
 #ifdef __EMSCRIPTEN__
     // The browser's heap has no real mappings to give back; malloc serves as well there.
@@ -42,7 +43,7 @@ inline void* AllocateHugePages(std::size_t bytes) {
     char* const aligned = begin + lead;
     if (lead != 0) munmap(begin, lead);
     if (mapped - lead > rounded) munmap(aligned + rounded, mapped - lead - rounded);
-    madvise(aligned, rounded, MADV_HUGEPAGE);
+    if (advise) madvise(aligned, rounded, MADV_HUGEPAGE);
     return aligned;
 #endif
 }
@@ -61,19 +62,28 @@ inline void ReleaseHugePages(void* p, std::size_t bytes) noexcept {
 /// A big arena reads them at scattered indices every step; with 4 KiB pages most of those
 /// reads also miss the TLB, so buffers of a megabyte or more are aligned to huge pages and
 /// advised as such. Smaller buffers come from the ordinary heap.
-template <typename T>
+///
+/// `kHugePages` false: mapped the same way but not advised, for a big array that is only
+/// walked front to back (a free list), which the TLB follows well. Its pages then come as it
+/// fills, a few at a time, where a huge page comes whole at its first touch: on a virtual
+/// machine that first touch of two megabytes stalled the frame that made it by about 9 ms.
+template <typename T, bool kHugePages = true>
 struct LargeAllocator {
     using value_type = T;
     static constexpr std::size_t kThreshold = 1024 * 1024;
+    template <typename U>
+    struct rebind {
+        using other = LargeAllocator<U, kHugePages>;
+    };
 
     LargeAllocator() = default;
     template <typename U>
-    LargeAllocator(const LargeAllocator<U>&) {}
+    LargeAllocator(const LargeAllocator<U, kHugePages>&) {}
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kThreshold) return static_cast<T*>(::operator new(bytes));
-        return static_cast<T*>(AllocateHugePages(bytes));
+        return static_cast<T*>(AllocateHugePages(bytes, kHugePages));
     }
     void deallocate(T* p, std::size_t n) noexcept {
         if (n * sizeof(T) < kThreshold) {
@@ -83,12 +93,15 @@ struct LargeAllocator {
         }
     }
     template <typename U>
-    bool operator==(const LargeAllocator<U>&) const {
+    bool operator==(const LargeAllocator<U, kHugePages>&) const {
         return true;
     }
 };
 
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+/// A big array walked front to back (see LargeAllocator).
+template <typename T>
+using StreamVector = std::vector<T, LargeAllocator<T, false>>;
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -123,6 +124,14 @@ class GameObject final : public Object {
     /// for a later retirement (see Object::RetireLater).
     bool retireHeld_ = false;
     uint16_t retireParts_ = 0;
+    /// Bit i: component i has frame ticks (the last bit stands for its index and all after
+    /// it), so that destroying a ticker finds its tickers without loading its other parts.
+    uint16_t tickParts_ = 0;
+    static constexpr size_t kTickPartBits = 16;
+    void NoteTicks(size_t index, uint8_t callbacks) {
+        if (callbacks & kFrameTickBit)
+            tickParts_ |= uint16_t(1u << std::min(index, kTickPartBits - 1));
+    }
 };
 
 }  // namespace platform

@@ -25,14 +25,16 @@ struct Registry {
     LargeVector<Slot> slots;  // slot 0 is the null id, reserved on first use
     // Every slot may come free in one frame (a whole field of food ages out): the list keeps
     // room for all of them, made while the slots are taken (when it is empty), so that such a
-    // frame neither copies the list as it grows nor faults in its pages one by one.
-    LargeVector<uint32_t> freeSlots;
+    // frame does not copy the list as it grows. Its pages come as it fills, a few at a time
+    // (see StreamVector): the ids of a field of food are retired over a dozen frames, each of
+    // which would otherwise be the one to touch two fresh megabytes.
+    StreamVector<uint32_t> freeSlots;
     // The free list is `freeSlots`, then the ids of the held hierarchies (oldest first, from
     // `heldFront` on), then `after`: ids retired, or retired early for a new object, while
     // hierarchies are held.
     std::vector<GameObject*> held;
     std::size_t heldFront = 0;
-    LargeVector<uint32_t> after;
+    StreamVector<uint32_t> after;
     // A load's torn-down list (see Object::HoldTornDown), older than every held hierarchy: the
     // objects from `tornDownFront` to `tornDownEnd` still hold their ids.
     GameObject* const* tornDown = nullptr;
@@ -64,7 +66,7 @@ struct Registry {
             slots.push_back(Slot{});
         }
         uint32_t index;
-        LargeVector<uint32_t>& list = after.empty() ? freeSlots : after;
+        StreamVector<uint32_t>& list = after.empty() ? freeSlots : after;
         if (!list.empty()) {
             index = list.back();
             list.pop_back();
@@ -83,7 +85,7 @@ struct Registry {
         return {index, slots[index].generation};
     }
 
-    bool Retire(InstanceId id, LargeVector<uint32_t>& into) {
+    bool Retire(InstanceId id, StreamVector<uint32_t>& into) {
         if (id.index == 0 || id.index >= slots.size()) return false;
         Slot& slot = slots[id.index];
         if (slot.generation != id.generation) return false;
@@ -168,13 +170,13 @@ bool Object::IsAlive() const {
     return !(id_.index & kRetired) && !(TheRegistry().Holds() && HeldForRetire());
 }
 
-void Object::RetireInto(LargeVector<uint32_t>& into) {
+void Object::RetireInto(StreamVector<uint32_t>& into) {
     if (id_.index & kRetired) return;
     TheRegistry().Retire(id_, into);
     id_.index |= kRetired;
 }
 
-void Object::RetireHierarchy(GameObject& object, LargeVector<uint32_t>& into) {
+void Object::RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into) {
     // The order of Scene::MarkDestroyed: the components, the object, then its children.
     object.retireHeld_ = false;
     for (std::size_t i = 0; i < object.retireParts_; ++i)
@@ -184,7 +186,7 @@ void Object::RetireHierarchy(GameObject& object, LargeVector<uint32_t>& into) {
         if (child->gameObject().retireHeld_) RetireHierarchy(child->gameObject(), into);
 }
 
-void Object::RetireTornDown(GameObject& object, LargeVector<uint32_t>& into) {
+void Object::RetireTornDown(GameObject& object, StreamVector<uint32_t>& into) {
     // The order of Scene::MarkDestroyed; its children are further on in the list.
     object.retireHeld_ = false;
     for (std::size_t i = 0; i < object.retireParts_; ++i)

@@ -83,10 +83,10 @@ class Object {
     /// A slot for a new object (retiring the newest held hierarchy first when its last id is
     /// the one to take).
     static InstanceId Take(Object* object);
-    void RetireInto(LargeVector<uint32_t>& into);
-    static void RetireHierarchy(GameObject& object, LargeVector<uint32_t>& into);
+    void RetireInto(StreamVector<uint32_t>& into);
+    static void RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into);
     /// The ids of one object of a held torn-down list: its held components', then its own.
-    static void RetireTornDown(GameObject& object, LargeVector<uint32_t>& into);
+    static void RetireTornDown(GameObject& object, StreamVector<uint32_t>& into);
     /// Set in the id's index once its slot is retired: the object itself knows it is gone,
     /// without a look at its slot (which lies anywhere in a table of megabytes).
     static constexpr uint32_t kRetired = 1u << 31;

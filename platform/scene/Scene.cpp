@@ -94,6 +94,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 clone->transform_ = &copy->transform();
                 scope.Map(c.GetInstanceId(), clone->GetInstanceId());
                 copy->callbacks_ |= clone->callbacks_;
+                copy->NoteTicks(copy->components_.size(), clone->callbacks_);
                 copy->components_.push_back(std::move(clone));
             }
             if (Transform* srcParent = srcT.Parent()) {
@@ -226,14 +227,33 @@ void Scene::MarkOneDestroyed(GameObject& object) {
     // A ticker that is gone is marked beside the list, so that neither the ticks nor the
     // sweep's compaction load it again (a whole field of food leaves in one frame). Only an
     // object with a ticker has its components' places looked at.
-    const bool ticks = (object.callbacks_ & kFrameTickBit) != 0 && !tickersGoByAddress_;
-    if (ticks || object.startedRoutines_ || !retireLater_) {
+    if (object.startedRoutines_ || !retireLater_) {
         for (auto& component : object.components_) {
             if (object.startedRoutines_) component->StopAllRoutines();
             if (!retireLater_) component->RetireId();
-            if (!ticks || !(component->callbacks_ & kFrameTickBit)) continue;
+        }
+    }
+    // Only the tickers are loaded for it (a food item's other parts are not), and not even
+    // its list of parts when its one ticker is the one ticking now.
+    // (One bit set, tested by hand: without the popcount instruction in the target,
+    // std::has_single_bit is a library call.) A load's sweep drops the old scene's tickers by
+    // address: they need no marks.
+    uint32_t tickParts = tickersGoByAddress_ ? 0 : object.tickParts_;
+    if (ticking_ && tickParts != 0 && (tickParts & (tickParts - 1)) == 0 &&
+        tickParts != 1u << (GameObject::kTickPartBits - 1) &&
+        frameTickers_[tickingSlot_]->owner_ == &object) {
+        tickAwake_[tickingSlot_] = kTickerGone;
+        tickParts = 0;
+    }
+    const size_t parts = object.components_.size();
+    for (uint32_t bits = tickParts; bits != 0; bits &= bits - 1) {
+        size_t i = size_t(std::countr_zero(bits));
+        const size_t end = i + 1 == GameObject::kTickPartBits ? parts : std::min(i + 1, parts);
+        for (; i < end; ++i) {
+            Component* component = object.components_[i].get();
+            if (!(component->callbacks_ & kFrameTickBit)) continue;
             const uint32_t slot = component->tickSlot_;
-            if (slot < tickAwake_.size() && frameTickers_[slot] == component.get())
+            if (slot < tickAwake_.size() && frameTickers_[slot] == component)
                 tickAwake_[slot] = kTickerGone;
         }
     }
@@ -284,7 +304,9 @@ void Scene::MarkDestroyed(GameObject& object) {
 
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_ || object.scene_ != this) return;
-    object.transform().Unlink();
+    // Not destroyed, so none of its ids are held: it leaves its parent without the look at
+    // them that Unlink makes.
+    object.transform().Detach();
     // Destroyed by a tick, its ids may wait (see Object::RetireLater): a frame in which a
     // whole field of food ages out then loads only what the game sees go.
     retireLater_ = ticking_ && !tearingDown_ && Object::CanRetireLater();
@@ -416,47 +438,68 @@ void Scene::RunFrameTicks() {
         }
         // Thousands of tickers may be awake; load the next ones early, and once a ticker is
         // at hand, what its tick reads first: its object (is it live?) and its transform.
-        if (i + 8 < count && tickAwake_[i + 8] == kTickerAwake)
-            __builtin_prefetch(frameTickers_[i + 8]);
-        if (i + 4 < count && tickAwake_[i + 4] == kTickerAwake) {
-            const Component* ahead = frameTickers_[i + 4];
-            __builtin_prefetch(&ahead->owner_->scene_);
-            __builtin_prefetch(&ahead->owner_->destroyed_);
-            // The transform spans three or four lines, its placement and parent in the middle.
-            __builtin_prefetch(ahead->transform_);
-            __builtin_prefetch(&ahead->transform_->localScale_);
-            __builtin_prefetch(&ahead->transform_->firstChild_);
+        // Each stage reads what the one before asked for, three tickers earlier.
+        constexpr size_t kTickers = 15, kObjects = 12, kLinks = 9, kChildren = 6;
+        auto awake = [&](size_t ahead) {
+            return i + ahead < count && tickAwake_[i + ahead] == kTickerAwake;
+        };
+        if (awake(kTickers)) {
+            // Its own fields follow the base's 72 bytes: the first 104 bytes, whatever lines
+            // they fall on.
+            const char* ahead = reinterpret_cast<const char*>(frameTickers_[i + kTickers]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 56);
+            __builtin_prefetch(ahead + 103);
         }
-        if (i + 3 < count && tickAwake_[i + 3] == kTickerAwake)
-            __builtin_prefetch(frameTickers_[i + 3]->owner_->components_.data());
+        if (awake(kObjects)) {
+            const Component* ahead = frameTickers_[i + kObjects];
+            __builtin_prefetch(&ahead->owner_->transform_);
+            __builtin_prefetch(&ahead->owner_->retireParts_);
+            // Its placement and parent, then its volumes and links.
+            const Transform* t = ahead->transform_;
+            __builtin_prefetch(&t->localPosition_);
+            __builtin_prefetch(&t->parent_);
+            __builtin_prefetch(&t->nextSibling_);
+        }
         // A tick may destroy its object (a whole field of food ages out in one frame): what
         // that reads beyond the object is asked for too, its volume, its siblings' links and
         // its first child with the child's object. Hints only.
-        if (i + 2 < count && tickAwake_[i + 2] == kTickerAwake) {
-            const Transform& t = *frameTickers_[i + 2]->transform_;
+        if (awake(kLinks)) {
+            const Component& ahead = *frameTickers_[i + kLinks];
+            const Transform& t = *ahead.transform_;
             if (const TriggerVolume* volume = t.volumes_) {
-                __builtin_prefetch(volume);
+                __builtin_prefetch(&volume->volumeId_, 1);
                 __builtin_prefetch(&volume->nextOnObject_, 1);
             }
             if (t.prevSibling_) __builtin_prefetch(&t.prevSibling_->nextSibling_, 1);
             if (t.nextSibling_) __builtin_prefetch(&t.nextSibling_->prevSibling_, 1);
             if (const Transform* child = t.firstChild_) {
                 __builtin_prefetch(&child->owner_);
-                __builtin_prefetch(&child->firstChild_);
+                __builtin_prefetch(&child->volumes_);
+                __builtin_prefetch(&child->nextSibling_);
             }
         }
-        if (i + 1 < count && tickAwake_[i + 1] == kTickerAwake) {
-            const Component& ahead = *frameTickers_[i + 1];
-            if (const Transform* child = ahead.transform_->firstChild_)
-                __builtin_prefetch(&child->owner_->destroyed_, 1);
-            for (const auto& part : ahead.owner_->components_)
-                __builtin_prefetch(&part->callbacks_);
-        }
+        if (awake(kChildren))
+            if (const Transform* child = frameTickers_[i + kChildren]->transform_->firstChild_) {
+                __builtin_prefetch(&child->owner_->transform_, 1);
+                __builtin_prefetch(&child->owner_->retireParts_, 1);
+            }
         Component* component = frameTickers_[i];
+        tickingSlot_ = uint32_t(i);
         if (component->gameObject().IsLive()) component->FrameTick();
     }
     ticking_ = false;
-    EndHoldReleases();
+    // Nothing reads the trigger world until the next physics step, which places volumes (and
+    // makes new ones) only after its releases: the volumes destroyed from here on go to the
+    // world together at that step's start, in the order they were destroyed, the same calls
+    // as now. A frame in which a field of food ages out does not also take its volumes out.
+    if (releasesHeldToStep_) {
+        --holdReleases_;  // an earlier frame's hold goes on (no step came since)
+    } else if (releasing_.empty()) {
+        EndHoldReleases();
+    } else {
+        releasesHeldToStep_ = true;
+    }
     runningAfterTicks_.swap(afterTicks_);
     for (DeferredWork& deferred : runningAfterTicks_)
         deferred.work();

@@ -141,11 +141,15 @@ class Scene {
     void CompactLists();
     void CompactTickers();
     void CompactTypeList(std::vector<Component*>& list);
+    /// Compacts up to `budget` entries from `from` on, which it moves past them (the entries
+    /// before it are compacted). True once the list is compacted to its end.
+    bool CompactTypeList(std::vector<Component*>& list, size_t& from, size_t budget);
     /// Hands the destroyed objects to `released_`: all of them, or those destroyed before
     /// the current sweep round began.
     void ReleaseDestroyed(bool all);
-    /// One stage of a sweep spread over frames; true once it is done.
-    bool SweepStage();
+    /// One stage of a sweep spread over frames; true once it is done. `stepped`: the frame had
+    /// a physics step.
+    bool SweepStage(bool stepped);
     /// A staged sweep's search for the objects it releases at its end, up to `budget` more
     /// objects; and that release, of the marked objects.
     void MarkForRelease(size_t budget);
@@ -212,6 +216,7 @@ class Scene {
     /// Between these, the volumes of destroyed objects are handed to the trigger world together
     /// at the end, in the order they were destroyed, instead of one by one: for walks in which
     /// nothing reads the world (the frame ticks, a load's teardown) and many may go at once.
+    /// The frame ticks' hold lasts until the next physics step.
     void HoldReleases();
     void EndHoldReleases();
     void Deliver(TriggerWorld& world);
@@ -283,14 +288,20 @@ class Scene {
     bool tearingDown_ = false;
     /// The frame ticks run: an object they destroy may have its ids retired later.
     bool ticking_ = false;
+    /// While `ticking_`: the slot of the ticker whose tick runs.
+    uint32_t tickingSlot_ = 0;
     /// The object being destroyed has its ids held (see Object::RetireLater).
     bool retireLater_ = false;
     /// Ids were held this frame: the retirement of held ids begins with the next frame's sweep.
     bool heldThisFrame_ = false;
-    /// Held ids retired per sweep (about 8,000 food items): a field of food is done well
-    /// before the staged sweep that releases its memory ends.
+    /// Held ids retired per sweep (about 8,000 food items; a quarter of it in a frame with a
+    /// physics step, four times it in one without): a field of food is done well before the
+    /// staged sweep that releases its memory ends. A load's torn-down list, whose memory waits
+    /// for its ids, takes the whole share in every sweep.
     static constexpr size_t kRetiredPerSweep = 65536;
     int holdReleases_ = 0;
+    /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
+    bool releasesHeldToStep_ = false;
     std::vector<VolumeId> releasing_;
     /// By the slot of a volume's id in the trigger world (see RecordContacts).
     LargeVector<ContactRecord> contactRecords_;
@@ -336,6 +347,13 @@ class Scene {
     /// whose lists it walks, and the round stamped on the objects destroyed meanwhile, which
     /// wait for the next sweep, as lists walked before may still hold them.
     int sweepStage_ = -1;
+    /// A big scene's share of destroyed objects is reached: its round begins with the next
+    /// sweep (the frame that reached it may have destroyed a whole field of food).
+    bool sweepDue_ = false;
+    /// How far the list of the stage under way is compacted.
+    size_t sweepListAt_ = 0;
+    /// The physics steps counted at the last sweep (none since: a frame without a step).
+    uint64_t sweptSteps_ = 0;
     std::vector<std::type_index> sweepTypes_;
     uint32_t sweepRound_ = 0;
     /// By place in `objects_` as the staged sweep began: released at its end (see

@@ -236,7 +236,12 @@ void Scene::HoldReleases() {
 }
 
 void Scene::EndHoldReleases() {
-    if (--holdReleases_ > 0 || releasing_.empty()) return;
+    // Any other walk that held them (a load's teardown) hands over the frame ticks' too.
+    if (--holdReleases_ == 1 && releasesHeldToStep_) {
+        releasesHeldToStep_ = false;
+        --holdReleases_;
+    }
+    if (holdReleases_ > 0 || releasing_.empty()) return;
     engine_.Physics().Destroy(std::span<const VolumeId>(releasing_));
     releasing_.clear();
 }
@@ -320,6 +325,7 @@ void Scene::Deliver(TriggerWorld& world) {
 
 void Scene::RunPhysicsStep(TriggerWorld& world) {
     if (Refused("physics step")) return;
+    if (std::exchange(releasesHeldToStep_, false)) EndHoldReleases();
     SyncVolumes(world);
     world.Step();
     Deliver(world);
@@ -328,6 +334,8 @@ void Scene::RunPhysicsStep(TriggerWorld& world) {
 void Scene::SweepNow() {
     const bool due = destroyedSinceSweep_ != 0 || sweepStage_ >= 0;
     sweepStage_ = -1;
+    sweepDue_ = false;
+    sweepListAt_ = 0;
     releaseMarks_.clear();
     destroyedSinceSweep_ = 0;
     if (!due) return;
@@ -337,6 +345,11 @@ void Scene::SweepNow() {
 
 void Scene::Sweep(bool force) {
     if (Refused("sweep")) return;
+    // A frame without a physics step (one in six at 60 frames a second) costs a few ms where
+    // the others cost ~15-20 ms at 100x: the work spread over frames is done mostly in those.
+    const uint64_t steps = engine_.GetTime().physicsSteps;
+    const bool stepped = steps != sweptSteps_;
+    sweptSteps_ = steps;
     if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
     tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
     if (tornDownHeld_) {
@@ -351,7 +364,7 @@ void Scene::Sweep(bool force) {
         heldThisFrame_ = false;
     } else if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
-        Object::RetireSomeHeld(kRetiredPerSweep);
+        Object::RetireSomeHeld(stepped ? kRetiredPerSweep / 4 : kRetiredPerSweep * 4);
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
     constexpr size_t kReleasedPerFrame = 4096;
@@ -371,24 +384,29 @@ void Scene::Sweep(bool force) {
         // share of it is dead; until then destroyed objects only wait in memory, skipped by
         // every walk.
         if (destroyedSinceSweep_ * 16 < objects_.size()) return;
-        destroyedSinceSweep_ = 0;
         // A big scene's lists are compacted one a frame, so that a frame in which a whole
         // field of food ages out does not also pay for a pass over the whole scene.
         constexpr size_t kSweepInStagesFrom = 32768;
         if (objects_.size() < kSweepInStagesFrom) {
+            destroyedSinceSweep_ = 0;
             CompactLists();
             ReleaseDestroyed(/*all=*/true);
             return;
         }
+        // Nor for the round's first stage: it begins with the next frame.
+        if (!std::exchange(sweepDue_, true)) return;
+        sweepDue_ = false;
+        destroyedSinceSweep_ = 0;
         ++sweepRound_;
         sweepStage_ = 0;
+        sweepListAt_ = 0;
         sweepTypes_.clear();
         for (const auto& entry : byType_)
             sweepTypes_.push_back(entry.first);
         releaseMarks_.assign(objects_.size(), 0);
         releaseScanned_ = 0;
     }
-    if (SweepStage()) sweepStage_ = -1;
+    if (SweepStage(stepped)) sweepStage_ = -1;
 }
 
 void Scene::ReleaseForLoad() {
@@ -418,6 +436,8 @@ void Scene::ReleaseAllButKept() {
     // The same lists as SweepNow leaves, in the same order: a load's sweep would otherwise load
     // every component of the old scene once more to see that it is dead.
     sweepStage_ = -1;
+    sweepDue_ = false;
+    sweepListAt_ = 0;
     releaseMarks_.clear();
     destroyedSinceSweep_ = 0;
     std::vector<const void*> kept;
@@ -471,10 +491,32 @@ void Scene::FinishBulkRelease() {
 }
 
 void Scene::CompactTypeList(std::vector<Component*>& list) {
+    size_t from = 0;
+    CompactTypeList(list, from, SIZE_MAX);
+}
+
+bool Scene::CompactTypeList(std::vector<Component*>& list, size_t& from, size_t budget) {
     // A component whose id is retired has its object destroyed: told by the component itself,
     // without a look at the object (a load's sweep finds every component of the old scene so).
-    std::erase_if(list,
-                  [](Component* c) { return c->IsRetired() || c->gameObject().IsDestroyed(); });
+    // The components lie anywhere in the pool, a list may hold a whole field of food: each
+    // is asked for a few entries ahead, and its object once its id says it is needed.
+    constexpr size_t kComponentsAhead = 16, kObjectsAhead = 8;
+    from = std::min(from, list.size());
+    const size_t end = list.size() - from > budget ? from + budget : list.size();
+    size_t kept = from;
+    for (size_t i = from; i < end; ++i) {
+        if (i + kComponentsAhead < end) __builtin_prefetch(&list[i + kComponentsAhead]->id_);
+        if (i + kObjectsAhead < end) {
+            const Component* ahead = list[i + kObjectsAhead];
+            if (!ahead->IsRetired()) __builtin_prefetch(&ahead->owner_->destroyed_);
+        }
+        Component* c = list[i];
+        if (c->IsRetired() || c->gameObject().IsDestroyed()) continue;
+        list[kept++] = c;
+    }
+    list.erase(list.begin() + std::ptrdiff_t(kept), list.begin() + std::ptrdiff_t(end));
+    from = kept;
+    return from == list.size();
 }
 
 void Scene::CompactTickers() {
@@ -503,7 +545,7 @@ void Scene::CompactLists() {
     std::erase_if(everyStep_, gone);
 }
 
-bool Scene::SweepStage() {
+bool Scene::SweepStage(bool stepped) {
     auto dead = [](Component* c) { return c->gameObject().IsDestroyed(); };
     // The objects that go at the end are found a share at each stage: a pass over the whole
     // scene loads every object, each anywhere in the pool (and on a page of its own).
@@ -521,8 +563,17 @@ bool Scene::SweepStage() {
     }
     const size_t type = size_t(stage - 2);
     if (type < sweepTypes_.size()) {
+        // A list of hundreds of thousands (the volumes, the pictures of a field of food) is
+        // walked a share a frame, each share leaving the list whole: the entries it kept, then
+        // those still to walk (new ones join at the end); what is left of it in a frame
+        // without a physics step, a small share in the others.
+        const size_t budget = stepped ? 16384 : size_t(1) << 20;
         if (auto it = byType_.find(sweepTypes_[type]); it != byType_.end())
-            CompactTypeList(it->second);
+            if (!CompactTypeList(it->second, sweepListAt_, budget)) {
+                --sweepStage_;
+                return false;
+            }
+        sweepListAt_ = 0;
         return false;
     }
     // Last: lists of types that came up meanwhile, the transforms (which a destroyed object

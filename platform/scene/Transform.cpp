@@ -176,6 +176,11 @@ void Transform::RemoveChild(Transform& child) {
 void Transform::Unlink() {
     if (!parent_) return;
     if (gameObject().retireHeld_) Object::RetireAllHeld();
+    Detach();
+}
+
+void Transform::Detach() {
+    if (!parent_) return;
     for (Transform* t = parent_; t; t = t->parent_)
         ++t->gameObject().descendantLosses_;
     parent_->RemoveChild(*this);

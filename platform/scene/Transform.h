@@ -142,6 +142,8 @@ class Transform final : public ComponentOf<Transform> {
     friend class TriggerVolume;
     friend class TransformRun;
     void Unlink();
+    /// Unlink for an object none of whose ids are held (one not destroyed).
+    void Detach();
     /// Joins `child` (which has no parent yet) as the last child.
     void AppendChild(Transform& child);
     /// Takes `child` out of the children; its parent link stays for the caller to change.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -142,6 +143,77 @@ TEST_F(FrameOrderTest, SleepersAreSkippedAndWakeAtTheirOwnPlaceInTheOrder) {
     Journal().clear();
     engine.RunFrame(Time::kFixedDeltaTime);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"tick b", "tick d"}));
+}
+
+/// A part with nothing to run: it pads an object out to many components.
+class Filler : public ComponentOf<Filler> {
+  public:
+    const char* TypeName() const override { return "Filler"; }
+};
+
+/// Ticks into the journal under its own label; destroys its object in its tick when asked.
+class Reaper : public ComponentOf<Reaper> {
+  public:
+    const char* TypeName() const override { return "Reaper"; }
+    std::string label;
+    bool destroysOwnObject = false;
+    void FrameTick() override {
+        Journal().push_back(label);
+        if (destroysOwnObject) GetScene().Destroy(gameObject());
+    }
+};
+
+TEST_F(FrameOrderTest, ADestroyedObjectStopsEveryTickerItHoldsWhereverItSits) {
+    // Tickers at these places among an object's components (the transform is the first),
+    // destroyed by the first of them in its own tick, or from outside between frames.
+    struct Case {
+        std::vector<size_t> tickers;
+        size_t components;
+        bool inItsTick;
+    };
+    const Case cases[] = {
+        {{1}, 2, true},   {{1}, 2, false},     {{2, 5}, 7, true},    {{3}, 20, true},
+        {{17}, 20, true}, {{1, 18}, 20, true}, {{15, 16}, 18, true}, {{14, 15, 19}, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.tickers) + " of " + std::to_string(c.components) +
+                     (c.inItsTick ? ", in its tick" : ", from outside"));
+        std::vector<Reaper*> reapers;
+        GameObject* doomed = nullptr;
+        Load([&](Scene& s) {
+            s.CreateObject("before").AddComponent<Reaper>().label = "before";
+            doomed = &s.CreateObject("doomed");
+            for (size_t i = 1; i < c.components; ++i) {
+                if (std::find(c.tickers.begin(), c.tickers.end(), i) == c.tickers.end()) {
+                    doomed->AddComponent<Filler>();
+                    continue;
+                }
+                Reaper& r = doomed->AddComponent<Reaper>();
+                r.label = "doomed " + std::to_string(i);
+                reapers.push_back(&r);
+            }
+            s.CreateObject("after").AddComponent<Reaper>().label = "after";
+        });
+        engine.RunFrame(Time::kFixedDeltaTime);
+        std::vector<std::string> all{"before"};
+        for (const Reaper* r : reapers)
+            all.push_back(r->label);
+        all.push_back("after");
+        Journal().clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        ASSERT_EQ(Journal(), all);
+        if (c.inItsTick)
+            reapers.front()->destroysOwnObject = true;
+        else
+            scene().Destroy(*doomed);
+        Journal().clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        const std::vector<std::string> once{"before", reapers.front()->label, "after"};
+        EXPECT_EQ(Journal(), c.inItsTick ? once : (std::vector<std::string>{"before", "after"}));
+        Journal().clear();
+        engine.RunFrame(Time::kFixedDeltaTime);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"before", "after"}));
+    }
 }
 
 TEST_F(FrameOrderTest, AwakeTickersAmongManySleepersTickInOrderAndChangesByEarlierTicksHold) {

@@ -208,7 +208,7 @@ TEST_F(LifecycleTest, ABigSceneIsSweptAListAFrameAndWhatDiesMeanwhileWaitsForThe
     Frames(1);
     for (size_t i = 0; i < kObjects; i += 2)
         scene().Destroy(*objects[i]);
-    Frames(1);  // the sweep begins
+    Frames(2);  // the share is reached, and the sweep begins with the next frame
     // Dying while it runs, one of them even given a component after its death.
     for (size_t i = 1; i < kObjects; i += 8)
         scene().Destroy(*objects[i]);

@@ -210,14 +210,17 @@ TEST_F(SceneTriggerTest, PhysicsRunsInFixedStepsWithACatchUpCap) {
 
 }  // namespace
 
-// Volumes destroyed during the frame ticks reach the trigger world together at the end of the
-// ticks; they must leave it exactly as one by one: no End for pairs still touching, and the
-// slots freed in the order of destruction, which decides the ids the next volumes get (and so
-// the order their contacts are handed out in).
-class HeldReleaseTest : public SceneTriggerTest, public ::testing::WithParamInterface<bool> {};
+// Volumes destroyed from the frame ticks on reach the trigger world together at the start of
+// the next physics step; they must leave it exactly as one by one: no End for pairs still
+// touching, and the slots freed in the order of destruction, which decides the ids the next
+// volumes get (and so the order their contacts are handed out in). Destroyed between frames,
+// in the ticks, or two in the ticks and the last between frames, while the ticks' still wait.
+enum class DestroyedWhen { kBetweenFrames, kInTheTicks, kInTheTicksAndAfter };
+class HeldReleaseTest : public SceneTriggerTest,
+                        public ::testing::WithParamInterface<DestroyedWhen> {};
 
 TEST_P(HeldReleaseTest, VolumesDestroyedInTheTicksLeaveTheWorldAsOneByOne) {
-    const bool inTicks = GetParam();
+    const DestroyedWhen when = GetParam();
     std::vector<GameObject*> touching;
     Destroyer* destroyer = nullptr;
     Load([&](Scene& s) {
@@ -234,12 +237,14 @@ TEST_P(HeldReleaseTest, VolumesDestroyedInTheTicksLeaveTheWorldAsOneByOne) {
     });
     EXPECT_EQ(Step().size(), 5u);
     const std::vector<GameObject*> victims{touching[1], touching[3], touching[0]};
-    if (inTicks) {
-        destroyer->victims = victims;
-        EXPECT_EQ(Step().size(), 5u) << "the ticks come after the frame's physics step";
-    } else {
+    if (when == DestroyedWhen::kBetweenFrames) {
         for (GameObject* victim : victims)
             scene().Destroy(*victim);
+    } else {
+        destroyer->victims = victims;
+        if (when == DestroyedWhen::kInTheTicksAndAfter) destroyer->victims.pop_back();
+        EXPECT_EQ(Step().size(), 5u) << "the ticks come after the frame's physics step";
+        if (when == DestroyedWhen::kInTheTicksAndAfter) scene().Destroy(*victims.back());
     }
     EXPECT_EQ(Step(), (Events{"stay t2", "stay t4"}));
     for (const char* name : {"n0", "n1", "n2"})
@@ -250,7 +255,10 @@ TEST_P(HeldReleaseTest, VolumesDestroyedInTheTicksLeaveTheWorldAsOneByOne) {
     EXPECT_EQ(engine.Physics().VolumeCount(), 6u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BetweenFramesAndInTheTicks, HeldReleaseTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(BetweenFramesAndInTheTicks, HeldReleaseTest,
+                         ::testing::Values(DestroyedWhen::kBetweenFrames,
+                                           DestroyedWhen::kInTheTicks,
+                                           DestroyedWhen::kInTheTicksAndAfter));
 
 namespace {
 
