@@ -28,6 +28,7 @@ inline void* AllocateHugePages(std::size_t bytes, bool advise = true) {
     const std::size_t rounded = RoundToHugePages(bytes);
 #ifdef __EMSCRIPTEN__
     // The browser's heap has no real mappings to give back; malloc serves as well there.
+    (void)advise;
     void* p = std::aligned_alloc(kHugePageBytes, rounded);
     if (!p) throw std::bad_alloc();
     return p;
