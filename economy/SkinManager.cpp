@@ -25,10 +25,7 @@ void SetText(const platform::Ref<platform::Label>& label, std::string_view text)
 }
 
 void SetText(const platform::Ref<platform::Label>& label, std::string_view prefix, int number) {
-    if (platform::Label* l = label.Get()) {
-        l->text.assign(prefix);
-        l->text += std::to_string(number);
-    }
+    if (platform::Label* l = label.Get()) l->SetText(prefix, number);
 }
 
 void SetShown(const platform::Ref<platform::Image>& image, bool shown) {

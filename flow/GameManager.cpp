@@ -25,15 +25,10 @@ void GameManager::BeforeFirstFrame() {
 
 void GameManager::FrameTick() {
     if (!Snake::LivePlayer()) return;
-    // Built in the labels' own buffers: a new string each frame would cost an allocation.
-    if (platform::Label* label = InGameLenghtText.Get()) {
-        label->text.assign(inGameLTString);
-        label->text += std::to_string(Snake::LivePlayer()->points);
-    }
-    if (platform::Label* label = GameOverLenghtText.Get()) {
-        label->text.assign(GameOverLTstring);
-        label->text += std::to_string(Snake::LivePlayer()->points);
-    }
+    if (platform::Label* label = InGameLenghtText.Get())
+        label->SetText(inGameLTString, Snake::LivePlayer()->points);
+    if (platform::Label* label = GameOverLenghtText.Get())
+        label->SetText(GameOverLTstring, Snake::LivePlayer()->points);
 }
 
 void GameManager::OnPlayButton() {

@@ -138,7 +138,7 @@ InstanceId Object::Take(Object* object) {
             registry.held.pop_back();
             RetireHierarchy(*newest, registry.after);
         } else {
-            RetireTornDown(*registry.tornDown[--registry.tornDownEnd], registry.after);
+            RetireOne(*registry.tornDown[--registry.tornDownEnd], registry.after);
         }
     }
     return registry.Acquire(object);
@@ -178,16 +178,12 @@ void Object::RetireInto(StreamVector<uint32_t>& into) {
 
 void Object::RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into) {
     // The order of Scene::MarkDestroyed: the components, the object, then its children.
-    object.retireHeld_ = false;
-    for (std::size_t i = 0; i < object.retireParts_; ++i)
-        object.components_[i]->RetireInto(into);
-    object.RetireInto(into);
+    RetireOne(object, into);
     for (Transform* child : object.transform().Children())
         if (child->gameObject().retireHeld_) RetireHierarchy(child->gameObject(), into);
 }
 
-void Object::RetireTornDown(GameObject& object, StreamVector<uint32_t>& into) {
-    // The order of Scene::MarkDestroyed; its children are further on in the list.
+void Object::RetireOne(GameObject& object, StreamVector<uint32_t>& into) {
     object.retireHeld_ = false;
     for (std::size_t i = 0; i < object.retireParts_; ++i)
         object.components_[i]->RetireInto(into);
@@ -228,7 +224,7 @@ void Object::RetireSomeTornDown(std::size_t ids) {
                 PrefetchSlot(o->components_[c]->GetInstanceId());
         }
         ++registry.tornDownFront;
-        RetireTornDown(*list[i], registry.freeSlots);
+        RetireOne(*list[i], registry.freeSlots);  // its children are further on in the list
     }
     registry.Settle();
 }

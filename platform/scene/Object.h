@@ -85,8 +85,8 @@ class Object {
     static InstanceId Take(Object* object);
     void RetireInto(StreamVector<uint32_t>& into);
     static void RetireHierarchy(GameObject& object, StreamVector<uint32_t>& into);
-    /// The ids of one object of a held torn-down list: its held components', then its own.
-    static void RetireTornDown(GameObject& object, StreamVector<uint32_t>& into);
+    /// The ids of one held object without its children: its held components', then its own.
+    static void RetireOne(GameObject& object, StreamVector<uint32_t>& into);
     /// Set in the id's index once its slot is retired: the object itself knows it is gone,
     /// without a look at its slot (which lies anywhere in a table of megabytes).
     static constexpr uint32_t kRetired = 1u << 31;

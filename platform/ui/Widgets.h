@@ -105,6 +105,12 @@ class Label final : public ComponentOf<Label> {
     float fontSize = 36;  // reference units
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    /// `prefix` then `number`, written into the label's own buffer: counters are set every
+    /// frame, and a new string each time would cost an allocation.
+    void SetText(std::string_view prefix, long number) {
+        text.assign(prefix);
+        text += std::to_string(number);
+    }
 };
 
 /// A picture: a named sprite drawn in a colour (white draws it as it is), or a plain box of
