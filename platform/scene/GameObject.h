@@ -127,10 +127,15 @@ class GameObject final : public Object {
     /// Bit i: component i has frame ticks (the last bit stands for its index and all after
     /// it), so that destroying a ticker finds its tickers without loading its other parts.
     uint16_t tickParts_ = 0;
+    /// The same for the components that handle a contact phase: a new volume finds the one
+    /// that handles its contacts (see Scene::RecordContacts) without loading every part.
+    uint16_t contactParts_ = 0;
     static constexpr size_t kTickPartBits = 16;
+    /// Notes the parts with frame ticks and those that handle contacts.
     void NoteTicks(size_t index, uint8_t callbacks) {
-        if (callbacks & kFrameTickBit)
-            tickParts_ |= uint16_t(1u << std::min(index, kTickPartBits - 1));
+        const uint16_t bit = uint16_t(1u << std::min(index, kTickPartBits - 1));
+        if (callbacks & kFrameTickBit) tickParts_ |= bit;
+        if (callbacks & kContactBit) contactParts_ |= bit;
     }
 };
 

@@ -2,6 +2,7 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <span>
 #include <utility>
@@ -96,6 +97,17 @@ void Scene::RecordContacts(TriggerVolume& volume, bool created) {
     record.phases = object.callbacks_ & kContactBit;
     record.handler = nullptr;
     if (!record.phases) return;  // a body segment: nothing of it handles any contact
+    // The object's parts lie anywhere in memory (a new scene's food makes tens of thousands
+    // of them at once): its note of which handle contacts says where the one handler is, or
+    // that there are several, without a look at each. Only its last bit, which stands for
+    // every part from there on, may hide several; the parts are walked then.
+    const uint32_t parts = object.contactParts_;
+    constexpr uint32_t kLastPart = 1u << (GameObject::kTickPartBits - 1);
+    if (std::popcount(parts) > 1) return;
+    if (parts != 0 && parts != kLastPart) {
+        record.handler = object.components_[size_t(std::countr_zero(parts))].get();
+        return;
+    }
     size_t handlers = 0;
     for (const auto& component : object.components_) {
         if (!(component->callbacks_ & kContactBit)) continue;
