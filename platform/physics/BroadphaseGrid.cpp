@@ -307,6 +307,16 @@ void BroadphaseGrid::FlagStamped() {
     flagged_.clear();
 }
 
+bool BroadphaseGrid::EveryListenerLooks() const {
+    // Most steps flag a few listeners; one after a new scene came in flags every one, and
+    // flagging them again from their cells would load every cell once more for nothing.
+    if (lookList_.size() < listenerCount_) return false;
+    size_t looking = 0;
+    for (const uint32_t q : lookList_)
+        looking += listening_[q];
+    return looking == listenerCount_;
+}
+
 void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
@@ -421,7 +431,10 @@ void BroadphaseGrid::RemoveFromCells(uint32_t key, Placement& p, bool tell) {
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
     SettleChunks(v);
-    FlagStamped();
+    if (EveryListenerLooks())
+        stamped_.clear();
+    else
+        FlagStamped();
     cellPairsAt_ = 0;
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing

@@ -295,6 +295,9 @@ class BroadphaseGrid {
     /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
     void FlagStamped();
+    /// Every listener in the cells looks this step already (a new scene's first step): then
+    /// the stamped cells flag no one.
+    bool EveryListenerLooks() const;
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;

@@ -366,12 +366,19 @@ void TriggerWorld::Step() {
         return;
     }
     const VolumeView view = View();
-    PlaceCreated();
+    // By slots, not places: the edge the world takes stays what it always was.
+    const float cellSize = regridded_ == 0 ? ChooseCellSize() : cellSize_;
+    const bool regridNow =
+        cellSize != cellSize_ && (cellSize_ == 0 || slots_.size() <= regridBatch_);
+    // A new grid places every volume: the new ones need no place in the old one first (a
+    // small world's new scene, whose radii differ from the last one's, does this at once).
+    if (regridNow)
+        created_.clear();
+    else
+        PlaceCreated();
     if (regridded_ == 0) {
-        const float cellSize = ChooseCellSize();
         if (cellSize != cellSize_) {
-            // By slots, not places: the edge the world takes stays what it always was.
-            if (cellSize_ == 0 || slots_.size() <= regridBatch_) {
+            if (regridNow) {
                 Regrid(cellSize);
             } else if (++driftedSteps_ > regridDelay_) {
                 // The radii stayed away from the edge: the jump was no passing one.
