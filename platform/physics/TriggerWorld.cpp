@@ -92,6 +92,9 @@ void TriggerWorld::StartAfresh() {
     // found by any test, and nothing is left to leave.
     ForgetLeaving();
     grid_.Reset(cellSize_);
+    // Every place is free: the new volumes fill them from the lowest up, side by side in
+    // every table, as in a new world.
+    packer_.Restart();
 }
 
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
@@ -475,12 +478,31 @@ void TriggerWorld::SortEvents() {
 }
 
 void TriggerWorld::PlaceCreated() {
-    // A new scene makes tens of thousands at once, each in cells anywhere in the grid's table:
-    // the cells are asked for a few volumes ahead, first where the table keeps them, then the
-    // cells themselves. Grid placement depends on no order, so placing them here, together,
-    // finds the same pairs as placing each as it was made.
-    constexpr size_t kTableAhead = 16, kCellsAhead = 6;
+    // Grid placement depends on no order, so placing them here, together, finds the same pairs
+    // as placing each as it was made. A new scene makes tens of thousands at once, each in
+    // cells anywhere in the grid's table: the grid places those together. (While a new grid
+    // fills, a volume may go to both grids: one at a time then.)
     const size_t n = created_.size();
+    if (n >= kPlacedTogetherFrom && regridded_ == 0) {
+        // One destroyed since was never placed, or hides in its cells until it leaves them.
+        size_t live = 0;
+        for (const uint32_t place : created_)
+            if (state_[place].live) created_[live++] = place;
+        const auto describe = [](const void* owner, uint32_t place) {
+            const TriggerWorld& world = *static_cast<const TriggerWorld*>(owner);
+            const SlotState& state = world.state_[place];
+            return BroadphaseGrid::NewVolume{world.body_[place],
+                                             state.listener ? world.filter_[place] : uint8_t(0),
+                                             state.Active(), state.grouped != 0};
+        };
+        grid_.PlaceMany(std::span<const uint32_t>(created_.data(), live), spheres_.data(), describe,
+                        this);
+        created_.clear();
+        return;
+    }
+    // Fewer: the cells are asked for a few volumes ahead, first where the table keeps them,
+    // then the cells themselves.
+    constexpr size_t kTableAhead = 16, kCellsAhead = 6;
     for (size_t i = 0; i < n; ++i) {
         if (i + kTableAhead < n) grid_.PrefetchCells(spheres_[created_[i + kTableAhead]]);
         if (i + kCellsAhead < n) grid_.PrefetchCellData(spheres_[created_[i + kCellsAhead]]);

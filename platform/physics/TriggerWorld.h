@@ -240,6 +240,8 @@ class TriggerWorld {
     /// Volumes made since the last step, by place, for the grid to take at the next one.
     std::vector<uint32_t> created_;
     void PlaceCreated();
+    /// The grid places this many new volumes or more together (BroadphaseGrid::PlaceMany).
+    static constexpr size_t kPlacedTogetherFrom = 256;
     /// Forgets the hidden volumes, for a grid that never held them.
     void ForgetLeaving();
     /// Places whose volume was destroyed since the last step; their old pairs must not
