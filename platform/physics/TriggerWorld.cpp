@@ -483,7 +483,7 @@ void TriggerWorld::PlaceCreated() {
     // cells anywhere in the grid's table: the grid places those together. (While a new grid
     // fills, a volume may go to both grids: one at a time then.)
     const size_t n = created_.size();
-    if (n >= kPlacedTogetherFrom && regridded_ == 0) {
+    if (n >= placeTogetherFrom_ && regridded_ == 0) {
         // One destroyed since was never placed, or hides in its cells until it leaves them.
         size_t live = 0;
         for (const uint32_t place : created_)

@@ -716,8 +716,10 @@ class TriggerWorldReference : public ::testing::Test {
     /// time) after every volume went, which lets the world start its grid afresh; every fourth
     /// time the new radii are twice or half the old, so that the edge changes at once too. A
     /// few of them are moved, switched off, or destroyed and made again (in the same place)
-    /// before the step.
+    /// before the step. The world places 256 new volumes or more together, so that a burst of
+    /// 400 takes that way.
     void Burst(int turn) {
+        world_.SetPlaceTogetherFrom(256);
         if (turn % 2 == 0) {
             while (!live_.empty())
                 Destroy(live_.back().id);
