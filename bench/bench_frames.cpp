@@ -79,13 +79,20 @@ void BM_Frames(benchmark::State& state) {
         // then shows that frame alone.
         const char* listOver = std::getenv("FRAMES_LIST_OVER");
         const double listFrom = listOver ? std::atof(listOver) : 0;
+        // With FRAMES_PERF_CTL naming a perf control fifo (`perf record -D -1
+        // --control=fifo:PATH`), the profile holds frame FRAMES_PERF_FRAME alone.
+        const char* control = std::getenv("FRAMES_PERF_CTL");
+        const char* profiledText = std::getenv("FRAMES_PERF_FRAME");
+        const int profiled = control && profiledText ? std::atoi(profiledText) : -1;
         for (int frame = 0; frame <= kLastTimedFrame; ++frame) {
             Play(engine, frame);
             rusage before{};
             if (listOver) getrusage(RUSAGE_SELF, &before);
+            if (frame == profiled) std::ofstream(control) << "enable" << std::endl;
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
+            if (frame == profiled) std::ofstream(control) << "disable" << std::endl;
             if (frame < kFirstTimedFrame) continue;
             const double took = std::chrono::duration<double, std::milli>(end - start).count();
             if (listOver && took > listFrom) {
