@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -95,6 +96,31 @@ TEST(StoragePacker, FoodThatComesAndGoesLeavesItsChunksToBodiesAndTheOtherWayRou
     for (uint32_t k = 0; k < 4 * kChunk; ++k)
         packer.Take(0);
     EXPECT_EQ(packer.Size(), size);
+}
+
+TEST(StoragePacker, AfterEveryPlaceCameBackARestartHandsThemOutAsANewPackerWould) {
+    // Food and bodies made mixed, then all given back in an order unlike the one they came in
+    // (a scene's teardown): restarted, the packer hands out the next scene's places exactly as
+    // a new one does, from the lowest up.
+    const auto scene = [](StoragePacker& packer, uint32_t firstBody) {
+        std::vector<std::pair<uint32_t, uint32_t>> taken;  // place, body
+        for (uint32_t k = 0; k < 6 * kChunk; ++k) {
+            const uint32_t body = k % 3 == 0 ? 0 : firstBody + k % 5;
+            taken.push_back({packer.Take(body), body});
+        }
+        return taken;
+    };
+    StoragePacker used;
+    std::vector<std::pair<uint32_t, uint32_t>> old = scene(used, 10);
+    for (size_t k = 0; k < old.size(); k += 2)
+        used.Give(old[k].first, old[k].second);
+    for (size_t k = old.size() - (old.size() % 2 == 0 ? 1 : 2);; k -= 2) {
+        used.Give(old[k].first, old[k].second);
+        if (k < 2) break;
+    }
+    used.Restart();
+    StoragePacker fresh;
+    EXPECT_EQ(scene(used, 20), scene(fresh, 20));
 }
 
 }  // namespace
