@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -43,6 +44,11 @@ float Above(double v) {
 void BroadphaseGrid::Reset(float cellSize) {
     cellSize_ = cellSize;
     inverseCell_ = 1.0 / double(cellSize);
+    ++step_;  // no stamp from before reads as this step's
+    // A scene load empties the grid when the new scene's first volume comes, and its first
+    // step may take a new edge before anything is placed: the second time there is nothing
+    // to clear, and clearing would write every placement again.
+    if (std::exchange(pristine_, true)) return;
     table_.Clear();
     for (Cell& cell : cells_)
         cell.members.clear();
@@ -68,7 +74,6 @@ void BroadphaseGrid::Reset(float cellSize) {
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
-    ++step_;  // no stamp from before reads as this step's
     std::fill(listening_.begin(), listening_.end(), 0);
     listenerCount_ = 0;
     oversized_.clear();
@@ -102,6 +107,7 @@ void BroadphaseGrid::Grow(uint32_t slot) {
 }
 
 void BroadphaseGrid::Join(uint32_t slot, uint32_t body) {
+    pristine_ = false;
     Placement& p = placements_[slot];
     Remove(slot, p);
     p.where = Where::Chunk;
@@ -254,6 +260,7 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, uint8_t listener, uint32_t body,
                              bool active, Placement& p) {
+    pristine_ = false;
     // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
     if (!active) return;
@@ -386,6 +393,7 @@ void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
 
 void BroadphaseGrid::PlaceMany(std::span<const uint32_t> slots, const Sphere* spheres,
                                DescribeNew describe, const void* owner) {
+    pristine_ = false;
     uint32_t top = 0;
     for (const uint32_t slot : slots)
         top = std::max(top, slot);
@@ -925,6 +933,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
 bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {
     // The chunks changed since they came in take their places first, as they would at the
     // start of the next FindPairs.
+    pristine_ = false;
     SettleChunks(v);
     if (!oversized_.empty() || !other.oversized_.empty() || !oversizedChunks_.empty() ||
         !other.oversizedChunks_.empty())

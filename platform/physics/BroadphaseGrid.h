@@ -390,6 +390,10 @@ class BroadphaseGrid {
     std::vector<uint32_t> visit_;
     /// A bit per slot, all clear between steps: the listeners to visit, gathered in slot order.
     std::vector<uint64_t> visitBits_;
+    /// Nothing has been placed since the last `Reset` (or since the grid was made): every
+    /// placement, cell and list is as a Reset leaves it. Every way into the grid goes through
+    /// Replace, Join or PlaceMany first.
+    bool pristine_ = true;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };

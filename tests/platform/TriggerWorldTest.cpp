@@ -825,8 +825,10 @@ class TriggerWorldReference : public ::testing::Test {
         std::map<Pair, bool> before;
         std::array<size_t, 3> phases{};
         for (int step = 0; step < steps; ++step) {
-            if (step > 0) Mutate();
+            // A burst first: the crowd's changes (and new snakes) then meet the new volumes
+            // before the step, as the rest of a new scene's first frame does.
             if (bursts_ && step > 0 && step % 25 == 0) Burst(step / 25);
+            if (step > 0) Mutate();
             // Pairs of destroyed volumes vanish from the model too: no End for them.
             std::erase_if(before, [&](const auto& entry) {
                 const auto alive = [&](uint64_t packed) {
