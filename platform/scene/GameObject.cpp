@@ -39,8 +39,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->transform_ = transform_;
     Component& ref = *component;
-    callbacks_ |= ref.callbacks_;
-    NoteTicks(components_.size(), ref.callbacks_);
+    NoteCallbacks(components_.size(), ref.callbacks_);
     components_.push_back(std::move(component));
     if (!scene_ || destroyed_) return;
     // The contacts of its volumes go to it from now on (its Created() may already touch).

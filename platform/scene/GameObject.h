@@ -128,7 +128,18 @@ class GameObject final : public Object {
     /// it), so that destroying a ticker finds its tickers without loading its other parts.
     uint16_t tickParts_ = 0;
     static constexpr size_t kTickPartBits = 16;
-    void NoteTicks(size_t index, uint8_t callbacks) {
+    /// The place of the only component that handles contacts (when `callbacks_` has some
+    /// contact bit), or kSeveralHandlers: a volume's contact record is written without a look
+    /// at every component (a new scene's volumes get their records in one step).
+    uint16_t contactPart_ = 0;
+    static constexpr uint16_t kSeveralHandlers = UINT16_MAX;
+    /// For component `index`, just joined with these callbacks.
+    void NoteCallbacks(size_t index, uint8_t callbacks) {
+        if (callbacks & kContactBit)
+            contactPart_ = (callbacks_ & kContactBit) || index >= kSeveralHandlers
+                               ? kSeveralHandlers
+                               : uint16_t(index);
+        callbacks_ |= callbacks;
         if (callbacks & kFrameTickBit)
             tickParts_ |= uint16_t(1u << std::min(index, kTickPartBits - 1));
     }
