@@ -40,6 +40,8 @@ constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
 constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
+// Bytes past the carving cursor asked for ahead of their use (see Carve).
+constexpr std::size_t kCarvedAhead = 512;
 // Lines of a recycled object asked for ahead of its use (see Allocate).
 constexpr std::uintptr_t kPrefetchedLines = 4;
 
@@ -77,6 +79,8 @@ struct Pool {
     std::vector<std::byte*> spare;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
+    /// The lines of the block being carved are asked for up to here (see Carve).
+    std::byte* ahead = nullptr;
     /// A block whose pages are being brought in ahead of its use (see PrepareSome), and how
     /// far; not among the spares until it is complete.
     std::byte* preparing = nullptr;
@@ -100,11 +104,17 @@ struct Pool {
             new (block) BlockHeader;
             cursor = block + kHeaderBytes;
             left = kBlockBytes - kHeaderBytes;
+            ahead = cursor;
         }
         void* p = cursor;
         cursor += bytes;
         left -= bytes;
         ++HeaderOf(p).live;
+        // A burst of new objects (a new scene's food) writes fresh memory front to back, each
+        // line missed on at its first write: the lines a few objects ahead are asked for now.
+        std::byte* const until = cursor + std::min(left, kCarvedAhead);
+        for (; ahead < until; ahead += 64)
+            __builtin_prefetch(ahead, 1);
         return p;
     }
 

@@ -155,7 +155,7 @@ void Scene::ComponentAttached(Component& component) {
     if (component.gameObject().IsLive() && !loading_) {
         if (!component.created_) {
             component.created_ = true;
-            component.Created();
+            if (component.callbacks_ & kCreatedBit) component.Created();
         }
         QueueForStart(component);
     }
@@ -206,7 +206,7 @@ void Scene::CreateAndQueue() {
             Component& component = *object->components_[c];
             if (!component.created_) {
                 component.created_ = true;
-                component.Created();
+                if (component.callbacks_ & kCreatedBit) component.Created();
             }
             QueueForStart(component);
         }
