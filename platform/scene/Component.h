@@ -135,7 +135,9 @@ class ComponentOf : public Component {
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
-    size_t TypeNumber() const override {
+    size_t TypeNumber() const override { return Number(); }
+    /// The number of `Derived` itself.
+    static size_t Number() {
         static const size_t number = NextTypeNumber();
         return number;
     }

@@ -23,7 +23,9 @@ GameObject::GameObject(CopyOf copy)
 
 void GameObject::MakeTransform(size_t components) {
     components_.reserve(components);
-    auto transform = std::make_unique<Transform>();
+    // Every field has its initialiser: the object is not zeroed first (a copy of a field of
+    // food makes tens of thousands of transforms in fresh memory).
+    std::unique_ptr<Transform> transform(new Transform);
     transform->owner_ = this;
     transform_ = transform.get();
     transform->transform_ = transform_;

@@ -61,9 +61,18 @@ class GameObject final : public Object {
     /// First component of type T (or derived from it) on this object; nullptr if none.
     template <typename T>
     T* GetComponent() const {
-        if constexpr (std::is_final_v<T>) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<ComponentOf<T>, T>) {
             // No type derives from it: the exact type is the only match, found without the
-            // walk of the class hierarchy a cast makes for every component it passes.
+            // walk of the class hierarchy a cast makes for every component it passes. A part
+            // of another type number is of another type, told without a comparison of the
+            // types' names.
+            const size_t number = ComponentOf<T>::Number();
+            for (const auto& c : components_) {
+                Component& part = *c;
+                if (part.TypeNumber() == number && typeid(part) == typeid(T))
+                    return static_cast<T*>(&part);
+            }
+        } else if constexpr (std::is_final_v<T>) {
             for (const auto& c : components_) {
                 Component& part = *c;
                 if (typeid(part) == typeid(T)) return static_cast<T*>(&part);
