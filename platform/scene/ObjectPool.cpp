@@ -288,8 +288,10 @@ void PrepareSpare() {
 }
 
 void KeepSpare(std::size_t bytes) {
+    // And the usual two beside: the frames after a load carve too (the bulk release, which
+    // stops preparation, lasts until the old scene is gone).
     constexpr std::size_t kRoom = kBlockBytes - kHeaderBytes;
-    ThePool().sparesAhead = std::max(Pool::kLeastSpares, (bytes + kRoom - 1) / kRoom);
+    ThePool().sparesAhead = Pool::kLeastSpares + (bytes + kRoom - 1) / kRoom;
 }
 
 std::size_t LiveBytes() {

@@ -28,7 +28,7 @@ void EndBulkRelease();
 /// Once a frame: keeps empty blocks at hand with their pages mapped, a share a call, so that
 /// a burst of new objects (a new scene's first frame) does not wait for fresh pages.
 void PrepareSpare();
-/// How much PrepareSpare keeps at hand: at least `bytes` (and two blocks). A scene that will
+/// How much PrepareSpare keeps at hand: `bytes`, and two blocks beside. A scene that will
 /// be made while the one it replaces waits for its release is carved from spares only.
 void KeepSpare(std::size_t bytes);
 
