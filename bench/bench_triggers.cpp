@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <span>
 #include <vector>
 
 #include "SnakeWorkload.h"
@@ -91,12 +92,21 @@ RunTotals RunTimeline(long circles, int warmup, int measured, Setup setup = {}) 
         for (long i = game.food + game.segments; i < game.total; ++i)
             world.SetPosition(ids[size_t(i)], game.fx[size_t(i)], 0.0f, game.fy[size_t(i)]);
         world.Step();
-        long enters = 0, stays = 0, exits = 0;
-        for (const platform::ContactEvent& e : world.Events()) {
-            enters += e.phase == platform::ContactPhase::Begin;
-            stays += e.phase == platform::ContactPhase::Stay;
-            exits += e.phase == platform::ContactPhase::End;
+        // Every event's phase is read, as a user of the world reads them. The phases are
+        // 0, 1 and 2, so their sum counts stays once and exits twice, and half of each
+        // counts the exits: two additions an event instead of three tests.
+        static_assert(uint8_t(platform::ContactPhase::Begin) == 0 &&
+                      uint8_t(platform::ContactPhase::Stay) == 1 &&
+                      uint8_t(platform::ContactPhase::End) == 2);
+        const std::span<const platform::ContactEvent> events = world.Events();
+        long phases = 0, exits = 0;
+        for (const platform::ContactEvent& e : events) {
+            const long phase = long(e.phase);
+            phases += phase;
+            exits += phase >> 1;
         }
+        const long stays = phases - 2 * exits;
+        const long enters = long(events.size()) - stays - exits;
         benchmark::DoNotOptimize(stays);
         const auto stop = std::chrono::steady_clock::now();
 
