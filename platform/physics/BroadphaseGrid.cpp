@@ -21,10 +21,16 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kChunk = 1u << 28;
 constexpr uint32_t kIndexMask = kChunk - 1;
-/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit.
+/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit; with
+/// this one too, every pair found there is wanted (see PairCell). The bits below are where
+/// it reads.
 constexpr uint32_t kPairedCell = 1u << 31;
-/// Listeners in a cell from which they are paired at its first visit.
+constexpr uint32_t kWantedPairs = 1u << 30;
+constexpr uint32_t kCursorAt = kWantedPairs - 1;
+/// Listeners in a cell from which they are paired at its first visit, and up to which: the
+/// cell keeps room for every pair among them.
 constexpr uint32_t kPairedCellFrom = 8;
+constexpr uint32_t kPairedCellUpTo = 1024;
 /// World units kept around a chunk's box: the box is only a quick way past a chunk.
 constexpr double kBoundMargin = 1e-3;
 
@@ -552,12 +558,45 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         if (members[count].screen != screen) return false;
         looking += lookStamp_[members[count].tag & kIndexMask] == step_ ? 1 : 0;
     }
-    if (count < kPairedCellFrom || looking * 2 < count) return false;
+    if (count < kPairedCellFrom || count > kPairedCellUpTo || looking * 2 < count) return false;
+    if (cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1 > kCursorAt) return false;
     // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
     packed_.resize(4 * size_t(count));
     packedTags_.resize(2 * size_t(count));
     double *x = packed_.data(), *y = x + count, *z = y + count, *radius = z + count;
     uint32_t *slots = packedTags_.data(), *firsts = slots + count;
+    // Where the listeners share one category and one listen mask that takes it, and no two
+    // share a body, every pair found is wanted: the listeners take them as they are, without
+    // reading each other's filters (see Look). Bodies are told apart in a small table.
+    const uint32_t category = v.category[slots[0] = members[0].tag & kIndexMask];
+    const uint32_t listens = v.listenMask[slots[0]];
+    bool wanted = (category & listens) != 0;
+    const uint32_t tableSize = std::bit_ceil(std::max(64u, 2 * count));
+    if (bodyTable_.size() < tableSize) bodyTable_.resize(tableSize, 0);
+    if (++bodyStamp_ == 0) {
+        std::fill(bodyTable_.begin(), bodyTable_.end(), 0);
+        bodyStamp_ = 1;
+    }
+    const uint64_t stamp = uint64_t(bodyStamp_) << 32;
+    for (uint32_t i = 0; i < count && wanted; ++i) {
+        const uint32_t slot = members[i].tag & kIndexMask;
+        wanted = v.category[slot] == category && v.listenMask[slot] == listens;
+        const uint32_t body = v.Body(slot);
+        if (body == 0) continue;
+        for (uint32_t at = (body * 0x9E3779B1u) & (tableSize - 1);;
+             at = (at + 1) & (tableSize - 1)) {
+            const uint64_t entry = bodyTable_[at];
+            if ((entry & ~uint64_t(0xFFFFFFFF)) != stamp) {
+                bodyTable_[at] = stamp | body;
+                break;
+            }
+            if (uint32_t(entry) == body) {
+                wanted = false;
+                break;
+            }
+        }
+    }
+    wantedPairs_ = wanted;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t tag = members[i].tag;
         const Sphere& s = v.spheres[tag & kIndexMask];
@@ -621,6 +660,35 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
 
 void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     const uint32_t* ids = CellsOf(p);
+    if (p.block.Count() == 1) {
+        // In one cell of listeners only, paired with every pair wanted: this listener's pairs
+        // are its share of the cell's, in slot order and every one wanted, as they are.
+        const uint32_t id = ids[0];
+        Cell& cell = cells_[id];
+        if (cell.cursorStep != step_) {
+            cell.cursorStep = step_;
+            const uint32_t start = uint32_t(cellPairsAt_);
+            cell.cursor =
+                PairCell(v, cell) ? kPairedCell | (wantedPairs_ ? kWantedPairs : 0) | start : 0;
+        }
+        if ((cell.cursor & kWantedPairs) && marks_[id].listeners == cell.members.size()) {
+            const uint64_t* pairs = cellPairs_.data();
+            const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
+            size_t i = cell.cursor & kCursorAt;
+            while (pairs[i] < from)
+                ++i;
+            const size_t first = i;
+            while (pairs[i] < to)
+                ++i;
+            cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
+            const size_t at = results_.size();
+            results_.resize(at + (i - first));
+            uint32_t* out = results_.data() + at;
+            for (size_t k = first; k < i; ++k)
+                *out++ = PairUpper(pairs[k]);
+            return;
+        }
+    }
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
     const Sphere& self = v.spheres[q];
     const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
@@ -656,7 +724,8 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             if (cell.cursorStep != step_) {
                 cell.cursorStep = step_;
                 const uint32_t start = uint32_t(cellPairsAt_);
-                cell.cursor = PairCell(v, cell) ? kPairedCell | start : 0;
+                cell.cursor =
+                    PairCell(v, cell) ? kPairedCell | (wantedPairs_ ? kWantedPairs : 0) | start : 0;
             }
             auto m = cell.members.begin();
             if (cell.cursor & kPairedCell) {
@@ -664,12 +733,12 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
                 // this listener's are next but for those of listeners that did not look.
                 const uint64_t* pairs = cellPairs_.data();
                 const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
-                size_t i = cell.cursor & ~kPairedCell;
+                size_t i = cell.cursor & kCursorAt;
                 while (pairs[i] < from)
                     ++i;
                 for (; pairs[i] < to; ++i)
                     *out++ = PairUpper(pairs[i]);
-                cell.cursor = kPairedCell | uint32_t(i);
+                cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
                 m += std::ptrdiff_t(marks_[id].listeners);
             } else {
                 // Listeners look in slot order: this one sits at or after the last one's place.

@@ -337,6 +337,11 @@ class BroadphaseGrid {
     size_t cellPairsAt_ = 0;
     std::vector<double> packed_;
     std::vector<uint32_t> packedTags_;
+    /// Whether the last cell paired wants every pair it found; and the scratch table that
+    /// tells its listeners' bodies apart, each entry a body under the stamp of its cell.
+    bool wantedPairs_ = false;
+    std::vector<uint64_t> bodyTable_;
+    uint32_t bodyStamp_ = 0;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// and one without pairs is not visited at all, which is what keeps food lying far from

@@ -519,6 +519,13 @@ class TriggerWorldReference : public ::testing::Test {
         if (allListen_) {
             def.category = 1;
             def.listenMask = ~0u;
+            // Bodies from a wide range: most crowded cells hold no two parts of one body. Each
+            // volume listens to its own category only, and a few are of one that the grid
+            // folds onto the others': their pairs with the rest must be dropped.
+            if (wideBodies_) {
+                def.body = 1 + uint32_t(rng_() % 1000);
+                def.category = def.listenMask = rng_() % 20 == 0 ? 1u << 4 : 1u;
+            }
         }
         def.enabled = rng_() % 10 != 0;
         return def;
@@ -787,6 +794,8 @@ class TriggerWorldReference : public ::testing::Test {
     std::set<float> cellSizes_;
     /// Every volume listens to every other, so that crowded cells pair their listeners at once.
     bool allListen_ = false;
+    /// With allListen_: each volume one of a thousand bodies instead of few bodies shared.
+    bool wideBodies_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
     std::optional<std::vector<std::vector<uint32_t>>> snakePlaces_;
@@ -854,10 +863,13 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
 
 TEST_F(TriggerWorldReference, MatchesBruteForceInACrowdThatAllListensToEachOther) {
     // Cells of listeners that all pair with each other find their pairs at once, when most
-    // of them look (the busy pass), and one by one when few do (the calm one).
-    for (const uint32_t calm : {1u, 20u}) {
-        SCOPED_TRACE(calm);
+    // of them look (the busy passes), and one by one when few do (the calm ones). With few
+    // bodies shared, most cells hold two parts of one body, whose pair must be dropped; with
+    // a thousand, most hold none and their listeners take the cell's pairs as found.
+    for (const auto& [calm, wide] : {std::pair{1u, false}, {20u, false}, {1u, true}, {20u, true}}) {
+        SCOPED_TRACE(testing::Message() << calm << (wide ? " wide" : ""));
         calm_ = calm;
+        wideBodies_ = wide;
         allListen_ = true;
         const auto [begins, stays, ends] = RunAgainstModel(150);
         EXPECT_GT(begins, 100u);
