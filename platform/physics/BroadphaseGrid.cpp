@@ -560,16 +560,19 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     }
     if (count < kPairedCellFrom || count > kPairedCellUpTo || looking * 2 < count) return false;
     if (cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1 > kCursorAt) return false;
-    // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
-    packed_.resize(4 * size_t(count));
-    packedTags_.resize(2 * size_t(count));
-    double *x = packed_.data(), *y = x + count, *z = y + count, *radius = z + count;
-    uint32_t *slots = packedTags_.data(), *firsts = slots + count;
+    // Four arrays of floats (x, y, z, radius) and the slots with the cell's flags, with three
+    // volumes that meet nothing (NaN X) after the last, so that any four from a listener on
+    // can be read together.
+    const uint32_t padded = count + 3;
+    packed_.resize(4 * size_t(padded));
+    packedTags_.resize(2 * size_t(padded));
+    float *x = packed_.data(), *y = x + padded, *z = y + padded, *radius = z + padded;
+    uint32_t *slots = packedTags_.data(), *firsts = slots + padded;
     // Where the listeners share one category and one listen mask that takes it, and no two
     // share a body, every pair found is wanted: the listeners take them as they are, without
     // reading each other's filters (see Look). Bodies are told apart in a small table.
-    const uint32_t category = v.category[slots[0] = members[0].tag & kIndexMask];
-    const uint32_t listens = v.listenMask[slots[0]];
+    const uint32_t category = v.category[members[0].tag & kIndexMask];
+    const uint32_t listens = v.listenMask[members[0].tag & kIndexMask];
     bool wanted = (category & listens) != 0;
     const uint32_t tableSize = std::bit_ceil(std::max(64u, 2 * count));
     if (bodyTable_.size() < tableSize) bodyTable_.resize(tableSize, 0);
@@ -608,10 +611,18 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         // Bit 1: this is the volume's first column, bit 0: its first row.
         firsts[i] = tag >> 30;
     }
+    for (uint32_t i = count; i < padded; ++i) {
+        x[i] = NAN;
+        y[i] = z[i] = radius[i] = 0;
+        slots[i] = firsts[i] = 0;
+    }
     // Room for every pair and the end mark; only hits advance the cursor.
     const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
     if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
     uint64_t* out = cellPairs_.data() + cellPairsAt_;
+    const auto overlaps = [&](uint32_t i, uint32_t j) {
+        return SpheresOverlap(x[i], y[i], z[i], radius[i], x[j], y[j], z[j], radius[j]) ? 1 : 0;
+    };
     // One row: the pairs of listener i with those after it. Where this is the first cell of
     // i's box along both axes (most volumes lie in one cell), every pair it has belongs here.
     const auto row = [&](uint32_t i, auto everyPairHere) {
@@ -626,26 +637,44 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         };
         uint32_t j = i + 1;
 #if defined(__SSE2__)
-        // The same operations in the same precision as SpheresOverlap, two pairs at a time.
-        const __m128d qx = _mm_set1_pd(x[i]), qy = _mm_set1_pd(y[i]), qz = _mm_set1_pd(z[i]);
-        const __m128d qr = _mm_set1_pd(radius[i]);
-        for (; j + 2 <= count; j += 2) {
-            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(x + j), qx);
-            const __m128d dy = _mm_sub_pd(_mm_loadu_pd(y + j), qy);
-            const __m128d dz = _mm_sub_pd(_mm_loadu_pd(z + j), qz);
-            const __m128d reach = _mm_add_pd(qr, _mm_loadu_pd(radius + j));
-            const __m128d distance =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
-            const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+        // Four pairs at a time in float, each decided there only where the float distance
+        // lies clearly to one side of the reach: each difference, square and sum in float is
+        // within a few units in the last place of the exact value, as the reach and its
+        // square are, and the margin is sixteen of them. A pair nearer the edge, or with a reach
+        // whose square leaves the range where float keeps that precision, is decided by
+        // SpheresOverlap itself, so every answer is the one it gives. A NaN centre is far on
+        // both sides: no overlap, as SpheresOverlap has it.
+        const __m128 qx = _mm_set1_ps(x[i]), qy = _mm_set1_ps(y[i]), qz = _mm_set1_ps(z[i]);
+        const __m128 qr = _mm_set1_ps(radius[i]);
+        const __m128 below = _mm_set1_ps(1.0f - 0x1p-19f), above = _mm_set1_ps(1.0f + 0x1p-19f);
+        const __m128 smallest = _mm_set1_ps(0x1p-100f), largest = _mm_set1_ps(0x1p100f);
+        for (; j < count; j += 4) {
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + j), qx);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + j), qy);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + j), qz);
+            const __m128 reach = _mm_add_ps(qr, _mm_loadu_ps(radius + j));
+            const __m128 distance =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const __m128 square = _mm_mul_ps(reach, reach);
+            int overlap = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, below)));
+            const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, above)));
+            const int kept = _mm_movemask_ps(
+                _mm_and_ps(_mm_cmpge_ps(square, smallest), _mm_cmple_ps(square, largest)));
+            if (((overlap ^ near) | (kept ^ 15)) != 0) [[unlikely]] {
+                overlap = 0;
+                for (uint32_t k = 0; k < 4; ++k)
+                    overlap |= overlaps(i, j + k) << k;
+            }
+            // Most groups meet nothing: nothing to write.
+            if (overlap == 0) continue;
             write(j, overlap & 1);
-            write(j + 1, overlap >> 1);
+            write(j + 1, (overlap >> 1) & 1);
+            write(j + 2, (overlap >> 2) & 1);
+            write(j + 3, overlap >> 3);
         }
 #endif
-        for (; j < count; ++j) {
-            const double dx = x[j] - x[i], dy = y[j] - y[i], dz = z[j] - z[i];
-            const double reach = radius[i] + radius[j];
-            write(j, dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0);
-        }
+        for (; j < count; ++j)
+            write(j, overlaps(i, j));
     };
     for (uint32_t i = 0; i < count; ++i) {
         if (firsts[i] == 3)

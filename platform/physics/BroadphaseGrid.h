@@ -335,7 +335,7 @@ class BroadphaseGrid {
     /// ~0, up to `cellPairsAt_`; and the scratch copies of a cell's listeners they come from.
     std::vector<uint64_t> cellPairs_;
     size_t cellPairsAt_ = 0;
-    std::vector<double> packed_;
+    std::vector<float> packed_;
     std::vector<uint32_t> packedTags_;
     /// Whether the last cell paired wants every pair it found; and the scratch table that
     /// tells its listeners' bodies apart, each entry a body under the stamp of its cell.
