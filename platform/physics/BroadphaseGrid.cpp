@@ -521,7 +521,14 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     Kept& kept = kept_[q];
     const size_t at = results_.size();
     if (lookStamp_[q] == step_) {
-        Look(v, q, placements_[q]);
+        const std::span<const uint64_t> keys = Look(v, q, placements_[q]);
+        if (!keys.empty()) {
+            // Its pairs as the cell wrote them, each with a volume above it.
+            kept = {uint32_t(at), uint32_t(keys.size())};
+            nextWithResults_.push_back(q);
+            ordered.insert(ordered.end(), keys.begin(), keys.end());
+            return;
+        }
     } else {
         // Kept pairs, less those with volumes hidden since (see Hide).
         const Sphere* spheres = v.spheres.data();
@@ -530,16 +537,16 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             if (!std::isnan(spheres[o].x)) results_.push_back(o);
         }
     }
-    kept = {uint32_t(at), uint32_t(results_.size() - at)};
+    const size_t end = results_.size();
+    kept = {uint32_t(at), uint32_t(end - at)};
     if (kept.count != 0) nextWithResults_.push_back(q);
-    for (size_t i = at; i < results_.size(); ++i) {
-        const uint32_t o = results_[i];
-        if (o > q) {
-            ordered.push_back(PairKey(q, o));
-        } else {
-            unordered.push_back(PairKey(o, q));
-        }
-    }
+    // In slot order: the volumes below this one first.
+    const uint32_t* results = results_.data();
+    size_t i = at;
+    for (; i < end && results[i] < q; ++i)
+        unordered.push_back(PairKey(results[i], q));
+    for (; i < end; ++i)
+        ordered.push_back(PairKey(q, results[i]));
 }
 
 bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
@@ -687,7 +694,8 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     return true;
 }
 
-void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
+std::span<const uint64_t> BroadphaseGrid::Look(const VolumeView& v, uint32_t q,
+                                               const Placement& p) {
     const uint32_t* ids = CellsOf(p);
     if (p.block.Count() == 1) {
         // In one cell of listeners only, paired with every pair wanted: this listener's pairs
@@ -710,12 +718,9 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             while (pairs[i] < to)
                 ++i;
             cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
-            const size_t at = results_.size();
-            results_.resize(at + (i - first));
-            uint32_t* out = results_.data() + at;
             for (size_t k = first; k < i; ++k)
-                *out++ = PairUpper(pairs[k]);
-            return;
+                results_.push_back(PairUpper(pairs[k]));
+            return {pairs + first, i - first};
         }
     }
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
@@ -870,7 +875,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     hits = size_t(out - hits_.data());
     // Most listeners of a game (food far from any snake's parts) find nothing: they never
     // read their own masks, which lie anywhere.
-    if (hits == 0) return;
+    if (hits == 0) return {};
     // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
     // this listener's side read once.
     const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];
@@ -885,6 +890,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
         hits_[at] = o;
     }
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
+    return {};
 }
 
 bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {

@@ -283,7 +283,9 @@ class BroadphaseGrid {
     void SettleChunk(const VolumeView& volumes, uint32_t c);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
-    void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// Appends the listener's wanted hits to `results_`, in slot order. Where they are the
+    /// pairs a cell found, as it wrote them (each with a volume above this one), returns those.
+    std::span<const uint64_t> Look(const VolumeView& volumes, uint32_t q, const Placement& p);
     /// The folded masks another listener's filter must meet for a pair: a category this one
     /// listens to, or a listen mask that takes this one's category (see Filter).
     static uint32_t Wants(uint8_t filter) {
