@@ -620,9 +620,15 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     }
     for (uint32_t i = count; i < padded; ++i) {
         x[i] = NAN;
-        y[i] = z[i] = radius[i] = 0;
+        y[i] = z[i] = 0;
+        radius[i] = 1;
         slots[i] = firsts[i] = 0;
     }
+    // Where every radius lies within a wide range around 1 (any a game has), so does every
+    // reach's square, and no group needs to check (see below).
+    bool ordinaryRadii = true;
+    for (uint32_t i = 0; i < count; ++i)
+        ordinaryRadii &= radius[i] >= 0x1p-51f && radius[i] <= 0x1p49f;
     // Room for every pair and the end mark; only hits advance the cursor.
     const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
     if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
@@ -632,7 +638,7 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     };
     // One row: the pairs of listener i with those after it. Where this is the first cell of
     // i's box along both axes (most volumes lie in one cell), every pair it has belongs here.
-    const auto row = [&](uint32_t i, auto everyPairHere) {
+    const auto row = [&](uint32_t i, auto everyPairHere, auto ordinary) {
         const uint64_t lower = uint64_t(slots[i]) << 32;
         const uint32_t first = firsts[i];
         // As Look has it: the pair belongs to this cell where, along each axis, it is the
@@ -650,7 +656,8 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         // square are, and the margin is sixteen of them. A pair nearer the edge, or with a reach
         // whose square leaves the range where float keeps that precision, is decided by
         // SpheresOverlap itself, so every answer is the one it gives. A NaN centre is far on
-        // both sides: no overlap, as SpheresOverlap has it.
+        // both sides: no overlap, as SpheresOverlap has it. Most groups meet nothing, not
+        // even within the margin: they are passed over at the first test.
         const __m128 qx = _mm_set1_ps(x[i]), qy = _mm_set1_ps(y[i]), qz = _mm_set1_ps(z[i]);
         const __m128 qr = _mm_set1_ps(radius[i]);
         const __m128 below = _mm_set1_ps(1.0f - 0x1p-19f), above = _mm_set1_ps(1.0f + 0x1p-19f);
@@ -663,17 +670,19 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
             const __m128 distance =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
             const __m128 square = _mm_mul_ps(reach, reach);
-            int overlap = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, below)));
             const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, above)));
-            const int kept = _mm_movemask_ps(
-                _mm_and_ps(_mm_cmpge_ps(square, smallest), _mm_cmple_ps(square, largest)));
+            int kept = 15;
+            if (!ordinary)
+                kept = _mm_movemask_ps(
+                    _mm_and_ps(_mm_cmpge_ps(square, smallest), _mm_cmple_ps(square, largest)));
+            if ((near | (kept ^ 15)) == 0) continue;
+            int overlap = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, below)));
             if (((overlap ^ near) | (kept ^ 15)) != 0) [[unlikely]] {
                 overlap = 0;
                 for (uint32_t k = 0; k < 4; ++k)
                     overlap |= overlaps(i, j + k) << k;
+                if (overlap == 0) continue;
             }
-            // Most groups meet nothing: nothing to write.
-            if (overlap == 0) continue;
             write(j, overlap & 1);
             write(j + 1, (overlap >> 1) & 1);
             write(j + 2, (overlap >> 2) & 1);
@@ -683,12 +692,18 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         for (; j < count; ++j)
             write(j, overlaps(i, j));
     };
-    for (uint32_t i = 0; i < count; ++i) {
-        if (firsts[i] == 3)
-            row(i, std::true_type{});
-        else
-            row(i, std::false_type{});
-    }
+    const auto rows = [&](auto ordinary) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (firsts[i] == 3)
+                row(i, std::true_type{}, ordinary);
+            else
+                row(i, std::false_type{}, ordinary);
+        }
+    };
+    if (ordinaryRadii)
+        rows(std::true_type{});
+    else
+        rows(std::false_type{});
     *out++ = ~uint64_t(0);
     cellPairsAt_ = size_t(out - cellPairs_.data());
     return true;

@@ -95,11 +95,11 @@ TEST(TriggerWorldContacts, OverlapIsStrictAndThreeDimensional) {
 TEST(TriggerWorldContacts, ACrowdInACellDecidesEachPairAsTwoVolumesAloneDo) {
     // A crowd that all listens to itself in a cell finds its pairs together, four at a time:
     // pairs that touch exactly, or miss or overlap by one unit in the last place, along an
-    // axis or across both, and spheres too small for float to square, must all come out as
-    // the exact test has them.
+    // axis or across both, must all come out as the exact test has them; alone, and among
+    // spheres of no size or too small for float to square.
     const float below = std::nextafter(1.75f, 0.0f), beyond = std::nextafter(1.75f, 2.0f);
     const float inside = std::nextafter(2.0f, 0.0f), outside = std::nextafter(2.0f, 3.0f);
-    std::vector<std::array<float, 3>> crowd = {
+    const std::vector<std::array<float, 3>> edges = {
         // x, z, radius
         {1.0f, 1.0f, 0.5f},
         {1.75f, 1.0f, 0.25f},
@@ -109,37 +109,42 @@ TEST(TriggerWorldContacts, ACrowdInACellDecidesEachPairAsTwoVolumesAloneDo) {
         {1.75f, 2.0f, 0.625f},
         {1.75f, inside, 0.625f},
         {1.75f, outside, 0.625f},
-        {1e-20f, 1e-20f, 1e-20f},
-        {2.5e-20f, 1e-20f, 1e-20f},
-        {3e-20f, 1e-20f, 1e-20f},
-        {2.0f, 2.0f, 0.0f},
-        {2.0f, 2.0f, 0.0f},
         {3.0f, 3.0f, 1.0f},
         // Two pairs that overlap by less than float's squares and sums can tell.
         {0x1.412eb8p+1f, 0x1.b0b7a8p+0f, 0x1.8p-1f},
         {0x1.a73f3cp+1f, 0x1.0ee7d8p+1f, 0x1.3b9e2ap-3f},
         {0x1.c1f1p+0f, 0x1.709814p+0f, 0x1.4p-1f},
         {0x1.471fd2p+1f, 0x1.096d3p+1f, 0x1.939ac4p-2f}};
-    // A row of spheres whose squares float loses, beside the origin: they and the three
-    // above fill the cells around it, as their boxes reach into each.
+    std::vector<std::array<float, 3>> small = {{2.0f, 2.0f, 0.0f},
+                                               {2.0f, 2.0f, 0.0f},
+                                               {1e-20f, 1e-20f, 1e-20f},
+                                               {2.5e-20f, 1e-20f, 1e-20f},
+                                               {3e-20f, 1e-20f, 1e-20f}};
+    // A row whose squares float loses, beside the origin: with the three above they fill the
+    // cells around it, as their boxes reach into each.
     for (int k = 0; k < 8; ++k)
-        crowd.push_back({1e-20f + float(k) * 1.5e-23f, 2e-20f, 1e-23f});
-    TriggerWorld world;
-    world.SetCellSpan(64.0f);  // one cell holds all but those beside the origin
-    for (const auto& [x, z, radius] : crowd)
-        world.Create(At(x, z, radius));
-    std::set<std::pair<uint32_t, uint32_t>> expected, reported;
-    for (uint32_t a = 0; a < crowd.size(); ++a) {
-        for (uint32_t b = a + 1; b < crowd.size(); ++b) {
-            if (SpheresOverlap(crowd[a][0], 0, crowd[a][1], crowd[a][2], crowd[b][0], 0,
-                               crowd[b][1], crowd[b][2]))
-                expected.insert({a + 1, b + 1});  // ids count from 1 in the order made
+        small.push_back({1e-20f + float(k) * 1.5e-23f, 2e-20f, 1e-23f});
+    std::vector<std::array<float, 3>> mixed = edges;
+    mixed.insert(mixed.begin() + 4, small.begin(), small.end());
+    for (const auto& crowd : {edges, mixed}) {
+        SCOPED_TRACE(crowd.size());
+        TriggerWorld world;
+        world.SetCellSpan(64.0f);  // one cell holds all but those beside the origin
+        for (const auto& [x, z, radius] : crowd)
+            world.Create(At(x, z, radius));
+        std::set<std::pair<uint32_t, uint32_t>> expected, reported;
+        for (uint32_t a = 0; a < crowd.size(); ++a) {
+            for (uint32_t b = a + 1; b < crowd.size(); ++b) {
+                if (SpheresOverlap(crowd[a][0], 0, crowd[a][1], crowd[a][2], crowd[b][0], 0,
+                                   crowd[b][1], crowd[b][2]))
+                    expected.insert({a + 1, b + 1});  // ids count from 1 in the order made
+            }
         }
+        for (const auto& [a, b, phase] : Step(world))
+            reported.insert({a, b});
+        EXPECT_EQ(reported, expected);
+        EXPECT_GE(expected.size(), 8u);
     }
-    for (const auto& [a, b, phase] : Step(world))
-        reported.insert({a, b});
-    EXPECT_EQ(reported, expected);
-    EXPECT_GE(expected.size(), 8u);
 }
 
 TEST(TriggerWorldContacts, SwitchingOffEndsAndSwitchingOnBeginsAgain) {
