@@ -521,12 +521,9 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     Kept& kept = kept_[q];
     const size_t at = results_.size();
     if (lookStamp_[q] == step_) {
-        const std::span<const uint64_t> keys = Look(v, q, placements_[q]);
-        if (!keys.empty()) {
-            // Its pairs as the cell wrote them, each with a volume above it.
-            kept = {uint32_t(at), uint32_t(keys.size())};
+        if (const size_t count = Look(v, q, placements_[q], ordered); count != 0) {
+            kept = {uint32_t(at), uint32_t(count)};
             nextWithResults_.push_back(q);
-            ordered.insert(ordered.end(), keys.begin(), keys.end());
             return;
         }
     } else {
@@ -709,8 +706,8 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     return true;
 }
 
-std::span<const uint64_t> BroadphaseGrid::Look(const VolumeView& v, uint32_t q,
-                                               const Placement& p) {
+size_t BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p,
+                            std::vector<uint64_t>& ordered) {
     const uint32_t* ids = CellsOf(p);
     if (p.block.Count() == 1) {
         // In one cell of listeners only, paired with every pair wanted: this listener's pairs
@@ -730,12 +727,12 @@ std::span<const uint64_t> BroadphaseGrid::Look(const VolumeView& v, uint32_t q,
             while (pairs[i] < from)
                 ++i;
             const size_t first = i;
-            while (pairs[i] < to)
-                ++i;
+            for (; pairs[i] < to; ++i) {
+                results_.push_back(PairUpper(pairs[i]));
+                ordered.push_back(pairs[i]);
+            }
             cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
-            for (size_t k = first; k < i; ++k)
-                results_.push_back(PairUpper(pairs[k]));
-            return {pairs + first, i - first};
+            return i - first;
         }
     }
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
@@ -890,7 +887,7 @@ std::span<const uint64_t> BroadphaseGrid::Look(const VolumeView& v, uint32_t q,
     hits = size_t(out - hits_.data());
     // Most listeners of a game (food far from any snake's parts) find nothing: they never
     // read their own masks, which lie anywhere.
-    if (hits == 0) return {};
+    if (hits == 0) return 0;
     // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
     // this listener's side read once.
     const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];
@@ -905,7 +902,7 @@ std::span<const uint64_t> BroadphaseGrid::Look(const VolumeView& v, uint32_t q,
         hits_[at] = o;
     }
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
-    return {};
+    return 0;
 }
 
 bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {

@@ -284,8 +284,10 @@ class BroadphaseGrid {
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
     /// Appends the listener's wanted hits to `results_`, in slot order. Where they are the
-    /// pairs a cell found, as it wrote them (each with a volume above this one), returns those.
-    std::span<const uint64_t> Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// pairs a cell found (each with a volume above this one), it also appends them to
+    /// `ordered` as the cell wrote them and returns how many; else 0.
+    size_t Look(const VolumeView& volumes, uint32_t q, const Placement& p,
+                std::vector<uint64_t>& ordered);
     /// The folded masks another listener's filter must meet for a pair: a category this one
     /// listens to, or a listen mask that takes this one's category (see Filter).
     static uint32_t Wants(uint8_t filter) {
