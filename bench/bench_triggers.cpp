@@ -98,13 +98,25 @@ RunTotals RunTimeline(long circles, int warmup, int measured, Setup setup = {}) 
         static_assert(uint8_t(platform::ContactPhase::Begin) == 0 &&
                       uint8_t(platform::ContactPhase::Stay) == 1 &&
                       uint8_t(platform::ContactPhase::End) == 2);
+        // Four events a turn, on two sets of sums.
         const std::span<const platform::ContactEvent> events = world.Events();
-        long phases = 0, exits = 0;
-        for (const platform::ContactEvent& e : events) {
-            const long phase = long(e.phase);
+        long phases = 0, exits = 0, phasesB = 0, exitsB = 0;
+        size_t i = 0;
+        for (; i + 4 <= events.size(); i += 4) {
+            const long p0 = long(events[i].phase), p1 = long(events[i + 1].phase);
+            const long p2 = long(events[i + 2].phase), p3 = long(events[i + 3].phase);
+            phases += p0 + p1;
+            phasesB += p2 + p3;
+            exits += (p0 >> 1) + (p1 >> 1);
+            exitsB += (p2 >> 1) + (p3 >> 1);
+        }
+        for (; i < events.size(); ++i) {
+            const long phase = long(events[i].phase);
             phases += phase;
             exits += phase >> 1;
         }
+        phases += phasesB;
+        exits += exitsB;
         const long stays = phases - 2 * exits;
         const long enters = long(events.size()) - stays - exits;
         benchmark::DoNotOptimize(stays);
