@@ -626,8 +626,9 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
     bool ordinaryRadii = true;
     for (uint32_t i = 0; i < count; ++i)
         ordinaryRadii &= radius[i] >= 0x1p-51f && radius[i] <= 0x1p49f;
-    // Room for every pair and the end mark; only hits advance the cursor.
-    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
+    // Room for every pair and the end mark, and for a group of four written whole; only hits
+    // advance the cursor.
+    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 4;
     if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
     uint64_t* out = cellPairs_.data() + cellPairsAt_;
     const auto overlaps = [&](uint32_t i, uint32_t j) {
@@ -679,6 +680,18 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
                 for (uint32_t k = 0; k < 4; ++k)
                     overlap |= overlaps(i, j + k) << k;
                 if (overlap == 0) continue;
+            }
+            if (everyPairHere && (overlap & (overlap + 1)) == 0) {
+                // The first one, two, three or all four, as a listener's nearest neighbours
+                // along a body are: the four written at once, and the cursor past those hit.
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots + j));
+                const __m128i high = _mm_set1_epi64x(int64_t(lower)), zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_unpacklo_epi32(four, zero), high));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2),
+                                 _mm_or_si128(_mm_unpackhi_epi32(four, zero), high));
+                out += std::bit_width(uint32_t(overlap));
+                continue;
             }
             write(j, overlap & 1);
             write(j + 1, (overlap >> 1) & 1);
