@@ -10,6 +10,7 @@
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/TriggerVolume.h"
 
 namespace platform {
@@ -93,8 +94,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 clone->owner_ = copy.get();
                 clone->transform_ = &copy->transform();
                 scope.Map(c.GetInstanceId(), clone->GetInstanceId());
-                copy->callbacks_ |= clone->callbacks_;
-                copy->NoteTicks(copy->components_.size(), clone->callbacks_);
+                copy->NoteCallbacks(copy->components_.size(), clone->callbacks_);
                 copy->components_.push_back(std::move(clone));
             }
             if (Transform* srcParent = srcT.Parent()) {
@@ -155,7 +155,7 @@ void Scene::ComponentAttached(Component& component) {
     if (component.gameObject().IsLive() && !loading_) {
         if (!component.created_) {
             component.created_ = true;
-            component.Created();
+            if (component.callbacks_ & kCreatedBit) component.Created();
         }
         QueueForStart(component);
     }
@@ -206,7 +206,7 @@ void Scene::CreateAndQueue() {
             Component& component = *object->components_[c];
             if (!component.created_) {
                 component.created_ = true;
-                component.Created();
+                if (component.callbacks_ & kCreatedBit) component.Created();
             }
             QueueForStart(component);
         }
@@ -538,6 +538,7 @@ void Scene::RunLateTicks() {
 void Scene::BeginLoad() {
     assert(walking_ == 0);
     loading_ = true;
+    liveBytesAtLoad_ = object_pool::LiveBytes();
 }
 
 void Scene::EndLoad() {

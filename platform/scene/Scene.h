@@ -344,6 +344,8 @@ class Scene {
     /// that frame's sweep): how many ids the next load's new scene will soon take.
     size_t firstFrameObjects_ = 0;
     bool countFirstFrame_ = false;
+    /// The object pool's live bytes as the last load began to build its scene.
+    size_t liveBytesAtLoad_ = 0;
     /// Set while a load marks the old scene destroyed: its sweep drops the tickers by address.
     bool tickersGoByAddress_ = false;
     /// A scene of up to this many objects is held beside the new one after a load for the

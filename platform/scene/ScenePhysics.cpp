@@ -2,7 +2,6 @@
 // components after it, and releasing the volumes of destroyed objects.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <span>
 #include <utility>
@@ -97,24 +96,8 @@ void Scene::RecordContacts(TriggerVolume& volume, bool created) {
     record.phases = object.callbacks_ & kContactBit;
     record.handler = nullptr;
     if (!record.phases) return;  // a body segment: nothing of it handles any contact
-    // The object's parts lie anywhere in memory (a new scene's food makes tens of thousands
-    // of them at once): its note of which handle contacts says where the one handler is, or
-    // that there are several, without a look at each. Only its last bit, which stands for
-    // every part from there on, may hide several; the parts are walked then.
-    const uint32_t parts = object.contactParts_;
-    constexpr uint32_t kLastPart = 1u << (GameObject::kTickPartBits - 1);
-    if (std::popcount(parts) > 1) return;
-    if (parts != 0 && parts != kLastPart) {
-        record.handler = object.components_[size_t(std::countr_zero(parts))].get();
-        return;
-    }
-    size_t handlers = 0;
-    for (const auto& component : object.components_) {
-        if (!(component->callbacks_ & kContactBit)) continue;
-        record.handler = component.get();
-        ++handlers;
-    }
-    if (handlers != 1) record.handler = nullptr;
+    if (object.contactPart_ != GameObject::kSeveralHandlers)
+        record.handler = object.components_[object.contactPart_].get();
 }
 
 void Scene::ContactsChanged(GameObject& object) {
@@ -362,7 +345,15 @@ void Scene::Sweep(bool force) {
     const uint64_t steps = engine_.GetTime().physicsSteps;
     const bool stepped = steps != sweptSteps_;
     sweptSteps_ = steps;
-    if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
+    if (std::exchange(countFirstFrame_, false)) {
+        firstFrameObjects_ = objects_.size();
+        // The next load makes about as much in its first frame, while this scene waits for
+        // its release if it is small enough: spares for all of it (none are needed for a
+        // scene released at once, whose blocks the next one takes).
+        const size_t made =
+            object_pool::LiveBytes() - std::min(object_pool::LiveBytes(), liveBytesAtLoad_);
+        object_pool::KeepSpare(objects_.size() <= kReleasedAcrossFramesUpTo ? made : 0);
+    }
     tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
     if (tornDownHeld_) {
         // The ids a load held (see DestroyAllButKept) go once the new scene's first frames
