@@ -202,8 +202,8 @@ class Scene {
     /// The work of MarkDestroyed on the object itself, not on its children.
     void MarkOneDestroyed(GameObject& object);
     /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
-    /// The first `held` have their ids held (see DestroyAllButKept).
-    void MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held);
+    /// With `hold`, their ids are held and listed in `tornDownIds_` (see DestroyAllButKept).
+    void MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
@@ -330,13 +330,15 @@ class Scene {
     bool loadTornDown_ = false;
     std::vector<GameObject*> keptByLoad_;
     std::vector<GameObject*> teardownOrder_;
-    /// The first share of `teardownOrder_` has its ids held (see DestroyAllButKept): its
-    /// memory waits until they are retired.
+    /// The ids of the objects of `teardownOrder_`, held in the order they would have been
+    /// retired (see DestroyAllButKept); the memory of those objects waits until they are
+    /// retired.
+    StreamVector<InstanceId> tornDownIds_;
     bool tornDownHeld_ = false;
-    /// The objects of the scene after the first frame that followed the last load (counted at
-    /// that frame's sweep): how many ids the next load's new scene will soon take.
-    size_t firstFrameObjects_ = 0;
-    bool countFirstFrame_ = false;
+    /// Grows the lists a load fills (`teardownOrder_`, `tornDownIds_`, `releasing_`) with the
+    /// scene and brings in their pages ahead of it, a share a frame; how far each is prepared.
+    void PrepareTeardown();
+    size_t teardownPrepared_[3] = {};
     /// Set while a load marks the old scene destroyed: its sweep drops the tickers by address.
     bool tickersGoByAddress_ = false;
     /// A scene of up to this many objects is held beside the new one after a load for the

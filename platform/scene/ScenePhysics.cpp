@@ -350,7 +350,7 @@ void Scene::Sweep(bool force) {
     const uint64_t steps = engine_.GetTime().physicsSteps;
     const bool stepped = steps != sweptSteps_;
     sweptSteps_ = steps;
-    if (std::exchange(countFirstFrame_, false)) firstFrameObjects_ = objects_.size();
+    if (!force) PrepareTeardown();
     tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
     if (tornDownHeld_) {
         // The ids a load held (see DestroyAllButKept) go once the new scene's first frames
