@@ -752,18 +752,20 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
 void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold) {
     // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
     // its turn, in the order the work reads it (the object, its list and transform, the
-    // components and the first volume, any further volume, and the registry slots of ids
-    // retired now). The frame is bound by the lines in flight, so each line is asked for once.
-    // Held, the ids are read where the object lies (its components lie beside it) and listed
-    // in the order they would have been retired.
+    // components and the first volume, any further volume and each volume's contact record,
+    // and the registry slots of ids retired now). The frame is bound by the lines in flight, so
+    // each line is asked for once. Held, the ids are read where the object lies (its components lie
+    // beside it) and listed in the order they would have been retired.
     StreamVector<InstanceId>& ids = tornDownIds_;
     ids.clear();
     if (hold) ids.reserve(Object::IdsInUse());
     const size_t n = order.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 20 < n) {
+            // Its id, its links to its parts, and its marks may lie on three lines.
             const GameObject* o = order[i + 20];
             __builtin_prefetch(&o->id_, 1);
+            __builtin_prefetch(&o->transform_);
             __builtin_prefetch(&o->destroyed_, 1);
         }
         if (i + 14 < n) {
@@ -785,9 +787,11 @@ void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold) {
                 for (const auto& component : o->components_)
                     Object::PrefetchSlot(component->GetInstanceId());
             }
-            if (const TriggerVolume* v = o->transform_->volumes_)
-                for (v = v->nextOnObject_; v; v = v->nextOnObject_)
-                    __builtin_prefetch(&v->volumeId_, 1);
+            for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
+                if (v != o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
+                if (v->volumeId_.index < contactRecords_.size())
+                    __builtin_prefetch(&contactRecords_[v->volumeId_.index], 1);
+            }
         }
         GameObject& object = *order[i];
         retireLater_ = hold;
