@@ -661,12 +661,12 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
     size_t lastFamily = 0;
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + 16 < count) {
-            __builtin_prefetch(&objects_[i + 16]->transform_);
-            __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        if (i + 32 < count) {
+            __builtin_prefetch(&objects_[i + 32]->transform_);
+            __builtin_prefetch(&objects_[i + 32]->destroyed_);
         }
-        if (i + 8 < count) {
-            const Transform* ahead = objects_[i + 8]->transform_;
+        if (i + 16 < count) {
+            const Transform* ahead = objects_[i + 16]->transform_;
             __builtin_prefetch(&ahead->parent_);
             __builtin_prefetch(&ahead->firstChild_);
             __builtin_prefetch(&ahead->nextSibling_);
@@ -761,27 +761,27 @@ void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold) {
     if (hold) ids.reserve(Object::IdsInUse());
     const size_t n = order.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 20 < n) {
+        if (i + 28 < n) {
             // Its id, its links to its parts, and its marks may lie on three lines.
-            const GameObject* o = order[i + 20];
+            const GameObject* o = order[i + 28];
             __builtin_prefetch(&o->id_, 1);
             __builtin_prefetch(&o->transform_);
             __builtin_prefetch(&o->destroyed_, 1);
         }
-        if (i + 14 < n) {
-            const GameObject* o = order[i + 14];
+        if (i + 20 < n) {
+            const GameObject* o = order[i + 20];
             __builtin_prefetch(o->components_.data());
             __builtin_prefetch(&o->transform_->volumes_);
         }
-        if (i + 8 < n) {
-            const GameObject* o = order[i + 8];
+        if (i + 12 < n) {
+            const GameObject* o = order[i + 12];
             for (const auto& component : o->components_)
                 __builtin_prefetch(&component->id_, 1);
             if (const TriggerVolume* v = o->transform_->volumes_)
                 __builtin_prefetch(&v->volumeId_, 1);
         }
-        if (i + 4 < n) {
-            const GameObject* o = order[i + 4];
+        if (i + 6 < n) {
+            const GameObject* o = order[i + 6];
             if (!hold) {
                 Object::PrefetchSlot(o->GetInstanceId());
                 for (const auto& component : o->components_)
