@@ -126,6 +126,20 @@ void StoragePacker::Give(uint32_t place, uint32_t body) {
     }
 }
 
+void StoragePacker::GiveAll() {
+    for (Chunk& chunk : chunks_)
+        chunk = Chunk{};
+    freeChunks_.clear();
+    for (uint32_t c = uint32_t(chunks_.size()); c-- > 1;)
+        freeChunks_.push_back(c);
+    std::fill(room_.begin(), room_.end(), 0);
+    lowestRoom_ = 0;
+    bodies_.clear();
+    // Chunk 0 is shared again, its place 0 still never handed out.
+    chunks_[0] = {Use::Shared, 1, kNoChunk, kNoChunk};
+    SetRoom(0, true);
+}
+
 size_t StoragePacker::MemoryBytes() const {
     return chunks_.capacity() * sizeof(Chunk) + freeChunks_.capacity() * sizeof(uint32_t) +
            room_.capacity() * sizeof(uint64_t) +

@@ -29,6 +29,9 @@ class StoragePacker {
     uint32_t Take(uint32_t body);
     /// `body` as given to the `Take` that handed out `place`.
     void Give(uint32_t place, uint32_t body);
+    /// Every place handed out comes back at once (the world lets every volume go), the
+    /// chunks kept for the places to come, the lowest taken first.
+    void GiveAll();
     /// One past the highest place that can be handed out without taking a new chunk: the
     /// size the per-place tables need.
     size_t Size() const { return chunks_.size() * kChunk; }
