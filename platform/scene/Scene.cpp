@@ -615,22 +615,33 @@ void Scene::DestroyAllButKept() {
     std::vector<GameObject*>& order = teardownOrder_;
     order.clear();
     keptByLoad_.clear();
-    TeardownOrder(order, keptByLoad_);
-    loadTornDown_ = !order.empty();
     // The new scene takes its ids from the last ones retired here, a good share of them in its
     // first frame, which retires each as it takes it (writing the slot it writes anyway); the
     // rest are retired over the sweeps after its first frames (see Object::HoldTornDown). The
     // load itself reads the ids from the objects it visits anyway, and touches no registry
     // slot. Only for a scene whose memory waits for its ids (see ReleaseForLoad).
-    const bool hold = !order.empty() && objects_.size() <= kReleasedAcrossFramesUpTo;
+    const bool hold = objects_.size() <= kReleasedAcrossFramesUpTo;
     if (hold) Object::RetireAllHeld();
+    tornDownIds_.clear();
+    if (hold) tornDownIds_.reserve(Object::IdsInUse());
     // Room for every volume at once: grown step by step, the list would be copied and fault
     // in its pages a few times over.
     releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
     HoldReleases();
     // The load's sweep drops the old scene's tickers by address: they need no marks.
     tickersGoByAddress_ = true;
-    MarkAllDestroyed(order, hold);
+    // Each object is marked a few dozen objects after the walk put it in order, while what the
+    // walk read of it is still at hand; the walk reads no mark but each object's own, which it
+    // reads before it puts the object in order.
+    constexpr size_t kMarkedBehind = 64;
+    size_t marked = 0;
+    TeardownOrder(order, keptByLoad_, [&] {
+        for (; marked + kMarkedBehind < order.size(); ++marked)
+            MarkForLoad(order, marked, hold);
+    });
+    for (; marked < order.size(); ++marked)
+        MarkForLoad(order, marked, hold);
+    loadTornDown_ = !order.empty();
     tickersGoByAddress_ = false;
     EndHoldReleases();
     if (hold) {
@@ -640,7 +651,9 @@ void Scene::DestroyAllButKept() {
     order.clear();
 }
 
-void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const {
+template <typename Visited>
+void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
+                          const Visited& visited) const {
     // The order is that of destroying the roots one by one: each root, then its children's
     // hierarchies in the order they joined. Following a big family's links would load its
     // children one after another (the food manager holds a whole field of food, each child
@@ -697,6 +710,7 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
 
     auto visit = [&](auto& self, const Transform& t) -> void {
         order.push_back(t.owner_);
+        visited();
         const Transform* next = t.firstChild_;
         if (!next) return;
         if (next->nextSibling_) {
@@ -737,6 +751,7 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
             visit(visit, *roots[r]->transform_);
         } else {
             order.push_back(roots[r]);
+            visited();
         }
     }
     // The kept hierarchies are few and small: their links are followed.
@@ -749,63 +764,57 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
         keep(keep, *root);
 }
 
-void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold) {
+void Scene::MarkForLoad(const std::vector<GameObject*>& order, size_t i, bool hold) {
     // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
     // its turn, in the order the work reads it (the object, its list and transform, the
     // components and the first volume, any further volume and each volume's contact record,
     // and the registry slots of ids retired now). The frame is bound by the lines in flight, so
-    // each line is asked for once. Held, the ids are read where the object lies (its components lie
-    // beside it) and listed in the order they would have been retired.
-    StreamVector<InstanceId>& ids = tornDownIds_;
-    ids.clear();
-    if (hold) ids.reserve(Object::IdsInUse());
+    // each line is asked for once. Held, the ids are read where the object lies (its components
+    // lie beside it) and listed in the order they would have been retired.
     const size_t n = order.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 28 < n) {
-            // Its id, its links to its parts, and its marks may lie on three lines.
-            const GameObject* o = order[i + 28];
-            __builtin_prefetch(&o->id_, 1);
-            __builtin_prefetch(&o->transform_);
-            __builtin_prefetch(&o->destroyed_, 1);
-        }
-        if (i + 20 < n) {
-            const GameObject* o = order[i + 20];
-            __builtin_prefetch(o->components_.data());
-            __builtin_prefetch(&o->transform_->volumes_);
-        }
-        if (i + 12 < n) {
-            const GameObject* o = order[i + 12];
+    if (i + 28 < n) {
+        // Its id, its links to its parts, and its marks may lie on three lines.
+        const GameObject* o = order[i + 28];
+        __builtin_prefetch(&o->id_, 1);
+        __builtin_prefetch(&o->transform_);
+        __builtin_prefetch(&o->destroyed_, 1);
+    }
+    if (i + 20 < n) {
+        const GameObject* o = order[i + 20];
+        __builtin_prefetch(o->components_.data());
+        __builtin_prefetch(&o->transform_->volumes_);
+    }
+    if (i + 12 < n) {
+        const GameObject* o = order[i + 12];
+        for (const auto& component : o->components_)
+            __builtin_prefetch(&component->id_, 1);
+        if (const TriggerVolume* v = o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
+    }
+    if (i + 6 < n) {
+        const GameObject* o = order[i + 6];
+        if (!hold) {
+            Object::PrefetchSlot(o->GetInstanceId());
             for (const auto& component : o->components_)
-                __builtin_prefetch(&component->id_, 1);
-            if (const TriggerVolume* v = o->transform_->volumes_)
-                __builtin_prefetch(&v->volumeId_, 1);
+                Object::PrefetchSlot(component->GetInstanceId());
         }
-        if (i + 6 < n) {
-            const GameObject* o = order[i + 6];
-            if (!hold) {
-                Object::PrefetchSlot(o->GetInstanceId());
-                for (const auto& component : o->components_)
-                    Object::PrefetchSlot(component->GetInstanceId());
-            }
-            for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
-                if (v != o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
-                if (v->volumeId_.index < contactRecords_.size())
-                    __builtin_prefetch(&contactRecords_[v->volumeId_.index], 1);
-            }
-        }
-        GameObject& object = *order[i];
-        retireLater_ = hold;
-        MarkOneDestroyed(object);
-        if (hold) {
-            // The order of Object::RetireOne: the held components, then the object.
-            for (size_t c = 0; c < object.retireParts_; ++c) {
-                const Component& part = *object.components_[c];
-                if (!part.IsRetired()) ids.push_back(part.GetInstanceId());
-            }
-            if (!object.IsRetired()) ids.push_back(object.GetInstanceId());
+        for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
+            if (v != o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
+            if (v->volumeId_.index < contactRecords_.size())
+                __builtin_prefetch(&contactRecords_[v->volumeId_.index], 1);
         }
     }
+    GameObject& object = *order[i];
+    retireLater_ = hold;
+    MarkOneDestroyed(object);
     retireLater_ = false;
+    if (hold) {
+        // The order of Object::RetireOne: the held components, then the object.
+        for (size_t c = 0; c < object.retireParts_; ++c) {
+            const Component& part = *object.components_[c];
+            if (!part.IsRetired()) tornDownIds_.push_back(part.GetInstanceId());
+        }
+        if (!object.IsRetired()) tornDownIds_.push_back(object.GetInstanceId());
+    }
 }
 
 }  // namespace platform

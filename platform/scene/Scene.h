@@ -170,8 +170,11 @@ class Scene {
     void EndLoad();
     void DestroyAllButKept();
     /// The objects a load destroys, in the order destroying each root in turn would reach
-    /// them, and the objects it keeps (the hierarchies of the kept roots).
-    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const;
+    /// them, and the objects it keeps (the hierarchies of the kept roots). `visited()` is
+    /// called as each object joins `order`.
+    template <typename Visited>
+    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
+                       const Visited& visited) const;
     /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
     /// told apart by address alone.
     void ReleaseAllButKept();
@@ -201,9 +204,10 @@ class Scene {
     void MarkDestroyed(GameObject& object);
     /// The work of MarkDestroyed on the object itself, not on its children.
     void MarkOneDestroyed(GameObject& object);
-    /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
-    /// With `hold`, their ids are held and listed in `tornDownIds_` (see DestroyAllButKept).
-    void MarkAllDestroyed(const std::vector<GameObject*>& order, bool hold);
+    /// MarkOneDestroyed for `order[i]`, the objects after it in `order` asked for ahead: a
+    /// load's teardown, whose objects are known ahead. With `hold`, its ids are held and
+    /// listed in `tornDownIds_` (see DestroyAllButKept).
+    void MarkForLoad(const std::vector<GameObject*>& order, size_t i, bool hold);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
