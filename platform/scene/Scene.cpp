@@ -596,7 +596,7 @@ void Scene::PrepareTeardown() {
     grow(teardownOrder_, objects_.size(), teardownPrepared_[0]);
     if (!tornDownHeld_) grow(tornDownIds_, Object::IdsInUse(), teardownPrepared_[1]);
     grow(releasing_, engine_.Physics().VolumeCount(), teardownPrepared_[2]);
-    constexpr size_t kBytesPerFrame = 128 * 1024;
+    constexpr size_t kBytesPerFrame = 64 * 1024;
     size_t budget = kBytesPerFrame;
     teardownPrepared_[0] = PopulateRoom(teardownOrder_, teardownPrepared_[0], budget);
     teardownPrepared_[1] = PopulateRoom(tornDownIds_, teardownPrepared_[1], budget);
