@@ -60,6 +60,16 @@ void ResetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Tells perf through its control fifo to switch recording on or off, and with an ack fifo waits
+// until it has.
+void PerfControl(const char* control, const char* ack, const char* command) {
+    std::ofstream(control) << command << std::endl;
+    if (!ack) return;
+    std::ifstream answer(ack);
+    std::string line;
+    std::getline(answer, line);
+}
+
 // Arena sizes are measured with the components' own tuning (radius 1000 × √K, 35 × K bots), the
 // arena the speed goals are set for; `shipped` 1 measures the denser arena the game ships.
 void BM_Frames(benchmark::State& state) {
@@ -79,13 +89,23 @@ void BM_Frames(benchmark::State& state) {
         // then shows that frame alone.
         const char* listOver = std::getenv("FRAMES_LIST_OVER");
         const double listFrom = listOver ? std::atof(listOver) : 0;
+        // With FRAMES_PERF_CTL naming a perf control fifo (`perf record -D -1
+        // --control=fifo:PATH`), the profile holds frame FRAMES_PERF_FRAME alone; give perf an
+        // ack fifo too (`--control=fifo:PATH,ACK` and FRAMES_PERF_ACK=ACK) for a frame well under
+        // a millisecond, which perf would otherwise switch on and off too late.
+        const char* control = std::getenv("FRAMES_PERF_CTL");
+        const char* ack = std::getenv("FRAMES_PERF_ACK");
+        const char* profiledText = std::getenv("FRAMES_PERF_FRAME");
+        const int profiled = control && profiledText ? std::atoi(profiledText) : -1;
         for (int frame = 0; frame <= kLastTimedFrame; ++frame) {
             Play(engine, frame);
             rusage before{};
             if (listOver) getrusage(RUSAGE_SELF, &before);
+            if (frame == profiled) PerfControl(control, ack, "enable");
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame(kDt);
             const auto end = std::chrono::steady_clock::now();
+            if (frame == profiled) PerfControl(control, ack, "disable");
             if (frame < kFirstTimedFrame) continue;
             const double took = std::chrono::duration<double, std::milli>(end - start).count();
             if (listOver && took > listFrom) {

@@ -96,6 +96,13 @@ void TriggerWorld::StartAfresh() {
 
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
     if (liveCount_ == 0 && !leavingPlaces_.empty() && regridded_ == 0) StartAfresh();
+    if (liveCount_ == 0 && cellSize_ > 0 && regridded_ == 0) {
+        // From here to the next step every live volume is one made meanwhile (see
+        // TakeEdgeAfresh); the radius sum starts exact, as nothing is active.
+        fromEmpty_ = true;
+        radiusSum_ = 0;
+        activeCount_ = 0;
+    }
     uint32_t slot;
     if (!freeSlots_.empty()) {
         // A new scene makes tens of thousands in a row, each taking a slot freed by the old
@@ -425,6 +432,7 @@ void TriggerWorld::Step() {
         return;
     }
     const VolumeView view = View();
+    if (fromEmpty_) TakeEdgeAfresh();
     PlaceCreated();
     if (regridded_ == 0) {
         const float cellSize = ChooseCellSize();
@@ -524,6 +532,21 @@ void TriggerWorld::SortEvents() {
     for (size_t i = 0; i < n; ++i)
         sortedEvents_[i] = events_[eventKeys_[i] & indexMask];
     events_.swap(sortedEvents_);
+}
+
+void TriggerWorld::TakeEdgeAfresh() {
+    // A new scene's volumes all wait to be placed, at the edge the old scene's radii chose: a
+    // big world would hold it until the radii had stayed away from it for a while and then
+    // fill a second grid over several steps. With nothing else in the grid, it takes the edge
+    // for the new radii now, for the cost of emptying it.
+    fromEmpty_ = false;
+    const float cellSize = ChooseCellSize();
+    if (cellSize == cellSize_) return;
+    // The fresh grid holds no hidden volume.
+    ForgetLeaving();
+    cellSize_ = cellSize;
+    grid_.Reset(cellSize_);
+    driftedSteps_ = 0;
 }
 
 void TriggerWorld::PlaceCreated() {

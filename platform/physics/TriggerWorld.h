@@ -244,6 +244,12 @@ class TriggerWorld {
     /// Volumes made since the last step, by place, for the grid to take at the next one.
     std::vector<uint32_t> created_;
     void PlaceCreated();
+    /// The world was empty when a volume was last made, and has not stepped since: every live
+    /// volume is in `created_`, and the grid holds none that matters.
+    bool fromEmpty_ = false;
+    /// For a world whose every live volume is in `created_`: an empty grid at the edge their
+    /// radii call for, before they are placed.
+    void TakeEdgeAfresh();
     /// Forgets the hidden volumes, for a grid that never held them.
     void ForgetLeaving();
     /// Places whose volume was destroyed since the last step; their old pairs must not

@@ -303,6 +303,13 @@ class Scene {
     /// staged sweep that releases its memory ends. A load's torn-down list, whose memory waits
     /// for its ids, takes the whole share in every sweep.
     static constexpr size_t kRetiredPerSweep = 65536;
+    /// A scene of fewer objects is small: its sweep compacts every list in one pass, and it
+    /// retires held ids and frees swept objects in smaller shares (its frames are short).
+    static constexpr size_t kSweepInStagesFrom = 32768;
+    /// Held ids to retire in this sweep, `share` being a big scene's.
+    size_t RetireShare(size_t share) const;
+    /// Swept objects whose memory is freed in this sweep.
+    size_t ReleaseShare() const;
     int holdReleases_ = 0;
     /// The frame ticks' hold goes on until the next physics step (see RunFrameTicks).
     bool releasesHeldToStep_ = false;

@@ -358,19 +358,19 @@ void Scene::Sweep(bool force) {
         if (force) {
             Object::RetireAllHeld();
         } else if (releaseWait_ == 0) {
-            Object::RetireSomeTornDown(kRetiredPerSweep);
+            Object::RetireSomeTornDown(RetireShare(kRetiredPerSweep));
         }
         tornDownHeld_ = Object::HoldsTornDown();
         heldThisFrame_ = false;
     } else if (std::exchange(heldThisFrame_, false)) {
     } else if (Object::HoldsRetires()) {
-        Object::RetireSomeHeld(stepped ? kRetiredPerSweep / 4 : kRetiredPerSweep * 4);
+        Object::RetireSomeHeld(RetireShare(stepped ? kRetiredPerSweep / 4 : kRetiredPerSweep * 4));
     }
     // Memory of objects swept earlier, a bounded share at a time (all of it when forced).
-    constexpr size_t kReleasedPerFrame = 4096;
     const bool waits = !force && (releaseWait_ > 0 || tornDownHeld_);
     if (!force && releaseWait_ > 0) --releaseWait_;
-    for (size_t n = 0; !waits && !released_.empty() && (force || n < kReleasedPerFrame); ++n)
+    const size_t releasing = ReleaseShare();
+    for (size_t n = 0; !waits && !released_.empty() && (force || n < releasing); ++n)
         released_.pop_back();
     if (bulkRelease_ && released_.empty()) FinishBulkRelease();
     if (force) {
@@ -386,8 +386,10 @@ void Scene::Sweep(bool force) {
         if (destroyedSinceSweep_ * 16 < objects_.size()) return;
         // A big scene's lists are compacted one a frame, so that a frame in which a whole
         // field of food ages out does not also pay for a pass over the whole scene.
-        constexpr size_t kSweepInStagesFrom = 32768;
         if (objects_.size() < kSweepInStagesFrom) {
+            // A small one's in one pass, which retires what is still held: it waits for the
+            // held ids to go in their shares, unless half the scene is dead by then.
+            if (Object::HoldsRetires() && destroyedSinceSweep_ * 2 < objects_.size()) return;
             destroyedSinceSweep_ = 0;
             CompactLists();
             ReleaseDestroyed(/*all=*/true);
@@ -407,6 +409,21 @@ void Scene::Sweep(bool force) {
         releaseScanned_ = 0;
     }
     if (SweepStage(stepped)) sweepStage_ = -1;
+}
+
+size_t Scene::RetireShare(size_t share) const {
+    // A small scene's frames are short enough that a field of food's ids, retired at once,
+    // would be the slowest thing in them: they go in a few sweeps.
+    constexpr size_t kSmallSceneRetiredPerSweep = 1536;
+    return objects_.size() < kSweepInStagesFrom ? std::min(share, kSmallSceneRetiredPerSweep)
+                                                : share;
+}
+
+size_t Scene::ReleaseShare() const {
+    // Freeing an object costs about what retiring its ids does: a small scene frees a field of
+    // food, or the scene a load left, a thousand objects a frame.
+    constexpr size_t kReleasedPerFrame = 4096, kSmallSceneReleasedPerFrame = 1024;
+    return objects_.size() < kSweepInStagesFrom ? kSmallSceneReleasedPerFrame : kReleasedPerFrame;
 }
 
 void Scene::ReleaseForLoad() {

@@ -259,9 +259,16 @@ void Retired(const GameObject& object, std::vector<InstanceId>& out) {
 
 // A tick that destroys thousands of objects leaves their ids to be retired over later frames.
 // Whatever is made meanwhile gets exactly the id an immediate retirement would have given it
-// (the last one retired), and references read empty from the moment of destruction.
-TEST_F(ReferenceTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWouldHaveAtOnce) {
-    constexpr int kVictims = 6000, kOthers = 30000;  // a scene swept in stages
+// (the last one retired), and references read empty from the moment of destruction. In a
+// scene swept in stages, and in a small one, which retires the ids in smaller shares and
+// compacts its lists in one pass once they are gone.
+struct Victims {
+    int victims, others;
+};
+class HeldIdsTest : public ReferenceTest, public ::testing::WithParamInterface<Victims> {};
+
+TEST_P(HeldIdsTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWouldHaveAtOnce) {
+    const int kVictims = GetParam().victims, kOthers = GetParam().others;
     Destroyer* reaper = nullptr;
     Watcher* watcher = nullptr;
     std::vector<GameObject*> victims;
@@ -316,11 +323,15 @@ TEST_F(ReferenceTest, IdsOfObjectsDestroyedInTicksRetireLaterInTheOrderTheyWould
     make(3);
     Frames(1);  // the oldest retired now
     make(4);
-    Frames(40);  // the staged sweep ends and releases the memory
+    Frames(40);  // the sweep ends and releases the memory
     make(4);
     EXPECT_FALSE(watcher->root);
     EXPECT_FALSE(watcher->childPart);
+    EXPECT_EQ(scene().ObjectCount(), size_t(kOthers + 2 + 16));
 }
+
+INSTANTIATE_TEST_SUITE_P(BigOrSmallScene, HeldIdsTest,
+                         ::testing::Values(Victims{6000, 30000}, Victims{1500, 8000}));
 
 // A load destroys every root but the kept ones, each with its hierarchy; the ids go back in
 // exactly that order whatever the shape (a big family whose children joined out of creation

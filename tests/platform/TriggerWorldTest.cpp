@@ -418,6 +418,59 @@ TEST(TriggerWorldLifetime, AWorldEmptiedAtOnceFillsAgainWithOnlyTheNewPairs) {
     EXPECT_EQ(world.TouchingCount(), size_t(kPairs / 2 - 1));
 }
 
+TEST(TriggerWorldLifetime, AWorldRefilledWithOtherRadiiTakesTheirEdgeAtItsFirstStep) {
+    // A load into a big world (one that fills a new grid over steps): the new field's radii
+    // are four times the old ones, and what its volumes go through before the first step
+    // (moved, destroyed, made again in a place still hidden in its old cells) holds there.
+    TriggerWorld world;
+    world.SetRegridBatch(64);
+    world.SetRegridDelay(3);
+    constexpr int kPairs = 200;
+    auto pair = [&](int i, float radius, float gap) {
+        VolumeDef listener = At(float(i) * 12 * radius, 0, radius);
+        listener.category = 1;
+        listener.listenMask = 2;
+        VolumeDef passive = At(float(i) * 12 * radius + gap * radius, 0, radius);
+        passive.category = 2;
+        passive.listenMask = 0;
+        return std::pair{world.Create(listener), world.Create(passive)};
+    };
+    std::vector<VolumeId> old;
+    for (int i = 0; i < kPairs; ++i) {
+        auto [a, b] = pair(i, 0.5f, 1.0f);
+        old.push_back(a);
+        old.push_back(b);
+    }
+    world.Step();
+    ASSERT_FLOAT_EQ(world.CellSize(), TriggerWorld::kDefaultCellSpan * 0.5f);
+    ASSERT_EQ(world.TouchingCount(), size_t(kPairs));
+    for (const VolumeId id : old)
+        world.Destroy(id);
+    std::vector<std::pair<VolumeId, VolumeId>> fresh;
+    for (int i = 0; i < kPairs; ++i)
+        fresh.push_back(pair(i, 2.0f, 1.5f));
+    world.SetPosition(fresh[1].second, -500, 0, 0);  // out of reach
+    world.Destroy(fresh[2].second);
+    const VolumeId again = world.Create(At(2 * 12 * 2.0f + 3, 0, 2.0f));
+    const std::vector<Seen> first = Step(world);
+    EXPECT_FALSE(world.Regridding());
+    EXPECT_FLOAT_EQ(world.CellSize(), TriggerWorld::kDefaultCellSpan * 2.0f);
+    std::vector<Seen> expected;
+    for (int i = 0; i < kPairs; ++i) {
+        if (i == 1) continue;
+        const uint32_t a = fresh[i].first.index, b = i == 2 ? again.index : fresh[i].second.index;
+        expected.emplace_back(std::min(a, b), std::max(a, b), ContactPhase::Begin);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(first, expected);
+    // The pairs go on, and nothing of the old field surfaces.
+    const std::vector<ContactPhase> later = PhasesOver(world, 4);
+    EXPECT_EQ(later.size(), size_t(4 * (kPairs - 1)));
+    EXPECT_TRUE(std::all_of(later.begin(), later.end(),
+                            [](ContactPhase p) { return p == ContactPhase::Stay; }));
+    EXPECT_FALSE(world.Regridding());
+}
+
 TEST(TriggerWorldLifetime, AWorldEmptiedInOneCallGivesWhatOneByOneGives) {
     // A scene load hands every volume over in one call, which empties the packer at once; the
     // next field must get the same ids and events as after destroying them one by one. Bodies
