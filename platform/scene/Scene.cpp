@@ -594,7 +594,11 @@ void Scene::PrepareTeardown() {
         prepared = 0;
     };
     grow(teardownOrder_, objects_.size(), teardownPrepared_[0]);
-    if (!tornDownHeld_) grow(tornDownIds_, Object::IdsInUse(), teardownPrepared_[1]);
+    if (!tornDownHeld_) {
+        // Its ids are retired: grown, it would copy them (faulting in the new room's pages).
+        tornDownIds_.clear();
+        grow(tornDownIds_, Object::IdsInUse(), teardownPrepared_[1]);
+    }
     grow(releasing_, engine_.Physics().VolumeCount(), teardownPrepared_[2]);
     constexpr size_t kBytesPerFrame = 64 * 1024;
     size_t budget = kBytesPerFrame;
