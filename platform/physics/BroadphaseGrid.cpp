@@ -21,10 +21,16 @@ constexpr uint32_t kFirstRow = 1u << 30;
 constexpr uint32_t kListener = 1u << 29;
 constexpr uint32_t kChunk = 1u << 28;
 constexpr uint32_t kIndexMask = kChunk - 1;
-/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit.
+/// A cell's cursor with this bit reads its listeners' pairs, found at its first visit; with
+/// this one too, every pair found there is wanted (see PairCell). The bits below are where
+/// it reads.
 constexpr uint32_t kPairedCell = 1u << 31;
-/// Listeners in a cell from which they are paired at its first visit.
+constexpr uint32_t kWantedPairs = 1u << 30;
+constexpr uint32_t kCursorAt = kWantedPairs - 1;
+/// Listeners in a cell from which they are paired at its first visit, and up to which: the
+/// cell keeps room for every pair among them.
 constexpr uint32_t kPairedCellFrom = 8;
+constexpr uint32_t kPairedCellUpTo = 1024;
 /// World units kept around a chunk's box: the box is only a quick way past a chunk.
 constexpr double kBoundMargin = 1e-3;
 
@@ -515,7 +521,11 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
     Kept& kept = kept_[q];
     const size_t at = results_.size();
     if (lookStamp_[q] == step_) {
-        Look(v, q, placements_[q]);
+        if (const size_t count = Look(v, q, placements_[q], ordered); count != 0) {
+            kept = {uint32_t(at), uint32_t(count)};
+            nextWithResults_.push_back(q);
+            return;
+        }
     } else {
         // Kept pairs, less those with volumes hidden since (see Hide).
         const Sphere* spheres = v.spheres.data();
@@ -524,16 +534,16 @@ void BroadphaseGrid::FindFromListener(const VolumeView& v, uint32_t q,
             if (!std::isnan(spheres[o].x)) results_.push_back(o);
         }
     }
-    kept = {uint32_t(at), uint32_t(results_.size() - at)};
+    const size_t end = results_.size();
+    kept = {uint32_t(at), uint32_t(end - at)};
     if (kept.count != 0) nextWithResults_.push_back(q);
-    for (size_t i = at; i < results_.size(); ++i) {
-        const uint32_t o = results_[i];
-        if (o > q) {
-            ordered.push_back(PairKey(q, o));
-        } else {
-            unordered.push_back(PairKey(o, q));
-        }
-    }
+    // In slot order: the volumes below this one first.
+    const uint32_t* results = results_.data();
+    size_t i = at;
+    for (; i < end && results[i] < q; ++i)
+        unordered.push_back(PairKey(results[i], q));
+    for (; i < end; ++i)
+        ordered.push_back(PairKey(q, results[i]));
 }
 
 bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
@@ -552,12 +562,48 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         if (members[count].screen != screen) return false;
         looking += lookStamp_[members[count].tag & kIndexMask] == step_ ? 1 : 0;
     }
-    if (count < kPairedCellFrom || looking * 2 < count) return false;
-    // Four arrays of doubles (x, y, z, radius) and the slots with the cell's flags.
-    packed_.resize(4 * size_t(count));
-    packedTags_.resize(2 * size_t(count));
-    double *x = packed_.data(), *y = x + count, *z = y + count, *radius = z + count;
-    uint32_t *slots = packedTags_.data(), *firsts = slots + count;
+    if (count < kPairedCellFrom || count > kPairedCellUpTo || looking * 2 < count) return false;
+    if (cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1 > kCursorAt) return false;
+    // Four arrays of floats (x, y, z, radius) and the slots with the cell's flags, with three
+    // volumes that meet nothing (NaN X) after the last, so that any four from a listener on
+    // can be read together.
+    const uint32_t padded = count + 3;
+    packed_.resize(4 * size_t(padded));
+    packedTags_.resize(2 * size_t(padded));
+    float *x = packed_.data(), *y = x + padded, *z = y + padded, *radius = z + padded;
+    uint32_t *slots = packedTags_.data(), *firsts = slots + padded;
+    // Where the listeners share one category and one listen mask that takes it, and no two
+    // share a body, every pair found is wanted: the listeners take them as they are, without
+    // reading each other's filters (see Look). Bodies are told apart in a small table.
+    const uint32_t category = v.category[members[0].tag & kIndexMask];
+    const uint32_t listens = v.listenMask[members[0].tag & kIndexMask];
+    bool wanted = (category & listens) != 0;
+    const uint32_t tableSize = std::bit_ceil(std::max(64u, 2 * count));
+    if (bodyTable_.size() < tableSize) bodyTable_.resize(tableSize, 0);
+    if (++bodyStamp_ == 0) {
+        std::fill(bodyTable_.begin(), bodyTable_.end(), 0);
+        bodyStamp_ = 1;
+    }
+    const uint64_t stamp = uint64_t(bodyStamp_) << 32;
+    for (uint32_t i = 0; i < count && wanted; ++i) {
+        const uint32_t slot = members[i].tag & kIndexMask;
+        wanted = v.category[slot] == category && v.listenMask[slot] == listens;
+        const uint32_t body = v.Body(slot);
+        if (body == 0) continue;
+        for (uint32_t at = (body * 0x9E3779B1u) & (tableSize - 1);;
+             at = (at + 1) & (tableSize - 1)) {
+            const uint64_t entry = bodyTable_[at];
+            if ((entry & ~uint64_t(0xFFFFFFFF)) != stamp) {
+                bodyTable_[at] = stamp | body;
+                break;
+            }
+            if (uint32_t(entry) == body) {
+                wanted = false;
+                break;
+            }
+        }
+    }
+    wantedPairs_ = wanted;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t tag = members[i].tag;
         const Sphere& s = v.spheres[tag & kIndexMask];
@@ -569,13 +615,28 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         // Bit 1: this is the volume's first column, bit 0: its first row.
         firsts[i] = tag >> 30;
     }
-    // Room for every pair and the end mark; only hits advance the cursor.
-    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 1;
+    for (uint32_t i = count; i < padded; ++i) {
+        x[i] = NAN;
+        y[i] = z[i] = 0;
+        radius[i] = 1;
+        slots[i] = firsts[i] = 0;
+    }
+    // Where every radius lies within a wide range around 1 (any a game has), so does every
+    // reach's square, and no group needs to check (see below).
+    bool ordinaryRadii = true;
+    for (uint32_t i = 0; i < count; ++i)
+        ordinaryRadii &= radius[i] >= 0x1p-51f && radius[i] <= 0x1p49f;
+    // Room for every pair and the end mark, and for a group of four written whole; only hits
+    // advance the cursor.
+    const size_t room = cellPairsAt_ + size_t(count) * (count - 1) / 2 + 4;
     if (cellPairs_.size() < room) cellPairs_.resize(2 * room);
     uint64_t* out = cellPairs_.data() + cellPairsAt_;
+    const auto overlaps = [&](uint32_t i, uint32_t j) {
+        return SpheresOverlap(x[i], y[i], z[i], radius[i], x[j], y[j], z[j], radius[j]) ? 1 : 0;
+    };
     // One row: the pairs of listener i with those after it. Where this is the first cell of
     // i's box along both axes (most volumes lie in one cell), every pair it has belongs here.
-    const auto row = [&](uint32_t i, auto everyPairHere) {
+    const auto row = [&](uint32_t i, auto everyPairHere, auto ordinary) {
         const uint64_t lower = uint64_t(slots[i]) << 32;
         const uint32_t first = firsts[i];
         // As Look has it: the pair belongs to this cell where, along each axis, it is the
@@ -587,40 +648,106 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
         };
         uint32_t j = i + 1;
 #if defined(__SSE2__)
-        // The same operations in the same precision as SpheresOverlap, two pairs at a time.
-        const __m128d qx = _mm_set1_pd(x[i]), qy = _mm_set1_pd(y[i]), qz = _mm_set1_pd(z[i]);
-        const __m128d qr = _mm_set1_pd(radius[i]);
-        for (; j + 2 <= count; j += 2) {
-            const __m128d dx = _mm_sub_pd(_mm_loadu_pd(x + j), qx);
-            const __m128d dy = _mm_sub_pd(_mm_loadu_pd(y + j), qy);
-            const __m128d dz = _mm_sub_pd(_mm_loadu_pd(z + j), qz);
-            const __m128d reach = _mm_add_pd(qr, _mm_loadu_pd(radius + j));
-            const __m128d distance =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
-            const int overlap = _mm_movemask_pd(_mm_cmplt_pd(distance, _mm_mul_pd(reach, reach)));
+        // Four pairs at a time in float, each decided there only where the float distance
+        // lies clearly to one side of the reach: each difference, square and sum in float is
+        // within a few units in the last place of the exact value, as the reach and its
+        // square are, and the margin is sixteen of them. A pair nearer the edge, or with a reach
+        // whose square leaves the range where float keeps that precision, is decided by
+        // SpheresOverlap itself, so every answer is the one it gives. A NaN centre is far on
+        // both sides: no overlap, as SpheresOverlap has it. Most groups meet nothing, not
+        // even within the margin: they are passed over at the first test.
+        const __m128 qx = _mm_set1_ps(x[i]), qy = _mm_set1_ps(y[i]), qz = _mm_set1_ps(z[i]);
+        const __m128 qr = _mm_set1_ps(radius[i]);
+        const __m128 below = _mm_set1_ps(1.0f - 0x1p-19f), above = _mm_set1_ps(1.0f + 0x1p-19f);
+        const __m128 smallest = _mm_set1_ps(0x1p-100f), largest = _mm_set1_ps(0x1p100f);
+        for (; j < count; j += 4) {
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + j), qx);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + j), qy);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + j), qz);
+            const __m128 reach = _mm_add_ps(qr, _mm_loadu_ps(radius + j));
+            const __m128 distance =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            const __m128 square = _mm_mul_ps(reach, reach);
+            const int near = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, above)));
+            int kept = 15;
+            if (!ordinary)
+                kept = _mm_movemask_ps(
+                    _mm_and_ps(_mm_cmpge_ps(square, smallest), _mm_cmple_ps(square, largest)));
+            if ((near | (kept ^ 15)) == 0) continue;
+            int overlap = _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_mul_ps(square, below)));
+            if (((overlap ^ near) | (kept ^ 15)) != 0) [[unlikely]] {
+                overlap = 0;
+                for (uint32_t k = 0; k < 4; ++k)
+                    overlap |= overlaps(i, j + k) << k;
+                if (overlap == 0) continue;
+            }
+            if (everyPairHere && (overlap & (overlap + 1)) == 0) {
+                // The first one, two, three or all four, as a listener's nearest neighbours
+                // along a body are: the four written at once, and the cursor past those hit.
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots + j));
+                const __m128i high = _mm_set1_epi64x(int64_t(lower)), zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_unpacklo_epi32(four, zero), high));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2),
+                                 _mm_or_si128(_mm_unpackhi_epi32(four, zero), high));
+                out += std::bit_width(uint32_t(overlap));
+                continue;
+            }
             write(j, overlap & 1);
-            write(j + 1, overlap >> 1);
+            write(j + 1, (overlap >> 1) & 1);
+            write(j + 2, (overlap >> 2) & 1);
+            write(j + 3, overlap >> 3);
         }
 #endif
-        for (; j < count; ++j) {
-            const double dx = x[j] - x[i], dy = y[j] - y[i], dz = z[j] - z[i];
-            const double reach = radius[i] + radius[j];
-            write(j, dx * dx + dy * dy + dz * dz < reach * reach ? 1 : 0);
+        for (; j < count; ++j)
+            write(j, overlaps(i, j));
+    };
+    const auto rows = [&](auto ordinary) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (firsts[i] == 3)
+                row(i, std::true_type{}, ordinary);
+            else
+                row(i, std::false_type{}, ordinary);
         }
     };
-    for (uint32_t i = 0; i < count; ++i) {
-        if (firsts[i] == 3)
-            row(i, std::true_type{});
-        else
-            row(i, std::false_type{});
-    }
+    if (ordinaryRadii)
+        rows(std::true_type{});
+    else
+        rows(std::false_type{});
     *out++ = ~uint64_t(0);
     cellPairsAt_ = size_t(out - cellPairs_.data());
     return true;
 }
 
-void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
+size_t BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p,
+                            std::vector<uint64_t>& ordered) {
     const uint32_t* ids = CellsOf(p);
+    if (p.block.Count() == 1) {
+        // In one cell of listeners only, paired with every pair wanted: this listener's pairs
+        // are its share of the cell's, in slot order and every one wanted, as they are.
+        const uint32_t id = ids[0];
+        Cell& cell = cells_[id];
+        if (cell.cursorStep != step_) {
+            cell.cursorStep = step_;
+            const uint32_t start = uint32_t(cellPairsAt_);
+            cell.cursor =
+                PairCell(v, cell) ? kPairedCell | (wantedPairs_ ? kWantedPairs : 0) | start : 0;
+        }
+        if ((cell.cursor & kWantedPairs) && marks_[id].listeners == cell.members.size()) {
+            const uint64_t* pairs = cellPairs_.data();
+            const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
+            size_t i = cell.cursor & kCursorAt;
+            while (pairs[i] < from)
+                ++i;
+            const size_t first = i;
+            for (; pairs[i] < to; ++i) {
+                results_.push_back(PairUpper(pairs[i]));
+                ordered.push_back(pairs[i]);
+            }
+            cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
+            return i - first;
+        }
+    }
     // Same arithmetic as SpheresOverlap, inlined for the hot loop.
     const Sphere& self = v.spheres[q];
     const double qx = self.x, qy = self.y, qz = self.z, qr = self.radius;
@@ -656,7 +783,8 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
             if (cell.cursorStep != step_) {
                 cell.cursorStep = step_;
                 const uint32_t start = uint32_t(cellPairsAt_);
-                cell.cursor = PairCell(v, cell) ? kPairedCell | start : 0;
+                cell.cursor =
+                    PairCell(v, cell) ? kPairedCell | (wantedPairs_ ? kWantedPairs : 0) | start : 0;
             }
             auto m = cell.members.begin();
             if (cell.cursor & kPairedCell) {
@@ -664,12 +792,12 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
                 // this listener's are next but for those of listeners that did not look.
                 const uint64_t* pairs = cellPairs_.data();
                 const uint64_t from = uint64_t(q) << 32, to = uint64_t(q + 1) << 32;
-                size_t i = cell.cursor & ~kPairedCell;
+                size_t i = cell.cursor & kCursorAt;
                 while (pairs[i] < from)
                     ++i;
                 for (; pairs[i] < to; ++i)
                     *out++ = PairUpper(pairs[i]);
-                cell.cursor = kPairedCell | uint32_t(i);
+                cell.cursor = (cell.cursor & ~kCursorAt) | uint32_t(i);
                 m += std::ptrdiff_t(marks_[id].listeners);
             } else {
                 // Listeners look in slot order: this one sits at or after the last one's place.
@@ -772,7 +900,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
     hits = size_t(out - hits_.data());
     // Most listeners of a game (food far from any snake's parts) find nothing: they never
     // read their own masks, which lie anywhere.
-    if (hits == 0) return;
+    if (hits == 0) return 0;
     // Insertion sort: a listener rarely has more than a handful of hits. PairWanted, with
     // this listener's side read once.
     const uint32_t ownBody = v.Body(q), listens = v.listenMask[q], category = v.category[q];
@@ -787,6 +915,7 @@ void BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p) {
         hits_[at] = o;
     }
     results_.insert(results_.end(), hits_.begin(), hits_.begin() + std::ptrdiff_t(wanted));
+    return 0;
 }
 
 bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {

@@ -283,7 +283,11 @@ class BroadphaseGrid {
     void SettleChunk(const VolumeView& volumes, uint32_t c);
     void FindFromListener(const VolumeView& volumes, uint32_t q, std::vector<uint64_t>& ordered,
                           std::vector<uint64_t>& unordered);
-    void Look(const VolumeView& volumes, uint32_t q, const Placement& p);
+    /// Appends the listener's wanted hits to `results_`, in slot order. Where they are the
+    /// pairs a cell found (each with a volume above this one), it also appends them to
+    /// `ordered` as the cell wrote them and returns how many; else 0.
+    size_t Look(const VolumeView& volumes, uint32_t q, const Placement& p,
+                std::vector<uint64_t>& ordered);
     /// The folded masks another listener's filter must meet for a pair: a category this one
     /// listens to, or a listen mask that takes this one's category (see Filter).
     static uint32_t Wants(uint8_t filter) {
@@ -335,8 +339,13 @@ class BroadphaseGrid {
     /// ~0, up to `cellPairsAt_`; and the scratch copies of a cell's listeners they come from.
     std::vector<uint64_t> cellPairs_;
     size_t cellPairsAt_ = 0;
-    std::vector<double> packed_;
+    std::vector<float> packed_;
     std::vector<uint32_t> packedTags_;
+    /// Whether the last cell paired wants every pair it found; and the scratch table that
+    /// tells its listeners' bodies apart, each entry a body under the stamp of its cell.
+    bool wantedPairs_ = false;
+    std::vector<uint64_t> bodyTable_;
+    uint32_t bodyStamp_ = 0;
     /// Every listener's wanted hits, this step's and the last one's. A listener whose cells
     /// saw no change since the last step has the same pairs: it copies them instead of looking,
     /// and one without pairs is not visited at all, which is what keeps food lying far from

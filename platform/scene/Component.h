@@ -34,6 +34,9 @@ enum CallbackBits : uint8_t {
     /// do at the start point and is started when it becomes live (a copy of a template makes
     /// thousands of transforms, volumes and pictures at once).
     kStartBit = 1 << 5,
+    /// Overrides Created: the others are created without a call (a copy of a field of food
+    /// creates tens of thousands of parts with nothing to do there).
+    kCreatedBit = 1 << 6,
 };
 
 /// Base of every component. A component belongs to exactly one game object, which owns it.
@@ -132,7 +135,9 @@ class ComponentOf : public Component {
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
-    size_t TypeNumber() const override {
+    size_t TypeNumber() const override { return Number(); }
+    /// The number of `Derived` itself.
+    static size_t Number() {
         static const size_t number = NextTypeNumber();
         return number;
     }
@@ -157,6 +162,8 @@ constexpr uint8_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::BeforeFirstFrame),
                                   decltype(&Component::BeforeFirstFrame)>)
         mask |= kStartBit;
+    if constexpr (!std::is_same_v<decltype(&T::Created), decltype(&Component::Created)>)
+        mask |= kCreatedBit;
     return mask;
 }
 

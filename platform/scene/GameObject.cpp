@@ -23,7 +23,9 @@ GameObject::GameObject(CopyOf copy)
 
 void GameObject::MakeTransform(size_t components) {
     components_.reserve(components);
-    auto transform = std::make_unique<Transform>();
+    // Every field has its initialiser: the object is not zeroed first (a copy of a field of
+    // food makes tens of thousands of transforms in fresh memory).
+    std::unique_ptr<Transform> transform(new Transform);
     transform->owner_ = this;
     transform_ = transform.get();
     transform->transform_ = transform_;
@@ -46,8 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     component->transform_ = transform_;
     Component& ref = *component;
-    callbacks_ |= ref.callbacks_;
-    NoteTicks(components_.size(), ref.callbacks_);
+    NoteCallbacks(components_.size(), ref.callbacks_);
     components_.push_back(std::move(component));
     if (!scene_ || destroyed_) return;
     // The contacts of its volumes go to it from now on (its Created() may already touch).

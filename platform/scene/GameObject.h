@@ -61,9 +61,18 @@ class GameObject final : public Object {
     /// First component of type T (or derived from it) on this object; nullptr if none.
     template <typename T>
     T* GetComponent() const {
-        if constexpr (std::is_final_v<T>) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<ComponentOf<T>, T>) {
             // No type derives from it: the exact type is the only match, found without the
-            // walk of the class hierarchy a cast makes for every component it passes.
+            // walk of the class hierarchy a cast makes for every component it passes. A part
+            // of another type number is of another type, told without a comparison of the
+            // types' names.
+            const size_t number = ComponentOf<T>::Number();
+            for (const auto& c : components_) {
+                Component& part = *c;
+                if (part.TypeNumber() == number && typeid(part) == typeid(T))
+                    return static_cast<T*>(&part);
+            }
+        } else if constexpr (std::is_final_v<T>) {
             for (const auto& c : components_) {
                 Component& part = *c;
                 if (typeid(part) == typeid(T)) return static_cast<T*>(&part);
@@ -128,7 +137,18 @@ class GameObject final : public Object {
     /// it), so that destroying a ticker finds its tickers without loading its other parts.
     uint16_t tickParts_ = 0;
     static constexpr size_t kTickPartBits = 16;
-    void NoteTicks(size_t index, uint8_t callbacks) {
+    /// The place of the only component that handles contacts (when `callbacks_` has some
+    /// contact bit), or kSeveralHandlers: a volume's contact record is written without a look
+    /// at every component (a new scene's volumes get their records in one step).
+    uint16_t contactPart_ = 0;
+    static constexpr uint16_t kSeveralHandlers = UINT16_MAX;
+    /// For component `index`, just joined with these callbacks.
+    void NoteCallbacks(size_t index, uint8_t callbacks) {
+        if (callbacks & kContactBit)
+            contactPart_ = (callbacks_ & kContactBit) || index >= kSeveralHandlers
+                               ? kSeveralHandlers
+                               : uint16_t(index);
+        callbacks_ |= callbacks;
         if (callbacks & kFrameTickBit)
             tickParts_ |= uint16_t(1u << std::min(index, kTickPartBits - 1));
     }

@@ -24,6 +24,7 @@ void Release(void* memory, std::size_t) noexcept {
 void BeginBulkRelease() {}
 void EndBulkRelease() {}
 void PrepareSpare() {}
+void KeepSpare(std::size_t) {}
 std::size_t LiveBytes() {
     return 0;
 }
@@ -39,6 +40,8 @@ constexpr std::size_t kLargest = 1024;  // bigger objects go to the general heap
 constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
+// Bytes past the carving cursor asked for ahead of their use (see Carve).
+constexpr std::size_t kCarvedAhead = 512;
 // Lines of a recycled object asked for ahead of its use (see Allocate).
 constexpr std::uintptr_t kPrefetchedLines = 4;
 
@@ -76,12 +79,17 @@ struct Pool {
     std::vector<std::byte*> spare;
     std::byte* cursor = nullptr;
     std::size_t left = 0;
+    /// The lines of the block being carved are asked for up to here (see Carve).
+    std::byte* ahead = nullptr;
     /// A block whose pages are being brought in ahead of its use (see PrepareSome), and how
     /// far; not among the spares until it is complete.
     std::byte* preparing = nullptr;
     std::size_t prepared = 0;
     bool bulk = false;
     std::size_t liveBytes = 0;
+    /// Spares kept prepared (see KeepSpare).
+    std::size_t sparesAhead = kLeastSpares;
+    static constexpr std::size_t kLeastSpares = 2;
 
     void* Carve(std::size_t bytes) {
         if (left < bytes) {
@@ -96,11 +104,17 @@ struct Pool {
             new (block) BlockHeader;
             cursor = block + kHeaderBytes;
             left = kBlockBytes - kHeaderBytes;
+            ahead = cursor;
         }
         void* p = cursor;
         cursor += bytes;
         left -= bytes;
         ++HeaderOf(p).live;
+        // A burst of new objects (a new scene's food) writes fresh memory front to back, each
+        // line missed on at its first write: the lines a few objects ahead are asked for now.
+        std::byte* const until = cursor + std::min(left, kCarvedAhead);
+        for (; ahead < until; ahead += 64)
+            __builtin_prefetch(ahead, 1);
         return p;
     }
 
@@ -115,10 +129,9 @@ struct Pool {
     // that frame). A few spares are kept with their pages in, brought in a stretch a frame
     // while there are too few; the same pages, touched earlier and spread out.
     void PrepareSome() {
-        constexpr std::size_t kSparesAhead = 2;
         constexpr std::size_t kStretch = 64 * 1024;
         if (!preparing) {
-            if (bulk || spare.size() >= kSparesAhead) return;
+            if (bulk || spare.size() >= sparesAhead) return;
             preparing = NewBlock();
             blocks.emplace_back(preparing);
             new (preparing) BlockHeader;  // empty: a bulk release's end may count it a spare
@@ -146,25 +159,29 @@ struct Pool {
         preparing = nullptr;
     }
 
+    void BeginBulk() {
+        bulk = true;
+        // The new scene is made while the old one waits for its release, and the memory
+        // released before (the food eaten and the snakes gone in the last match) lies
+        // scattered over the old scene's blocks, each node cold: made from it, the new scene
+        // would miss on every allocation and lie in no order. The lists start over instead,
+        // and the new scene is carved from the spares. A walk of the lists to keep what lies
+        // in blocks that stay in use would cost as much as the nodes themselves; what this
+        // forgets in such blocks (templates, kept objects) is at most those few blocks, and
+        // comes back when they empty. Nothing is added to the lists until the bulk ends.
+        freeLists.fill(nullptr);
+    }
+
     void EndBulk() {
         bulk = false;
-        // Every block without a live object is carved afresh. Memory of such a block that
-        // was released before the bulk is still on the free lists, and a walk of the lists to
-        // take it off would cost as much as the release itself: the lists start over instead.
-        // The free memory this forgets in blocks that still hold live objects (templates,
-        // kept objects) is at most those few blocks, and comes back when they empty.
-        bool listsHoldEmptied = false;
-        for (auto& owned : blocks) {
-            const auto& header = *reinterpret_cast<const BlockHeader*>(owned.get());
-            if (header.live == 0 && header.onFreeList > 0) listsHoldEmptied = true;
-        }
-        if (listsHoldEmptied) freeLists.fill(nullptr);
+        // Every block without a live object is carved afresh; in the others, what was
+        // released during the bulk goes on the (emptied) lists.
         std::byte* carving = left > 0 ? cursor - 1 : nullptr;
         spare.clear();
         for (auto& owned : blocks) {
             std::byte* block = owned.get();
             auto& header = *reinterpret_cast<BlockHeader*>(block);
-            if (listsHoldEmptied) header.onFreeList = 0;
+            header.onFreeList = 0;
             if (header.live == 0) {
                 // Includes the spares not carved since the last bulk release.
                 if (carving && &HeaderOf(carving) == &header) left = 0;
@@ -257,7 +274,8 @@ void Release(void* memory, std::size_t bytes) noexcept {
 }
 
 void BeginBulkRelease() {
-    ThePool().bulk = true;
+    Pool& pool = ThePool();
+    if (!pool.bulk) pool.BeginBulk();
 }
 
 void EndBulkRelease() {
@@ -267,6 +285,13 @@ void EndBulkRelease() {
 
 void PrepareSpare() {
     ThePool().PrepareSome();
+}
+
+void KeepSpare(std::size_t bytes) {
+    // And the usual two beside: the frames after a load carve too (the bulk release, which
+    // stops preparation, lasts until the old scene is gone).
+    constexpr std::size_t kRoom = kBlockBytes - kHeaderBytes;
+    ThePool().sparesAhead = Pool::kLeastSpares + (bytes + kRoom - 1) / kRoom;
 }
 
 std::size_t LiveBytes() {

@@ -20,13 +20,17 @@ void Release(void* memory, std::size_t bytes) noexcept;
 /// in the order the old one happened to be released (which scatters the parts of each new
 /// object over the whole pool, and makes every later walk of the scene slower). Memory in
 /// blocks that still hold live objects (templates, objects kept across loads) is recycled as
-/// usual. Pairs do not nest.
+/// usual. In between, new objects are carved too (from the spares), not made from memory
+/// released before the bracket began. Pairs do not nest.
 void BeginBulkRelease();
 void EndBulkRelease();
 
-/// Once a frame: keeps a few empty blocks at hand with their pages mapped, a share a call, so
-/// that a burst of new objects (a new scene's first frame) does not wait for fresh pages.
+/// Once a frame: keeps empty blocks at hand with their pages mapped, a share a call, so that
+/// a burst of new objects (a new scene's first frame) does not wait for fresh pages.
 void PrepareSpare();
+/// How much PrepareSpare keeps at hand: `bytes`, and two blocks beside. A scene that will
+/// be made while the one it replaces waits for its release is carved from spares only.
+void KeepSpare(std::size_t bytes);
 
 /// Bytes of pooled objects not yet released (for tests).
 std::size_t LiveBytes();

@@ -12,6 +12,7 @@
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/TriggerVolume.h"
 
 namespace platform {
@@ -95,8 +96,7 @@ GameObject& Scene::Instantiate(const Template& original, const Vector3& position
                 clone->owner_ = copy.get();
                 clone->transform_ = &copy->transform();
                 scope.Map(c.GetInstanceId(), clone->GetInstanceId());
-                copy->callbacks_ |= clone->callbacks_;
-                copy->NoteTicks(copy->components_.size(), clone->callbacks_);
+                copy->NoteCallbacks(copy->components_.size(), clone->callbacks_);
                 copy->components_.push_back(std::move(clone));
             }
             if (Transform* srcParent = srcT.Parent()) {
@@ -157,7 +157,7 @@ void Scene::ComponentAttached(Component& component) {
     if (component.gameObject().IsLive() && !loading_) {
         if (!component.created_) {
             component.created_ = true;
-            component.Created();
+            if (component.callbacks_ & kCreatedBit) component.Created();
         }
         QueueForStart(component);
     }
@@ -208,7 +208,7 @@ void Scene::CreateAndQueue() {
             Component& component = *object->components_[c];
             if (!component.created_) {
                 component.created_ = true;
-                component.Created();
+                if (component.callbacks_ & kCreatedBit) component.Created();
             }
             QueueForStart(component);
         }
@@ -540,6 +540,7 @@ void Scene::RunLateTicks() {
 void Scene::BeginLoad() {
     assert(walking_ == 0);
     loading_ = true;
+    liveBytesAtLoad_ = object_pool::LiveBytes();
 }
 
 void Scene::EndLoad() {
@@ -633,6 +634,7 @@ void Scene::DestroyAllButKept() {
     releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
     HoldReleases();
     // The load's sweep drops the old scene's tickers by address: they need no marks.
+    countFirstFrame_ = true;
     tickersGoByAddress_ = true;
     // Each object is marked a few dozen objects after the walk put it in order, while what the
     // walk read of it is still at hand; the walk reads no mark but each object's own, which it

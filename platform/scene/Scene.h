@@ -350,6 +350,10 @@ class Scene {
     /// scene and brings in their pages ahead of it, a share a frame; how far each is prepared.
     void PrepareTeardown();
     size_t teardownPrepared_[3] = {};
+    /// Set by a load: the sweep of the new scene's first frame sees how much it made.
+    bool countFirstFrame_ = false;
+    /// The object pool's live bytes as the last load began to build its scene.
+    size_t liveBytesAtLoad_ = 0;
     /// Set while a load marks the old scene destroyed: its sweep drops the tickers by address.
     bool tickersGoByAddress_ = false;
     /// A scene of up to this many objects is held beside the new one after a load for the

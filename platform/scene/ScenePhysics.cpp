@@ -96,13 +96,8 @@ void Scene::RecordContacts(TriggerVolume& volume, bool created) {
     record.phases = object.callbacks_ & kContactBit;
     record.handler = nullptr;
     if (!record.phases) return;  // a body segment: nothing of it handles any contact
-    size_t handlers = 0;
-    for (const auto& component : object.components_) {
-        if (!(component->callbacks_ & kContactBit)) continue;
-        record.handler = component.get();
-        ++handlers;
-    }
-    if (handlers != 1) record.handler = nullptr;
+    if (object.contactPart_ != GameObject::kSeveralHandlers)
+        record.handler = object.components_[object.contactPart_].get();
 }
 
 void Scene::ContactsChanged(GameObject& object) {
@@ -351,6 +346,14 @@ void Scene::Sweep(bool force) {
     const bool stepped = steps != sweptSteps_;
     sweptSteps_ = steps;
     if (!force) PrepareTeardown();
+    if (std::exchange(countFirstFrame_, false)) {
+        // The next load makes about as much in its first frame, while this scene waits for
+        // its release if it is small enough: spares for all of it (none are needed for a
+        // scene released at once, whose blocks the next one takes).
+        const size_t made =
+            object_pool::LiveBytes() - std::min(object_pool::LiveBytes(), liveBytesAtLoad_);
+        object_pool::KeepSpare(objects_.size() <= kReleasedAcrossFramesUpTo ? made : 0);
+    }
     tornDownHeld_ = tornDownHeld_ && Object::HoldsTornDown();
     if (tornDownHeld_) {
         // The ids a load held (see DestroyAllButKept) go once the new scene's first frames

@@ -101,6 +101,43 @@ TEST_F(ObjectPoolTest, ABulkReleaseKeepsTheSurvivorsAndLaysTheNextSceneOutInOrde
     EXPECT_EQ(pool::LiveBytes(), before);
 }
 
+// A load whose old scene waits for its release: the new scene is made while the old one still
+// lives, after food was eaten all over it. It is carved in creation order, not from the
+// scattered memory released before the load, and nothing live is handed out twice, during
+// the bulk release or after it.
+TEST_F(ObjectPoolTest, ASceneMadeDuringABulkReleaseIsCarvedInOrder) {
+    const std::size_t before = pool::LiveBytes();
+    constexpr std::size_t kCount = 60000;
+    std::vector<Piece> old, eaten;
+    for (std::size_t i = 0; i < kCount; ++i)
+        (i % 4 == 1 ? eaten : old).push_back(Take(i));
+    for (const Piece& p : eaten)
+        Give(p);
+
+    pool::BeginBulkRelease();
+    std::vector<Piece> next;
+    for (std::size_t i = 0; i < kCount / 2; ++i)
+        next.push_back(Take(i + 7));
+    std::size_t ascending = 0;
+    for (std::size_t i = 1; i < next.size(); ++i)
+        if (next[i].at > next[i - 1].at) ++ascending;
+    // Only the odd block boundary breaks the order.
+    EXPECT_GT(ascending, next.size() * 9 / 10);
+    std::vector<Piece> all = old;
+    all.insert(all.end(), next.begin(), next.end());
+    ExpectIntactAndApart(all);
+    for (const Piece& p : old)
+        Give(p);
+    pool::EndBulkRelease();
+
+    for (std::size_t i = 0; i < kCount; ++i)
+        next.push_back(Take(i + 11));
+    ExpectIntactAndApart(next);
+    for (const Piece& p : next)
+        Give(p);
+    EXPECT_EQ(pool::LiveBytes(), before);
+}
+
 // Spares are prepared a share a frame, also while a bulk release is open and across its end,
 // which may hand a block under preparation out as a spare: objects carved while preparation
 // goes on keep what was written into them, and no block is handed out twice.

@@ -93,6 +93,61 @@ TEST(TriggerWorldContacts, OverlapIsStrictAndThreeDimensional) {
     }
 }
 
+TEST(TriggerWorldContacts, ACrowdInACellDecidesEachPairAsTwoVolumesAloneDo) {
+    // A crowd that all listens to itself in a cell finds its pairs together, four at a time:
+    // pairs that touch exactly, or miss or overlap by one unit in the last place, along an
+    // axis or across both, must all come out as the exact test has them; alone, and among
+    // spheres of no size or too small for float to square.
+    const float below = std::nextafter(1.75f, 0.0f), beyond = std::nextafter(1.75f, 2.0f);
+    const float inside = std::nextafter(2.0f, 0.0f), outside = std::nextafter(2.0f, 3.0f);
+    const std::vector<std::array<float, 3>> edges = {
+        // x, z, radius
+        {1.0f, 1.0f, 0.5f},
+        {1.75f, 1.0f, 0.25f},
+        {below, 1.0f, 0.25f},
+        {beyond, 1.0f, 0.25f},
+        {1.0f, 3.0f, 0.625f},
+        {1.75f, 2.0f, 0.625f},
+        {1.75f, inside, 0.625f},
+        {1.75f, outside, 0.625f},
+        {3.0f, 3.0f, 1.0f},
+        // Two pairs that overlap by less than float's squares and sums can tell.
+        {0x1.412eb8p+1f, 0x1.b0b7a8p+0f, 0x1.8p-1f},
+        {0x1.a73f3cp+1f, 0x1.0ee7d8p+1f, 0x1.3b9e2ap-3f},
+        {0x1.c1f1p+0f, 0x1.709814p+0f, 0x1.4p-1f},
+        {0x1.471fd2p+1f, 0x1.096d3p+1f, 0x1.939ac4p-2f}};
+    std::vector<std::array<float, 3>> small = {{2.0f, 2.0f, 0.0f},
+                                               {2.0f, 2.0f, 0.0f},
+                                               {1e-20f, 1e-20f, 1e-20f},
+                                               {2.5e-20f, 1e-20f, 1e-20f},
+                                               {3e-20f, 1e-20f, 1e-20f}};
+    // A row whose squares float loses, beside the origin: with the three above they fill the
+    // cells around it, as their boxes reach into each.
+    for (int k = 0; k < 8; ++k)
+        small.push_back({1e-20f + float(k) * 1.5e-23f, 2e-20f, 1e-23f});
+    std::vector<std::array<float, 3>> mixed = edges;
+    mixed.insert(mixed.begin() + 4, small.begin(), small.end());
+    for (const auto& crowd : {edges, mixed}) {
+        SCOPED_TRACE(crowd.size());
+        TriggerWorld world;
+        world.SetCellSpan(64.0f);  // one cell holds all but those beside the origin
+        for (const auto& [x, z, radius] : crowd)
+            world.Create(At(x, z, radius));
+        std::set<std::pair<uint32_t, uint32_t>> expected, reported;
+        for (uint32_t a = 0; a < crowd.size(); ++a) {
+            for (uint32_t b = a + 1; b < crowd.size(); ++b) {
+                if (SpheresOverlap(crowd[a][0], 0, crowd[a][1], crowd[a][2], crowd[b][0], 0,
+                                   crowd[b][1], crowd[b][2]))
+                    expected.insert({a + 1, b + 1});  // ids count from 1 in the order made
+            }
+        }
+        for (const auto& [a, b, phase] : Step(world))
+            reported.insert({a, b});
+        EXPECT_EQ(reported, expected);
+        EXPECT_GE(expected.size(), 8u);
+    }
+}
+
 TEST(TriggerWorldContacts, SwitchingOffEndsAndSwitchingOnBeginsAgain) {
     TriggerWorld world;
     const VolumeId a = world.Create(At(0, 0));
@@ -613,6 +668,13 @@ class TriggerWorldReference : public ::testing::Test {
         if (allListen_) {
             def.category = 1;
             def.listenMask = ~0u;
+            // Bodies from a wide range: most crowded cells hold no two parts of one body. Each
+            // volume listens to its own category only, and a few are of one that the grid
+            // folds onto the others': their pairs with the rest must be dropped.
+            if (wideBodies_) {
+                def.body = 1 + uint32_t(rng_() % 1000);
+                def.category = def.listenMask = rng_() % 20 == 0 ? 1u << 4 : 1u;
+            }
         }
         def.enabled = rng_() % 10 != 0;
         return def;
@@ -881,6 +943,8 @@ class TriggerWorldReference : public ::testing::Test {
     std::set<float> cellSizes_;
     /// Every volume listens to every other, so that crowded cells pair their listeners at once.
     bool allListen_ = false;
+    /// With allListen_: each volume one of a thousand bodies instead of few bodies shared.
+    bool wideBodies_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
     std::optional<std::vector<std::vector<VolumeId>>> snakes_;
     std::optional<std::vector<std::vector<uint32_t>>> snakePlaces_;
@@ -948,10 +1012,13 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWhileNewGridsFillOverSeveralSteps
 
 TEST_F(TriggerWorldReference, MatchesBruteForceInACrowdThatAllListensToEachOther) {
     // Cells of listeners that all pair with each other find their pairs at once, when most
-    // of them look (the busy pass), and one by one when few do (the calm one).
-    for (const uint32_t calm : {1u, 20u}) {
-        SCOPED_TRACE(calm);
+    // of them look (the busy passes), and one by one when few do (the calm ones). With few
+    // bodies shared, most cells hold two parts of one body, whose pair must be dropped; with
+    // a thousand, most hold none and their listeners take the cell's pairs as found.
+    for (const auto& [calm, wide] : {std::pair{1u, false}, {20u, false}, {1u, true}, {20u, true}}) {
+        SCOPED_TRACE(testing::Message() << calm << (wide ? " wide" : ""));
         calm_ = calm;
+        wideBodies_ = wide;
         allListen_ = true;
         const auto [begins, stays, ends] = RunAgainstModel(150);
         EXPECT_GT(begins, 100u);
