@@ -11,19 +11,6 @@ StoragePacker::StoragePacker() {
     SetRoom(0, true);
 }
 
-void StoragePacker::Restart() {
-    freeChunks_.clear();
-    for (uint32_t c = uint32_t(chunks_.size()); c > 1; --c) {
-        chunks_[c - 1] = Chunk{};
-        freeChunks_.push_back(c - 1);
-    }
-    std::fill(room_.begin(), room_.end(), 0);
-    lowestRoom_ = 0;
-    bodies_.clear();
-    chunks_[0] = {Use::Shared, 1, kNoChunk, kNoChunk};
-    SetRoom(0, true);
-}
-
 uint32_t StoragePacker::TakeChunk(uint32_t wanted, Use use) {
     uint32_t chunk = kNoChunk;
     if (wanted != 0 && wanted < chunks_.size() && chunks_[wanted].use == Use::Free) chunk = wanted;
@@ -137,6 +124,20 @@ void StoragePacker::Give(uint32_t place, uint32_t body) {
             --b.next;
         while (b.next % kChunk != 0 && !Used(b.next - 1));
     }
+}
+
+void StoragePacker::GiveAll() {
+    for (Chunk& chunk : chunks_)
+        chunk = Chunk{};
+    freeChunks_.clear();
+    for (uint32_t c = uint32_t(chunks_.size()); c-- > 1;)
+        freeChunks_.push_back(c);
+    std::fill(room_.begin(), room_.end(), 0);
+    lowestRoom_ = 0;
+    bodies_.clear();
+    // Chunk 0 is shared again, its place 0 still never handed out.
+    chunks_[0] = {Use::Shared, 1, kNoChunk, kNoChunk};
+    SetRoom(0, true);
 }
 
 size_t StoragePacker::MemoryBytes() const {

@@ -29,11 +29,9 @@ class StoragePacker {
     uint32_t Take(uint32_t body);
     /// `body` as given to the `Take` that handed out `place`.
     void Give(uint32_t place, uint32_t body);
-    /// For a packer none of whose places is handed out: hands them out again from the lowest
-    /// up, as a new packer would, keeping its chunks. A world whose every volume went at once
-    /// (a scene's teardown) would otherwise hand the next scene's volumes the chunks in the
-    /// order the last one's emptied, scattered over every per-place table.
-    void Restart();
+    /// Every place handed out comes back at once (the world lets every volume go), the
+    /// chunks kept for the places to come, the lowest taken first.
+    void GiveAll();
     /// One past the highest place that can be handed out without taking a new chunk: the
     /// size the per-place tables need.
     size_t Size() const { return chunks_.size() * kChunk; }

@@ -92,9 +92,6 @@ void TriggerWorld::StartAfresh() {
     // found by any test, and nothing is left to leave.
     ForgetLeaving();
     grid_.Reset(cellSize_);
-    // Every place is free: the new volumes fill them from the lowest up, side by side in
-    // every table, as in a new world.
-    packer_.Restart();
 }
 
 VolumeId TriggerWorld::Create(const VolumeDef& def) {
@@ -191,6 +188,10 @@ void TriggerWorld::Destroy(VolumeId id) {
 }
 
 void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
+    if (ids.size() == liveCount_ && liveCount_ > 0 && regridded_ == 0) {
+        DestroyEvery(ids);
+        return;
+    }
     // The slots first, then what their places lead to; hints only, each id is looked up
     // again when its turn comes.
     constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
@@ -209,6 +210,61 @@ void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
             }
         Destroy(ids[i]);
     }
+}
+
+void TriggerWorld::DestroyEvery(std::span<const VolumeId> ids) {
+    // As Destroy for each id in the order given, but for the packer: a scene load lets every
+    // volume go, and then every place is free, whatever order they were given back in. The
+    // places only say where a volume is stored; the ids, their events and the cell edge come
+    // out as they would one by one.
+    constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
+    const size_t n = ids.size();
+    gone_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kSlotsAhead < n && ids[i + kSlotsAhead].index < slots_.size())
+            __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
+        if (i + kPlacesAhead < n)
+            if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
+                __builtin_prefetch(&state_[place], 1);
+                __builtin_prefetch(&spheres_[place], 1);
+                __builtin_prefetch(&leaving_[place], 1);
+                __builtin_prefetch(&replaced_[place], 1);
+                __builtin_prefetch(&reportsStay_[place], 1);
+            }
+        const VolumeId id = ids[i];
+        const uint32_t place = Place(id);
+        if (place == 0) continue;
+        Forget(place);
+        state_[place].live = 0;
+        if (cellSize_ > 0) {
+            spheres_[place].x = std::numeric_limits<float>::quiet_NaN();
+            grid_.Hide(place);
+            if (!leaving_[place]) {
+                leaving_[place] = 1;
+                leavingPlaces_.push_back(place);
+            }
+        }
+        SlotEntry& entry = slots_[id.index];
+        entry.place = 0;
+        if (++entry.generation == 0) entry.generation = 1;
+        if (!replaced_[place]) {
+            replaced_[place] = 1;
+            replacedPlaces_.push_back(place);
+        }
+        if (!reportsStay_[place]) --quietCount_;
+        reportsStay_[place] = 1;
+        freeSlots_.push_back(id.index);
+        --liveCount_;
+        gone_.push_back(place);
+    }
+    if (liveCount_ == 0) {
+        packer_.GiveAll();
+    } else {
+        // An id was given twice, or was stale: the places go back one by one, as Destroy would.
+        for (const uint32_t place : gone_)
+            packer_.Give(place, body_[place]);
+    }
+    gone_.clear();
 }
 
 bool TriggerWorld::IsValid(VolumeId id) const {

@@ -239,6 +239,10 @@ class TriggerWorld {
     std::vector<uint32_t> leavingPlaces_;
     /// Takes some of the hidden volumes out of the grid.
     void LeaveSome();
+    /// `Destroy` of as many ids as there are live volumes (a scene load's), with the packer
+    /// emptied at once; the places destroyed meanwhile, for the packer should some stay live.
+    void DestroyEvery(std::span<const VolumeId> ids);
+    std::vector<uint32_t> gone_;
     /// Empties the grid of the hidden volumes at once, for a world with none live.
     void StartAfresh();
     /// Volumes made since the last step, by place, for the grid to take at the next one.

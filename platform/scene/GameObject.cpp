@@ -33,8 +33,15 @@ void GameObject::MakeTransform(size_t components) {
 }
 
 GameObject::~GameObject() {
-    // Held ids are retired before the memory goes (see Scene::ReleaseDestroyed).
-    assert(!retireHeld_);
+    // Held ids are retired before the memory goes (see Scene::ReleaseDestroyed). A load's
+    // torn-down object is still marked as held then, its ids having been retired by id (see
+    // Object::HoldTornDown): they are marked retired here, so that none is retired again.
+    if (retireHeld_) {
+        for (size_t i = 0; i < retireParts_ && i < components_.size(); ++i)
+            components_[i]->id_.index |= kRetired;
+        id_.index |= kRetired;
+        retireHeld_ = false;
+    }
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

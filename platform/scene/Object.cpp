@@ -35,9 +35,9 @@ struct Registry {
     std::vector<GameObject*> held;
     std::size_t heldFront = 0;
     StreamVector<uint32_t> after;
-    // A load's torn-down list (see Object::HoldTornDown), older than every held hierarchy: the
-    // objects from `tornDownFront` to `tornDownEnd` still hold their ids.
-    GameObject* const* tornDown = nullptr;
+    // A load's torn-down ids (see Object::HoldTornDown), older than every held hierarchy: those
+    // from `tornDownFront` to `tornDownEnd` are not retired yet.
+    const InstanceId* tornDown = nullptr;
     std::size_t tornDownFront = 0;
     std::size_t tornDownEnd = 0;
 
@@ -138,7 +138,11 @@ InstanceId Object::Take(Object* object) {
             registry.held.pop_back();
             RetireHierarchy(*newest, registry.after);
         } else {
-            RetireOne(*registry.tornDown[--registry.tornDownEnd], registry.after);
+            // A new scene takes its ids from here by the hundred thousand: the slot a few takes
+            // on is asked for early (retiring it now touches the line the take writes anyway).
+            const std::size_t end = --registry.tornDownEnd;
+            if (end >= registry.tornDownFront + 8) registry.Prefetch(registry.tornDown[end - 8]);
+            registry.Retire(registry.tornDown[end], registry.after);
         }
     }
     return registry.Acquire(object);
@@ -167,7 +171,9 @@ void Object::RetireId() {
 }
 
 bool Object::IsAlive() const {
-    return !(id_.index & kRetired) && !(TheRegistry().Holds() && HeldForRetire());
+    // A load's torn-down objects stay marked as held once their ids are retired (by id, without
+    // a look at them), until their memory goes.
+    return !(id_.index & kRetired) && !HeldForRetire();
 }
 
 void Object::RetireInto(StreamVector<uint32_t>& into) {
@@ -190,11 +196,11 @@ void Object::RetireOne(GameObject& object, StreamVector<uint32_t>& into) {
     object.RetireInto(into);
 }
 
-void Object::HoldTornDown(const GameObject* const* objects, std::size_t count) {
+void Object::HoldTornDown(const InstanceId* ids, std::size_t count) {
     Registry& registry = TheRegistry();
     assert(!registry.Holds() && registry.after.empty());
     if (count == 0) return;
-    registry.tornDown = const_cast<GameObject* const*>(objects);
+    registry.tornDown = ids;
     registry.tornDownFront = 0;
     registry.tornDownEnd = count;
 }
@@ -203,29 +209,26 @@ bool Object::HoldsTornDown() {
     return TheRegistry().HoldsTornDown();
 }
 
+std::size_t Object::IdsInUse() {
+    const Registry& registry = TheRegistry();
+    if (registry.slots.empty()) return 0;
+    return registry.slots.size() - 1 - registry.freeSlots.size() - registry.after.size();
+}
+
 void Object::RetireSomeTornDown(std::size_t ids) {
     Registry& registry = TheRegistry();
-    const std::size_t start = registry.freeSlots.size();
-    // The list is known ahead: each object, its components and their slots are asked for in
-    // stages, a few objects ahead of their turn.
-    GameObject* const* list = registry.tornDown;
-    while (registry.HoldsTornDown() && registry.freeSlots.size() - start < ids) {
-        const std::size_t i = registry.tornDownFront;
-        const std::size_t n = registry.tornDownEnd;
-        if (i + 16 < n) __builtin_prefetch(&list[i + 16]->components_);
-        if (i + 10 < n) __builtin_prefetch(list[i + 10]->components_.data());
-        if (i + 6 < n)
-            for (std::size_t c = 0; c < list[i + 6]->retireParts_; ++c)
-                __builtin_prefetch(&list[i + 6]->components_[c]->id_, 1);
-        if (i + 3 < n) {
-            const GameObject* o = list[i + 3];
-            PrefetchSlot(o->GetInstanceId());
-            for (std::size_t c = 0; c < o->retireParts_; ++c)
-                PrefetchSlot(o->components_[c]->GetInstanceId());
-        }
-        ++registry.tornDownFront;
-        RetireOne(*list[i], registry.freeSlots);  // its children are further on in the list
+    // Ids only, side by side: their slots, scattered over the table, are asked for a few ids
+    // ahead of their turn.
+    constexpr std::size_t kSlotsAhead = 12;
+    const InstanceId* list = registry.tornDown;
+    const std::size_t front = registry.tornDownFront;
+    const std::size_t end =
+        registry.tornDownEnd - front > ids ? front + ids : std::max(front, registry.tornDownEnd);
+    for (std::size_t i = front; i < end; ++i) {
+        if (i + kSlotsAhead < end) registry.Prefetch(list[i + kSlotsAhead]);
+        registry.Retire(list[i], registry.freeSlots);
     }
+    registry.tornDownFront = end;
     registry.Settle();
 }
 

@@ -70,14 +70,18 @@ class Object {
     static void RetireSomeHeld(std::size_t ids);
     /// Retires every held id.
     static void RetireAllHeld();
-    /// A scene load holds the ids of the oldest share of the scene it tears down: `objects`,
-    /// each destroyed and marked as held, in the order their ids would have been retired at
-    /// once (each object's held components, then the object). The list lives on in the
-    /// caller's memory until its ids are retired, and is older than anything held after it;
-    /// nothing may be held when it begins.
-    static void HoldTornDown(const GameObject* const* objects, std::size_t count);
+    /// A scene load holds the ids of the scene it tears down: `ids`, each of an object
+    /// destroyed and marked as held (or of one of its held components), in the order they
+    /// would have been retired at once (each object's held components, then the object). A
+    /// new object takes the last of them, retired as it is taken; the rest are retired over
+    /// later sweeps by id alone, without a look at their objects, which stay marked as held
+    /// until their memory goes. The list lives on in the caller's memory until its ids are
+    /// retired, and is older than anything held after it; nothing may be held when it begins.
+    static void HoldTornDown(const InstanceId* ids, std::size_t count);
     static bool HoldsTornDown();
-    /// Retires ids of the held torn-down list (only), the oldest first, until about `ids`.
+    /// Ids in use (held ones among them): at least as many as a teardown lists.
+    static std::size_t IdsInUse();
+    /// Retires ids of the held torn-down list (only), the oldest first, up to `ids`.
     static void RetireSomeTornDown(std::size_t ids);
     static bool HoldsRetires();
     /// A slot for a new object (retiring the newest held hierarchy first when its last id is

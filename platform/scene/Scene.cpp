@@ -7,6 +7,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/CloneScope.h"
 #include "platform/scene/Engine.h"
@@ -553,6 +555,59 @@ void Scene::EndLoad() {
     CreateAndQueue();
 }
 
+namespace {
+
+/// Brings in the pages of the room past a list's end, a stretch of at most `budget` bytes
+/// (taken off it) from `prepared` bytes on; the stretch's end once done.
+template <typename List>
+size_t PopulateRoom(List& list, size_t prepared, size_t& budget) {
+    using T = typename List::value_type;
+    constexpr size_t kPage = 4096;
+    const auto begin = reinterpret_cast<uintptr_t>(list.data());
+    const size_t bytes = list.capacity() * sizeof(T);
+    if (prepared >= bytes || budget == 0) return prepared;
+    const size_t stretch = std::min(bytes - prepared, budget);
+    budget -= stretch;
+    // Whole pages only: the first and last may hold what the allocator keeps beside the list.
+    const uintptr_t from = (begin + prepared + kPage - 1) / kPage * kPage;
+    const uintptr_t to = (begin + prepared + stretch) / kPage * kPage;
+#if defined(MADV_POPULATE_WRITE) && !defined(__EMSCRIPTEN__)
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;  // the browser's heap has its pages already
+#endif
+    return prepared + stretch;
+}
+
+}  // namespace
+
+void Scene::PrepareTeardown() {
+    // A load fills these lists in its one frame, each as long as the scene: grown as the scene
+    // grows and their pages brought in a stretch a frame, they are ready by then, where they
+    // would otherwise fault in their pages (hundreds at the 10x arena) during the load. Only
+    // for a scene whose teardown holds its ids (see DestroyAllButKept); a big one's memory
+    // goes at once.
+    if (objects_.size() > kReleasedAcrossFramesUpTo) return;
+    const auto grow = [](auto& list, size_t need, size_t& prepared) {
+        if (list.capacity() >= need + need / 16) return;
+        list.reserve(need + need / 4);
+        prepared = 0;
+    };
+    grow(teardownOrder_, objects_.size(), teardownPrepared_[0]);
+    if (!tornDownHeld_) {
+        // Its ids are retired: grown, it would copy them (faulting in the new room's pages).
+        tornDownIds_.clear();
+        grow(tornDownIds_, Object::IdsInUse(), teardownPrepared_[1]);
+    }
+    grow(releasing_, engine_.Physics().VolumeCount(), teardownPrepared_[2]);
+    constexpr size_t kBytesPerFrame = 64 * 1024;
+    size_t budget = kBytesPerFrame;
+    teardownPrepared_[0] = PopulateRoom(teardownOrder_, teardownPrepared_[0], budget);
+    teardownPrepared_[1] = PopulateRoom(tornDownIds_, teardownPrepared_[1], budget);
+    teardownPrepared_[2] = PopulateRoom(releasing_, teardownPrepared_[2], budget);
+}
+
 void Scene::DestroyAllButKept() {
     if (Refused("scene load")) return;
     // Outside the ticks, so every id is retired at once, as Destroy would, but for the ids
@@ -565,36 +620,46 @@ void Scene::DestroyAllButKept() {
     std::vector<GameObject*>& order = teardownOrder_;
     order.clear();
     keptByLoad_.clear();
-    TeardownOrder(order, keptByLoad_);
-    loadTornDown_ = !order.empty();
-    // The new scene takes its ids from the last ones retired here, about as many as the last
-    // new scene held after its first frame; the first share of the list, whose ids it does not
-    // reach, is held and retired over the sweeps after its first frames (see
-    // Object::HoldTornDown), which spares the load a visit to every component and registry
-    // slot of that share. Only for a scene whose memory waits for its ids (see ReleaseForLoad).
-    size_t held = 0;
-    if (objects_.size() <= kReleasedAcrossFramesUpTo && firstFrameObjects_ > 0) {
-        const size_t reached = firstFrameObjects_ + firstFrameObjects_ / 8;
-        if (order.size() > reached) held = order.size() - reached;
-    }
-    if (held > 0) {
-        Object::RetireAllHeld();
-        Object::HoldTornDown(order.data(), held);
-        tornDownHeld_ = true;
-    }
-    countFirstFrame_ = true;
+    // The new scene takes its ids from the last ones retired here, a good share of them in its
+    // first frame, which retires each as it takes it (writing the slot it writes anyway); the
+    // rest are retired over the sweeps after its first frames (see Object::HoldTornDown). The
+    // load itself reads the ids from the objects it visits anyway, and touches no registry
+    // slot. Only for a scene whose memory waits for its ids (see ReleaseForLoad).
+    const bool hold = objects_.size() <= kReleasedAcrossFramesUpTo;
+    if (hold) Object::RetireAllHeld();
+    tornDownIds_.clear();
+    if (hold) tornDownIds_.reserve(Object::IdsInUse());
     // Room for every volume at once: grown step by step, the list would be copied and fault
     // in its pages a few times over.
     releasing_.reserve(releasing_.size() + engine_.Physics().VolumeCount());
     HoldReleases();
     // The load's sweep drops the old scene's tickers by address: they need no marks.
+    countFirstFrame_ = true;
     tickersGoByAddress_ = true;
-    MarkAllDestroyed(order, held);
+    // Each object is marked a few dozen objects after the walk put it in order, while what the
+    // walk read of it is still at hand; the walk reads no mark but each object's own, which it
+    // reads before it puts the object in order.
+    constexpr size_t kMarkedBehind = 64;
+    size_t marked = 0;
+    TeardownOrder(order, keptByLoad_, [&] {
+        for (; marked + kMarkedBehind < order.size(); ++marked)
+            MarkForLoad(order, marked, hold);
+    });
+    for (; marked < order.size(); ++marked)
+        MarkForLoad(order, marked, hold);
+    loadTornDown_ = !order.empty();
     tickersGoByAddress_ = false;
     EndHoldReleases();
+    if (hold) {
+        Object::HoldTornDown(tornDownIds_.data(), tornDownIds_.size());
+        tornDownHeld_ = Object::HoldsTornDown();
+    }
+    order.clear();
 }
 
-void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const {
+template <typename Visited>
+void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
+                          const Visited& visited) const {
     // The order is that of destroying the roots one by one: each root, then its children's
     // hierarchies in the order they joined. Following a big family's links would load its
     // children one after another (the food manager holds a whole field of food, each child
@@ -615,12 +680,12 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
     size_t lastFamily = 0;
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + 16 < count) {
-            __builtin_prefetch(&objects_[i + 16]->transform_);
-            __builtin_prefetch(&objects_[i + 16]->destroyed_);
+        if (i + 32 < count) {
+            __builtin_prefetch(&objects_[i + 32]->transform_);
+            __builtin_prefetch(&objects_[i + 32]->destroyed_);
         }
-        if (i + 8 < count) {
-            const Transform* ahead = objects_[i + 8]->transform_;
+        if (i + 16 < count) {
+            const Transform* ahead = objects_[i + 16]->transform_;
             __builtin_prefetch(&ahead->parent_);
             __builtin_prefetch(&ahead->firstChild_);
             __builtin_prefetch(&ahead->nextSibling_);
@@ -651,6 +716,7 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
 
     auto visit = [&](auto& self, const Transform& t) -> void {
         order.push_back(t.owner_);
+        visited();
         const Transform* next = t.firstChild_;
         if (!next) return;
         if (next->nextSibling_) {
@@ -691,6 +757,7 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
             visit(visit, *roots[r]->transform_);
         } else {
             order.push_back(roots[r]);
+            visited();
         }
     }
     // The kept hierarchies are few and small: their links are followed.
@@ -703,47 +770,57 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
         keep(keep, *root);
 }
 
-void Scene::MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held) {
+void Scene::MarkForLoad(const std::vector<GameObject*>& order, size_t i, bool hold) {
     // Every object of the scene, each anywhere in the pool: each is loaded in stages ahead of
     // its turn, in the order the work reads it (the object, its list and transform, the
-    // components and the first volume, the registry slots and any further volume). The
-    // frame is bound by the lines in flight, so each line is asked for once, and an object
-    // whose ids are held has neither its components nor its slots asked for (nor read).
+    // components and the first volume, any further volume and each volume's contact record,
+    // and the registry slots of ids retired now). The frame is bound by the lines in flight, so
+    // each line is asked for once. Held, the ids are read where the object lies (its components
+    // lie beside it) and listed in the order they would have been retired.
     const size_t n = order.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 20 < n) {
-            const GameObject* o = order[i + 20];
-            __builtin_prefetch(&o->id_, 1);
-            __builtin_prefetch(&o->destroyed_, 1);
-        }
-        if (i + 14 < n) {
-            const GameObject* o = order[i + 14];
-            if (i + 14 >= held || o->startedRoutines_) __builtin_prefetch(o->components_.data());
-            __builtin_prefetch(&o->transform_->volumes_);
-        }
-        if (i + 8 < n) {
-            const GameObject* o = order[i + 8];
-            if (i + 8 >= held || o->startedRoutines_)
-                for (const auto& component : o->components_)
-                    __builtin_prefetch(&component->id_, 1);
-            if (const TriggerVolume* v = o->transform_->volumes_)
-                __builtin_prefetch(&v->volumeId_, 1);
-        }
-        if (i + 4 < n) {
-            const GameObject* o = order[i + 4];
-            if (i + 4 >= held) {
-                Object::PrefetchSlot(o->GetInstanceId());
-                for (const auto& component : o->components_)
-                    Object::PrefetchSlot(component->GetInstanceId());
-            }
-            if (const TriggerVolume* v = o->transform_->volumes_)
-                for (v = v->nextOnObject_; v; v = v->nextOnObject_)
-                    __builtin_prefetch(&v->volumeId_, 1);
-        }
-        retireLater_ = i < held;
-        MarkOneDestroyed(*order[i]);
+    if (i + 28 < n) {
+        // Its id, its links to its parts, and its marks may lie on three lines.
+        const GameObject* o = order[i + 28];
+        __builtin_prefetch(&o->id_, 1);
+        __builtin_prefetch(&o->transform_);
+        __builtin_prefetch(&o->destroyed_, 1);
     }
+    if (i + 20 < n) {
+        const GameObject* o = order[i + 20];
+        __builtin_prefetch(o->components_.data());
+        __builtin_prefetch(&o->transform_->volumes_);
+    }
+    if (i + 12 < n) {
+        const GameObject* o = order[i + 12];
+        for (const auto& component : o->components_)
+            __builtin_prefetch(&component->id_, 1);
+        if (const TriggerVolume* v = o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
+    }
+    if (i + 6 < n) {
+        const GameObject* o = order[i + 6];
+        if (!hold) {
+            Object::PrefetchSlot(o->GetInstanceId());
+            for (const auto& component : o->components_)
+                Object::PrefetchSlot(component->GetInstanceId());
+        }
+        for (const TriggerVolume* v = o->transform_->volumes_; v; v = v->nextOnObject_) {
+            if (v != o->transform_->volumes_) __builtin_prefetch(&v->volumeId_, 1);
+            if (v->volumeId_.index < contactRecords_.size())
+                __builtin_prefetch(&contactRecords_[v->volumeId_.index], 1);
+        }
+    }
+    GameObject& object = *order[i];
+    retireLater_ = hold;
+    MarkOneDestroyed(object);
     retireLater_ = false;
+    if (hold) {
+        // The order of Object::RetireOne: the held components, then the object.
+        for (size_t c = 0; c < object.retireParts_; ++c) {
+            const Component& part = *object.components_[c];
+            if (!part.IsRetired()) tornDownIds_.push_back(part.GetInstanceId());
+        }
+        if (!object.IsRetired()) tornDownIds_.push_back(object.GetInstanceId());
+    }
 }
 
 }  // namespace platform

@@ -170,8 +170,11 @@ class Scene {
     void EndLoad();
     void DestroyAllButKept();
     /// The objects a load destroys, in the order destroying each root in turn would reach
-    /// them, and the objects it keeps (the hierarchies of the kept roots).
-    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept) const;
+    /// them, and the objects it keeps (the hierarchies of the kept roots). `visited()` is
+    /// called as each object joins `order`.
+    template <typename Visited>
+    void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
+                       const Visited& visited) const;
     /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
     /// told apart by address alone.
     void ReleaseAllButKept();
@@ -201,9 +204,10 @@ class Scene {
     void MarkDestroyed(GameObject& object);
     /// The work of MarkDestroyed on the object itself, not on its children.
     void MarkOneDestroyed(GameObject& object);
-    /// MarkOneDestroyed for each, in order: a load's teardown, whose objects are known up front.
-    /// The first `held` have their ids held (see DestroyAllButKept).
-    void MarkAllDestroyed(const std::vector<GameObject*>& order, size_t held);
+    /// MarkOneDestroyed for `order[i]`, the objects after it in `order` asked for ahead: a
+    /// load's teardown, whose objects are known ahead. With `hold`, its ids are held and
+    /// listed in `tornDownIds_` (see DestroyAllButKept).
+    void MarkForLoad(const std::vector<GameObject*>& order, size_t i, bool hold);
     void SetTickAwake(Component& component, bool awake);
     void SyncVolumes(TriggerWorld& world);
     /// Memory hints for the stages of SyncVolumes.
@@ -337,12 +341,16 @@ class Scene {
     bool loadTornDown_ = false;
     std::vector<GameObject*> keptByLoad_;
     std::vector<GameObject*> teardownOrder_;
-    /// The first share of `teardownOrder_` has its ids held (see DestroyAllButKept): its
-    /// memory waits until they are retired.
+    /// The ids of the objects of `teardownOrder_`, held in the order they would have been
+    /// retired (see DestroyAllButKept); the memory of those objects waits until they are
+    /// retired.
+    StreamVector<InstanceId> tornDownIds_;
     bool tornDownHeld_ = false;
-    /// The objects of the scene after the first frame that followed the last load (counted at
-    /// that frame's sweep): how many ids the next load's new scene will soon take.
-    size_t firstFrameObjects_ = 0;
+    /// Grows the lists a load fills (`teardownOrder_`, `tornDownIds_`, `releasing_`) with the
+    /// scene and brings in their pages ahead of it, a share a frame; how far each is prepared.
+    void PrepareTeardown();
+    size_t teardownPrepared_[3] = {};
+    /// Set by a load: the sweep of the new scene's first frame sees how much it made.
     bool countFirstFrame_ = false;
     /// The object pool's live bytes as the last load began to build its scene.
     size_t liveBytesAtLoad_ = 0;

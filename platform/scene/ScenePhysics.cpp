@@ -345,8 +345,8 @@ void Scene::Sweep(bool force) {
     const uint64_t steps = engine_.GetTime().physicsSteps;
     const bool stepped = steps != sweptSteps_;
     sweptSteps_ = steps;
+    if (!force) PrepareTeardown();
     if (std::exchange(countFirstFrame_, false)) {
-        firstFrameObjects_ = objects_.size();
         // The next load makes about as much in its first frame, while this scene waits for
         // its release if it is small enough: spares for all of it (none are needed for a
         // scene released at once, whose blocks the next one takes).

@@ -336,11 +336,11 @@ INSTANTIATE_TEST_SUITE_P(BigOrSmallScene, HeldIdsTest,
 // A load destroys every root but the kept ones, each with its hierarchy; the ids go back in
 // exactly that order whatever the shape (a big family whose children joined out of creation
 // order, grandchildren, an object destroyed before the load), so the new scene takes the last
-// one retired first, and the kept hierarchy stays whole in every list. With many objects made
-// after the scene's first frame, the load holds the ids of the old scene's first share (the
-// new scene is expected to take about as many as the last one had after its first frame):
-// references to it read empty at once all the same, and the ids come out in the same order
-// whether taken before, while or after the sweeps retire the held ones.
+// one retired first, and the kept hierarchy stays whole in every list. The load holds the old
+// scene's ids, to be retired as they are taken and over the sweeps after: references to it
+// read empty at once all the same, and the ids come out in the same order whether taken
+// before, while or after the sweeps retire the held ones, for a scene made at its load or
+// grown after its first frame.
 class LoadIdsTest : public EngineFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LoadIdsTest, ALoadRetiresTheOldScenesIdsInTheOrderOfDestroyingEachRootInTurn) {
@@ -422,4 +422,4 @@ TEST_P(LoadIdsTest, ALoadRetiresTheOldScenesIdsInTheOrderOfDestroyingEachRootInT
     EXPECT_EQ(scene().LiveObjectCount(), kept + total);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAtOnceOrAShareHeld, LoadIdsTest, ::testing::Values(0, 300));
+INSTANTIATE_TEST_SUITE_P(MadeAtLoadOrGrownAfter, LoadIdsTest, ::testing::Values(0, 300));

@@ -98,10 +98,10 @@ TEST(StoragePacker, FoodThatComesAndGoesLeavesItsChunksToBodiesAndTheOtherWayRou
     EXPECT_EQ(packer.Size(), size);
 }
 
-TEST(StoragePacker, AfterEveryPlaceCameBackARestartHandsThemOutAsANewPackerWould) {
-    // Food and bodies made mixed, then all given back in an order unlike the one they came in
-    // (a scene's teardown): restarted, the packer hands out the next scene's places exactly as
-    // a new one does, from the lowest up.
+TEST(StoragePacker, PlacesAllGivenBackAtOnceAreHandedOutAsANewPackerWould) {
+    // Food and bodies made mixed (a scene), some given back one by one and then the rest all
+    // at once (its teardown): the next scene's places come out exactly as from a new packer,
+    // from the lowest up, not in the order the chunks emptied.
     const auto scene = [](StoragePacker& packer, uint32_t firstBody) {
         std::vector<std::pair<uint32_t, uint32_t>> taken;  // place, body
         for (uint32_t k = 0; k < 6 * kChunk; ++k) {
@@ -111,14 +111,10 @@ TEST(StoragePacker, AfterEveryPlaceCameBackARestartHandsThemOutAsANewPackerWould
         return taken;
     };
     StoragePacker used;
-    std::vector<std::pair<uint32_t, uint32_t>> old = scene(used, 10);
+    const std::vector<std::pair<uint32_t, uint32_t>> old = scene(used, 10);
     for (size_t k = 0; k < old.size(); k += 2)
         used.Give(old[k].first, old[k].second);
-    for (size_t k = old.size() - (old.size() % 2 == 0 ? 1 : 2);; k -= 2) {
-        used.Give(old[k].first, old[k].second);
-        if (k < 2) break;
-    }
-    used.Restart();
+    used.GiveAll();
     StoragePacker fresh;
     EXPECT_EQ(scene(used, 20), scene(fresh, 20));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -523,6 +524,46 @@ TEST(TriggerWorldLifetime, AWorldRefilledWithOtherRadiiTakesTheirEdgeAtItsFirstS
     EXPECT_TRUE(std::all_of(later.begin(), later.end(),
                             [](ContactPhase p) { return p == ContactPhase::Stay; }));
     EXPECT_FALSE(world.Regridding());
+}
+
+TEST(TriggerWorldLifetime, AWorldEmptiedInOneCallGivesWhatOneByOneGives) {
+    // A scene load hands every volume over in one call, which empties the packer at once; the
+    // next field must get the same ids and events as after destroying them one by one. Bodies
+    // own chunks of places; a list naming one volume twice leaves the one it misses live.
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "an id given twice" : "every id once");
+        TriggerWorld oneByOne, together;
+        auto field = [](TriggerWorld& world, float gap) {
+            std::vector<VolumeId> ids;
+            for (int i = 0; i < 1500; ++i) {
+                VolumeDef food = At(float(i % 60) * 3, float(i / 60) * 3);
+                food.category = 1;
+                food.listenMask = 2;
+                VolumeDef part = At(food.x + gap, food.z);
+                part.category = 2;
+                part.body = 1 + uint32_t(i % 9);
+                ids.push_back(world.Create(food));
+                ids.push_back(world.Create(part));
+            }
+            return ids;
+        };
+        std::vector<VolumeId> old = field(oneByOne, 0.5f);
+        ASSERT_EQ(field(together, 0.5f), old);
+        // Neither in the order made nor in the order of the places.
+        std::reverse(old.begin() + 1000, old.end());
+        std::rotate(old.begin(), old.begin() + 777, old.end());
+        if (twice) old.back() = old.front();
+        oneByOne.Step();
+        together.Step();
+        for (const VolumeId id : old)
+            oneByOne.Destroy(id);
+        together.Destroy(std::span<const VolumeId>(old));
+        ASSERT_EQ(together.VolumeCount(), oneByOne.VolumeCount());
+        EXPECT_EQ(field(together, 0.8f), field(oneByOne, 0.8f));
+        for (int step = 0; step < 3; ++step)
+            ASSERT_EQ(Step(together), Step(oneByOne)) << "step " << step;
+        EXPECT_EQ(together.TouchingCount(), oneByOne.TouchingCount());
+    }
 }
 
 TEST(TriggerWorldLifetime, WhatANewVolumeWentThroughBeforeItsFirstStepHolds) {
