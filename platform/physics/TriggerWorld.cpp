@@ -51,6 +51,18 @@ void TriggerWorld::AddPlaces() {
     replaced_.resize(size, 0);
     leaving_.resize(size, 0);
     reportsStay_.resize(size, 1);
+    ReserveLists(size);
+}
+
+void TriggerWorld::ReserveLists(size_t places) {
+    // A scene load destroys every volume in one frame and the next one makes them again: each
+    // of these lists then holds one entry a place, many times what a frame of play ever put in
+    // it. Grown then, they copy themselves and touch fresh pages in those two frames; grown
+    // here, as the places come, they are ready (their pages stay untouched until used).
+    if (leavingPlaces_.capacity() >= places) return;
+    const size_t room = std::max(places, 2 * leavingPlaces_.capacity());
+    for (auto* list : {&freeSlots_, &leavingPlaces_, &gone_, &created_, &replacedPlaces_})
+        list->reserve(room);
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t place) {

@@ -243,6 +243,8 @@ class TriggerWorld {
     /// emptied at once; the places destroyed meanwhile, for the packer should some stay live.
     void DestroyEvery(std::span<const VolumeId> ids);
     std::vector<uint32_t> gone_;
+    /// Room in the per-place lists for one entry a place, made as the places are added.
+    void ReserveLists(size_t places);
     /// Empties the grid of the hidden volumes at once, for a world with none live.
     void StartAfresh();
     /// Volumes made since the last step, by place, for the grid to take at the next one.
