@@ -788,6 +788,7 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
             out += uint32_t(overlap) & here;
         };
         uint32_t j = i + 1;
+        (void)ordinary;  // only the vector path tells ordinary radii apart
 #if defined(__SSE2__)
         // Four pairs at a time in float, each decided there only where the float distance
         // lies clearly to one side of the reach: each difference, square and sum in float is
