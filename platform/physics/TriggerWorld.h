@@ -127,6 +127,10 @@ class TriggerWorld {
     /// switches once the new one holds them all, so a jump of the mean radius (a field of
     /// food ageing out at once) never stalls one step. At least 1.
     void SetRegridBatch(size_t slots) { regridBatch_ = std::max<size_t>(slots, 1); }
+    /// From this many volumes made between two steps on, the grid places them together, their
+    /// cells in the order its table keeps them (a new scene's); fewer go one by one.
+    void SetPlaceTogetherFrom(size_t volumes) { placeTogetherFrom_ = volumes; }
+    static constexpr size_t kDefaultPlaceTogetherFrom = 1024;
     /// Steps the radii must stay away from the edge before a big world fills a new grid.
     void SetRegridDelay(uint32_t steps) { regridDelay_ = steps; }
     static constexpr uint32_t kDefaultRegridDelay = 64;
@@ -244,6 +248,8 @@ class TriggerWorld {
     /// Volumes made since the last step, by place, for the grid to take at the next one.
     std::vector<uint32_t> created_;
     void PlaceCreated();
+    /// See SetPlaceTogetherFrom.
+    size_t placeTogetherFrom_ = kDefaultPlaceTogetherFrom;
     /// The world was empty when a volume was last made, and has not stepped since: every live
     /// volume is in `created_`, and the grid holds none that matters.
     bool fromEmpty_ = false;
