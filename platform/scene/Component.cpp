@@ -71,13 +71,13 @@ void Component::StopRoutine(RoutineId id) {
 }
 
 void Component::StopAllRoutines() {
-    if (routines_.empty() || !owner_ || !owner_->GetScene()) return;
-    if (routines_.size() == 1) {  // the common case, without copying the list
-        const RoutineId only = routines_.front();
+    if (!routines_ || routines_->empty() || !owner_ || !owner_->GetScene()) return;
+    if (routines_->size() == 1) {  // the common case, without copying the list
+        const RoutineId only = routines_->front();
         GetEngine().Routines().Stop(only);
         return;
     }
-    const std::vector<RoutineId> owned = routines_;  // Stop() edits the list
+    const std::vector<RoutineId> owned = *routines_;  // Stop() edits the list
     for (RoutineId id : owned)
         GetEngine().Routines().Stop(id);
 }

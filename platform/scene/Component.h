@@ -115,16 +115,20 @@ class Component : public Object {
     friend class Scene;
     friend class RoutineScheduler;
 
+    // Every part of every object carries these, and a new scene writes tens of thousands of
+    // parts into fresh memory in its first frame: they are kept to 32 bytes past the base.
     GameObject* owner_ = nullptr;
     Transform* transform_ = nullptr;
-    uint8_t callbacks_ = 0;
-    bool created_ = false;
-    bool started_ = false;
-    bool queuedForStart_ = false;
-    bool ticksAsleep_ = false;
+    /// The routines it has started that still run; made by its first routine (few parts
+    /// ever start one).
+    std::unique_ptr<std::vector<RoutineId>> routines_;
     /// Place in the scene's list of frame tickers, once it has one.
     uint32_t tickSlot_ = UINT32_MAX;
-    std::vector<RoutineId> routines_;
+    uint8_t callbacks_ = 0;
+    bool created_ : 1 = false;
+    bool started_ : 1 = false;
+    bool queuedForStart_ : 1 = false;
+    bool ticksAsleep_ : 1 = false;
 };
 
 /// Supplies `Clone` (a copy of every field; references inside a template are re-pointed by

@@ -61,7 +61,8 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     e.stopped = false;
     ++active_;
     RoutineId id{slot, e.generation};
-    owner.routines_.push_back(id);
+    if (!owner.routines_) owner.routines_ = std::make_unique<std::vector<RoutineId>>();
+    owner.routines_->push_back(id);
     Resume(slot);
     return id;
 }
@@ -117,8 +118,8 @@ void RoutineScheduler::Finish(uint32_t slot) {
     if (++e.generation == 0) e.generation = 1;
     freeSlots_.push_back(slot);
     --active_;
-    if (owner)
-        std::erase_if(owner->routines_, [&](RoutineId r) {
+    if (owner && owner->routines_)
+        std::erase_if(*owner->routines_, [&](RoutineId r) {
             return r.slot == id.slot && r.generation == id.generation;
         });
     handle.destroy();
