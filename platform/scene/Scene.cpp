@@ -606,6 +606,7 @@ void Scene::PrepareTeardown() {
     teardownPrepared_[0] = PopulateRoom(teardownOrder_, teardownPrepared_[0], budget);
     teardownPrepared_[1] = PopulateRoom(tornDownIds_, teardownPrepared_[1], budget);
     teardownPrepared_[2] = PopulateRoom(releasing_, teardownPrepared_[2], budget);
+    engine_.Physics().PrepareDestroyEvery(budget);
 }
 
 void Scene::DestroyAllButKept() {
