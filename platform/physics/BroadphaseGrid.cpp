@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -49,6 +50,11 @@ float Above(double v) {
 void BroadphaseGrid::Reset(float cellSize) {
     cellSize_ = cellSize;
     inverseCell_ = 1.0 / double(cellSize);
+    ++step_;  // no stamp from before reads as this step's
+    // A scene load empties the grid when the new scene's first volume comes, and its first
+    // step may take a new edge before anything is placed: the second time there is nothing
+    // to clear, and clearing would write every placement again.
+    if (std::exchange(pristine_, true)) return;
     table_.Clear();
     for (Cell& cell : cells_)
         cell.members.clear();
@@ -74,7 +80,6 @@ void BroadphaseGrid::Reset(float cellSize) {
     withResults_.clear();
     results_.clear();
     lastResults_.clear();
-    ++step_;  // no stamp from before reads as this step's
     std::fill(listening_.begin(), listening_.end(), 0);
     listenerCount_ = 0;
     oversized_.clear();
@@ -108,6 +113,7 @@ void BroadphaseGrid::Grow(uint32_t slot) {
 }
 
 void BroadphaseGrid::Join(uint32_t slot, uint32_t body) {
+    pristine_ = false;
     Placement& p = placements_[slot];
     Remove(slot, p);
     p.where = Where::Chunk;
@@ -260,6 +266,7 @@ void BroadphaseGrid::SettleChunk(const VolumeView& v, uint32_t c) {
 
 void BroadphaseGrid::Replace(uint32_t slot, const Sphere& s, uint8_t listener, uint32_t body,
                              bool active, Placement& p) {
+    pristine_ = false;
     // Remove() tells the listeners in the old cells that something changed there.
     Remove(slot, p);
     if (!active) return;
@@ -313,48 +320,74 @@ void BroadphaseGrid::FlagStamped() {
     flagged_.clear();
 }
 
+bool BroadphaseGrid::EveryListenerLooks() const {
+    // Most steps flag a few listeners; one after a new scene came in flags every one, and
+    // flagging them again from their cells would load every cell once more for nothing.
+    if (lookList_.size() < listenerCount_) return false;
+    size_t looking = 0;
+    for (const uint32_t q : lookList_)
+        looking += listening_[q];
+    return looking == listenerCount_;
+}
+
+uint32_t BroadphaseGrid::CellAt(int32_t column, int32_t row) {
+    const uint32_t id = table_.Find(column, row);
+    return id != CellTable::kNone ? id : NewCell(column, row);
+}
+
+uint32_t BroadphaseGrid::NewCell(int32_t column, int32_t row) {
+    uint32_t id;
+    if (freeCells_.empty()) {
+        id = uint32_t(cells_.size());
+        cells_.emplace_back();
+        marks_.emplace_back();
+    } else {
+        id = freeCells_.back();
+        freeCells_.pop_back();
+        marks_[id] = CellMark{};
+    }
+    cells_[id].column = column;
+    cells_[id].row = row;
+    table_.Insert(column, row, id);
+    return id;
+}
+
+void BroadphaseGrid::TakeSpill(Placement& p) {
+    if (freeSpill_.empty()) {
+        p.cells[0] = uint32_t(spill_.size());
+        spill_.emplace_back();
+    } else {
+        p.cells[0] = freeSpill_.back();
+        freeSpill_.pop_back();
+    }
+    spill_[p.cells[0]].resize(p.block.Count());
+}
+
+void BroadphaseGrid::AddMember(uint32_t id, uint32_t slot, Member member) {
+    if (member.tag & kListener) {
+        cells_[id].members.insert(ListenerAt(id, slot), member);
+        ++marks_[id].listeners;
+    } else {
+        cells_[id].members.push_back(member);
+    }
+}
+
+uint32_t BroadphaseGrid::FirstFlags(uint32_t c, uint32_t r) {
+    return (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0);
+}
+
 void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
     p.where = Where::Cells;
     const uint32_t count = p.block.Count();
-    if (p.Spills()) {
-        if (freeSpill_.empty()) {
-            p.cells[0] = uint32_t(spill_.size());
-            spill_.emplace_back();
-        } else {
-            p.cells[0] = freeSpill_.back();
-            freeSpill_.pop_back();
-        }
-        spill_[p.cells[0]].resize(count);
-    }
+    if (p.Spills()) TakeSpill(p);
     uint32_t* ids = CellsOf(p);
     const uint32_t slot = key & kIndexMask;
     const uint32_t base = key | (p.listener ? kListener : 0);
+    const uint32_t screen = p.listener ? uint32_t(p.listener) : body;
     for (uint32_t r = 0; r < p.block.rows; ++r) {
         for (uint32_t c = 0; c < p.block.columns; ++c) {
-            const int32_t column = p.block.column + int32_t(c), row = p.block.row + int32_t(r);
-            uint32_t id = table_.Find(column, row);
-            if (id == CellTable::kNone) {
-                if (freeCells_.empty()) {
-                    id = uint32_t(cells_.size());
-                    cells_.emplace_back();
-                    marks_.emplace_back();
-                } else {
-                    id = freeCells_.back();
-                    freeCells_.pop_back();
-                    marks_[id] = CellMark{};
-                }
-                cells_[id].column = column;
-                cells_[id].row = row;
-                table_.Insert(column, row, id);
-            }
-            const Member tag{base | (c == 0 ? kFirstColumn : 0) | (r == 0 ? kFirstRow : 0),
-                             p.listener ? uint32_t(p.listener) : body};
-            if (p.listener) {
-                cells_[id].members.insert(ListenerAt(id, slot), tag);
-                ++marks_[id].listeners;
-            } else {
-                cells_[id].members.push_back(tag);
-            }
+            const uint32_t id = CellAt(p.block.column + int32_t(c), p.block.row + int32_t(r));
+            AddMember(id, slot, {base | FirstFlags(c, r), screen});
             *ids++ = id;
         }
     }
@@ -362,6 +395,111 @@ void BroadphaseGrid::InsertInCells(uint32_t key, uint32_t body, Placement& p) {
     if (key & kChunk) return;
     listening_[slot] = p.listener ? 1 : 0;
     listenerCount_ += p.listener ? 1 : 0;
+}
+
+void BroadphaseGrid::PlaceMany(std::span<const uint32_t> slots, const Sphere* spheres,
+                               DescribeNew describe, const void* owner) {
+    pristine_ = false;
+    uint32_t top = 0;
+    for (const uint32_t slot : slots)
+        top = std::max(top, slot);
+    if (top >= placements_.size()) Grow(top);
+    // The cells are ordered by the high bits of where the table keeps them, counted here and
+    // sorted below: the table is then walked from one end to the other, a few lines at a time,
+    // and the cells made meanwhile come out of the free list in that order too. The order of a
+    // cell's members matters to nothing (listeners find their place among the listeners by
+    // slot). The table keeps its size: a new scene's volumes fill the old one's table.
+    const uint32_t tableBits = uint32_t(std::countr_zero(table_.Slots()));
+    constexpr uint32_t kOrderBits = 12;
+    const uint32_t shift = tableBits > kOrderBits ? tableBits - kOrderBits : 0;
+    newCounts_.assign((size_t(1) << (tableBits - shift)) + 1, 0);
+    const auto bucketOf = [&](const Block& block, uint32_t c, uint32_t r) {
+        return uint32_t(table_.HomeOf(block.column + int32_t(c), block.row + int32_t(r)) >> shift);
+    };
+    // What Replace does for a volume that is nowhere yet, but for its cells. A volume that is
+    // somewhere already (one given twice, say), a passive part that joins its chunk's entry,
+    // one switched off and an oversized one are placed by Update afterwards.
+    placedLater_.clear();
+    size_t entries = 0;
+    for (uint32_t i = 0; i < uint32_t(slots.size()); ++i) {
+        const uint32_t slot = slots[i];
+        const NewVolume v = describe(owner, slot);
+        Placement& p = placements_[slot];
+        if (!v.active || (v.grouped && !v.listener) || p.where != Where::Nowhere) {
+            placedLater_.push_back(i);
+            continue;
+        }
+        const grid_extent::Extent e = grid_extent::Of(spheres[slot], inverseCell_);
+        if (e.columns * e.rows > int64_t(kMaxCellsPerVolume)) {
+            placedLater_.push_back(i);
+            continue;
+        }
+        if (v.listener) Flag(slot);
+        p.block = Block{e.column, e.row, uint16_t(e.columns), uint16_t(e.rows)};
+        p.listener = v.listener;
+        p.where = Where::Cells;
+        if (p.Spills()) TakeSpill(p);
+        for (uint32_t r = 0; r < p.block.rows; ++r)
+            for (uint32_t c = 0; c < p.block.columns; ++c)
+                ++newCounts_[bucketOf(p.block, c, r) + 1];
+        entries += p.block.Count();
+        listening_[slot] = v.listener ? 1 : 0;
+        listenerCount_ += v.listener ? 1 : 0;
+    }
+    entryCount_ += entries;
+    for (size_t b = 1; b < newCounts_.size(); ++b)
+        newCounts_[b] += newCounts_[b - 1];
+    newOrder_.resize(entries);
+    size_t later = 0;
+    for (uint32_t i = 0; i < uint32_t(slots.size()); ++i) {
+        if (later < placedLater_.size() && placedLater_[later] == i) {
+            ++later;
+            continue;
+        }
+        const Block& block = placements_[slots[i]].block;
+        uint32_t k = 0;
+        for (uint32_t r = 0; r < block.rows; ++r)
+            for (uint32_t c = 0; c < block.columns; ++c)
+                newOrder_[newCounts_[bucketOf(block, c, r)]++] = uint64_t(i) << 32 | k++;
+    }
+    // Into the cells in that order. The placements the cells' numbers go to, and the member
+    // lists (each anywhere in memory) of the cells the free list hands out next, are asked for
+    // a few cells ahead. A cell made here holds only volumes that came in this step, each of
+    // which looks for pairs already: it is not stamped for its listeners to be flagged.
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < entries; ++at) {
+        if (at + kAhead < entries) {
+            __builtin_prefetch(&placements_[slots[uint32_t(newOrder_[at + kAhead] >> 32)]]);
+            if (freeCells_.size() > kAhead)
+                __builtin_prefetch(
+                    cells_[freeCells_[freeCells_.size() - 1 - kAhead]].members.data(), 1);
+        }
+        const uint32_t slot = slots[uint32_t(newOrder_[at] >> 32)];
+        const uint32_t k = uint32_t(newOrder_[at]);
+        Placement& p = placements_[slot];
+        const uint32_t c = k % p.block.columns, r = k / p.block.columns;
+        const int32_t column = p.block.column + int32_t(c), row = p.block.row + int32_t(r);
+        uint32_t id = table_.Find(column, row);
+        bool fresh = false;
+        if (id == CellTable::kNone) {
+            id = NewCell(column, row);
+            marks_[id].touched = step_;
+            fresh = true;
+        }
+        const uint32_t screen = p.listener ? uint32_t(p.listener) : describe(owner, slot).body;
+        AddMember(id, slot, {slot | (p.listener ? kListener : 0) | FirstFlags(c, r), screen});
+        CellMark& mark = marks_[id];
+        if (!fresh && mark.touched != step_) {
+            mark.touched = step_;
+            if (mark.listeners != 0) stamped_.push_back(id);
+        }
+        CellsOf(p)[k] = id;
+    }
+    for (const uint32_t i : placedLater_) {
+        const uint32_t slot = slots[i];
+        const NewVolume v = describe(owner, slot);
+        Update(slot, spheres[slot], v.listener, v.body, v.active, v.grouped);
+    }
 }
 
 std::vector<BroadphaseGrid::Member>::iterator BroadphaseGrid::ListenerAt(uint32_t cell,
@@ -427,7 +565,10 @@ void BroadphaseGrid::RemoveFromCells(uint32_t key, Placement& p, bool tell) {
 void BroadphaseGrid::FindPairs(const VolumeView& v, std::vector<uint64_t>& ordered,
                                std::vector<uint64_t>& unordered) {
     SettleChunks(v);
-    FlagStamped();
+    if (EveryListenerLooks())
+        stamped_.clear();
+    else
+        FlagStamped();
     cellPairsAt_ = 0;
     // In slot order, so the pairs come out sorted: the listeners that must look, and those
     // that keep last step's pairs. When most listeners move (a crowd of snakes and nothing
@@ -647,6 +788,7 @@ bool BroadphaseGrid::PairCell(const VolumeView& v, const Cell& cell) {
             out += uint32_t(overlap) & here;
         };
         uint32_t j = i + 1;
+        (void)ordinary;  // only the vector path tells ordinary radii apart
 #if defined(__SSE2__)
         // Four pairs at a time in float, each decided there only where the float distance
         // lies clearly to one side of the reach: each difference, square and sum in float is
@@ -921,6 +1063,7 @@ size_t BroadphaseGrid::Look(const VolumeView& v, uint32_t q, const Placement& p,
 bool BroadphaseGrid::AdoptPairs(const BroadphaseGrid& other, const VolumeView& v) {
     // The chunks changed since they came in take their places first, as they would at the
     // start of the next FindPairs.
+    pristine_ = false;
     SettleChunks(v);
     if (!oversized_.empty() || !other.oversized_.empty() || !oversizedChunks_.empty() ||
         !other.oversizedChunks_.empty())

@@ -94,6 +94,23 @@ class BroadphaseGrid {
         Replace(slot, sphere, listener, body, active, p);
     }
 
+    /// What `Update` takes of a volume besides its slot and sphere, for `PlaceMany`, which asks
+    /// for it through `DescribeNew` (with the `owner` given there).
+    struct NewVolume {
+        uint32_t body = 0;
+        uint8_t listener = 0;
+        bool active = false, grouped = false;
+    };
+    using DescribeNew = NewVolume (*)(const void* owner, uint32_t slot);
+    /// `Update` for many volumes at once, most of them new to the grid (a new scene's). Those
+    /// that come into cells afresh are placed together: their cells are ordered by where the
+    /// cell table keeps them and filled in one pass, so that the table and the cells are
+    /// walked in order instead of at random, once per volume. The rest go through `Update`
+    /// after them: placement depends on no order. Scratch of 8 bytes a cell: the first step of
+    /// a new scene faults in every new page it writes.
+    void PlaceMany(std::span<const uint32_t> slots, const Sphere* spheres, DescribeNew describe,
+                   const void* owner);
+
     /// For a volume that is gone but still sits in its cells, with its sphere's X made NaN so
     /// that no sphere test finds it: it stops looking for pairs at once, and `Leave` takes it
     /// out of its cells later. The pairs it was in drop out of every listener's kept pairs.
@@ -272,6 +289,17 @@ class BroadphaseGrid {
     /// `key`: the slot, or the chunk with kChunk (from the .cpp) for a chunk's entry.
     void RemoveFromCells(uint32_t key, Placement& p, bool tell);
     void InsertInCells(uint32_t key, uint32_t body, Placement& p);
+    /// The number of the cell at these coordinates, made (empty) where there is none.
+    uint32_t CellAt(int32_t column, int32_t row);
+    /// Makes an empty cell at coordinates the table does not hold.
+    uint32_t NewCell(int32_t column, int32_t row);
+    /// Gives a spilling placement its list of cells.
+    void TakeSpill(Placement& p);
+    /// Puts a member (a volume, or a chunk's entry, of this slot) in the cell: a listener in
+    /// its place among the listeners, a passive volume after them.
+    void AddMember(uint32_t id, uint32_t slot, Member member);
+    /// The flags of a member in the cell at (c, r) of its block.
+    static uint32_t FirstFlags(uint32_t c, uint32_t r);
     /// A passive grouped volume joins its chunk's entry, or leaves it.
     [[gnu::noinline]] void Join(uint32_t slot, uint32_t body);
     [[gnu::noinline]] void Part(uint32_t slot);
@@ -299,6 +327,9 @@ class BroadphaseGrid {
     /// Marks the cells as changed this step; their listeners are flagged by `FlagStamped`.
     void StampCells(const Placement& p);
     void FlagStamped();
+    /// Every listener in the cells looks this step already (a new scene's first step): then
+    /// the stamped cells flag no one.
+    bool EveryListenerLooks() const;
     void Flag(uint32_t slot) {
         if (lookStamp_[slot] == step_) return;
         lookStamp_[slot] = step_;
@@ -331,6 +362,12 @@ class BroadphaseGrid {
     size_t listenerCount_ = 0;
     std::vector<uint32_t> oversized_;
     size_t entryCount_ = 0;
+    /// Scratch for `PlaceMany`: the cells of the volumes placed together (the index of the
+    /// volume among those given, above the cell's index in its block) in the order of where
+    /// the cell table keeps them, as counted by `newCounts_`; and the volumes left to `Update`,
+    /// by index.
+    std::vector<uint64_t> newOrder_;
+    std::vector<uint32_t> newCounts_, placedLater_;
     /// Scratch for one listener's candidates that passed the sphere test.
     std::vector<uint32_t> hits_;
     /// Scratch for one listener's listener candidates, gathered to be tested together.
@@ -362,6 +399,10 @@ class BroadphaseGrid {
     std::vector<uint32_t> visit_;
     /// A bit per slot, all clear between steps: the listeners to visit, gathered in slot order.
     std::vector<uint64_t> visitBits_;
+    /// Nothing has been placed since the last `Reset` (or since the grid was made): every
+    /// placement, cell and list is as a Reset leaves it. Every way into the grid goes through
+    /// Replace, Join or PlaceMany first.
+    bool pristine_ = true;
     /// Counts the calls of `FindPairs`; changes are stamped with the coming one.
     uint32_t step_ = 2;
 };

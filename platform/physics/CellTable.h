@@ -24,6 +24,10 @@ class CellTable {
     [[gnu::always_inline]] void Prefetch(int32_t column, int32_t row) const {
         __builtin_prefetch(&slots_[Home(Key(column, row))]);
     }
+    /// Where in the table a look-up of these coordinates begins, below `Slots()`: looked up in
+    /// the order of this, many coordinates walk the table from one end to the other.
+    size_t HomeOf(int32_t column, int32_t row) const { return Home(Key(column, row)); }
+    size_t Slots() const { return slots_.size(); }
     /// Stores `cell` for coordinates that are not in the table yet.
     void Insert(int32_t column, int32_t row, uint32_t cell);
     void Erase(int32_t column, int32_t row);

@@ -53,6 +53,18 @@ void TriggerWorld::AddPlaces() {
     replaced_.resize(size, 0);
     leaving_.resize(size, 0);
     reportsStay_.resize(size, 1);
+    ReserveLists(size);
+}
+
+void TriggerWorld::ReserveLists(size_t places) {
+    // A scene load destroys every volume in one frame and the next one makes them again: each
+    // of these lists then holds one entry a place, many times what a frame of play ever put in
+    // it. Grown then, they copy themselves and touch fresh pages in those two frames; grown
+    // here, as the places come, they are ready (their pages stay untouched until used).
+    if (leavingPlaces_.capacity() >= places) return;
+    const size_t room = std::max(places, 2 * leavingPlaces_.capacity());
+    for (auto* list : {&freeSlots_, &leavingPlaces_, &gone_, &created_, &replacedPlaces_})
+        list->reserve(room);
 }
 
 [[gnu::always_inline]] inline void TriggerWorld::Touch(uint32_t place) {
@@ -477,12 +489,18 @@ void TriggerWorld::Step() {
     }
     const VolumeView view = View();
     if (fromEmpty_) TakeEdgeAfresh();
-    PlaceCreated();
+    // By slots, not places: the edge the world takes stays what it always was.
+    const float cellSize = regridded_ == 0 ? ChooseCellSize() : cellSize_;
+    const bool regridNow =
+        cellSize != cellSize_ && (cellSize_ == 0 || slots_.size() <= regridBatch_);
+    // A new grid places every volume: the new ones need no place in the old one first.
+    if (regridNow)
+        created_.clear();
+    else
+        PlaceCreated();
     if (regridded_ == 0) {
-        const float cellSize = ChooseCellSize();
         if (cellSize != cellSize_) {
-            // By slots, not places: the edge the world takes stays what it always was.
-            if (cellSize_ == 0 || slots_.size() <= regridBatch_) {
+            if (regridNow) {
                 Regrid(cellSize);
             } else if (++driftedSteps_ > regridDelay_) {
                 // The radii stayed away from the edge: the jump was no passing one.
@@ -594,12 +612,31 @@ void TriggerWorld::TakeEdgeAfresh() {
 }
 
 void TriggerWorld::PlaceCreated() {
-    // A new scene makes tens of thousands at once, each in cells anywhere in the grid's table:
-    // the cells are asked for a few volumes ahead, first where the table keeps them, then the
-    // cells themselves. Grid placement depends on no order, so placing them here, together,
-    // finds the same pairs as placing each as it was made.
-    constexpr size_t kTableAhead = 16, kCellsAhead = 6;
+    // Grid placement depends on no order, so placing them here, together, finds the same pairs
+    // as placing each as it was made. A new scene makes tens of thousands at once, each in
+    // cells anywhere in the grid's table: the grid places those together. (While a new grid
+    // fills, a volume may go to both grids: one at a time then.)
     const size_t n = created_.size();
+    if (n >= placeTogetherFrom_ && regridded_ == 0) {
+        // One destroyed since was never placed, or hides in its cells until it leaves them.
+        size_t live = 0;
+        for (const uint32_t place : created_)
+            if (state_[place].live) created_[live++] = place;
+        const auto describe = [](const void* owner, uint32_t place) {
+            const TriggerWorld& world = *static_cast<const TriggerWorld*>(owner);
+            const SlotState& state = world.state_[place];
+            return BroadphaseGrid::NewVolume{world.body_[place],
+                                             state.listener ? world.filter_[place] : uint8_t(0),
+                                             state.Active(), state.grouped != 0};
+        };
+        grid_.PlaceMany(std::span<const uint32_t>(created_.data(), live), spheres_.data(), describe,
+                        this);
+        created_.clear();
+        return;
+    }
+    // Fewer: the cells are asked for a few volumes ahead, first where the table keeps them,
+    // then the cells themselves.
+    constexpr size_t kTableAhead = 16, kCellsAhead = 6;
     for (size_t i = 0; i < n; ++i) {
         if (i + kTableAhead < n) grid_.PrefetchCells(spheres_[created_[i + kTableAhead]]);
         if (i + kCellsAhead < n) grid_.PrefetchCellData(spheres_[created_[i + kCellsAhead]]);

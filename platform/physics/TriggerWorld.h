@@ -132,6 +132,10 @@ class TriggerWorld {
     /// switches once the new one holds them all, so a jump of the mean radius (a field of
     /// food ageing out at once) never stalls one step. At least 1.
     void SetRegridBatch(size_t slots) { regridBatch_ = std::max<size_t>(slots, 1); }
+    /// From this many volumes made between two steps on, the grid places them together, their
+    /// cells in the order its table keeps them (a new scene's); fewer go one by one.
+    void SetPlaceTogetherFrom(size_t volumes) { placeTogetherFrom_ = volumes; }
+    static constexpr size_t kDefaultPlaceTogetherFrom = 1024;
     /// Steps the radii must stay away from the edge before a big world fills a new grid.
     void SetRegridDelay(uint32_t steps) { regridDelay_ = steps; }
     static constexpr uint32_t kDefaultRegridDelay = 64;
@@ -247,11 +251,15 @@ class TriggerWorld {
     /// How far the room of each list DestroyEvery fills is brought in (PrepareDestroyEvery):
     /// `gone_`, `freeSlots_`, `leavingPlaces_`, `replacedPlaces_`.
     size_t destroyEveryPrepared_[4] = {};
+    /// Room in the per-place lists for one entry a place, made as the places are added.
+    void ReserveLists(size_t places);
     /// Empties the grid of the hidden volumes at once, for a world with none live.
     void StartAfresh();
     /// Volumes made since the last step, by place, for the grid to take at the next one.
     std::vector<uint32_t> created_;
     void PlaceCreated();
+    /// See SetPlaceTogetherFrom.
+    size_t placeTogetherFrom_ = kDefaultPlaceTogetherFrom;
     /// The world was empty when a volume was last made, and has not stepped since: every live
     /// volume is in `created_`, and the grid holds none that matters.
     bool fromEmpty_ = false;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/physics/TriggerWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Tags.h"
+#include "platform/scene/Template.h"
 #include "platform/scene/TriggerVolume.h"
 #include "support/Destroyer.h"
 #include "support/EngineFixture.h"
@@ -439,5 +444,92 @@ INSTANTIATE_TEST_SUITE_P(
                       StaysFromCase{"high kinds that meet", 1u << 9 | 1u << 12, 1u << 9, 1u << 12,
                                     true}),
     [](const ::testing::TestParamInfo<StaysFromCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+/// A part that handles no contact.
+class Filler : public ComponentOf<Filler> {
+  public:
+    const char* TypeName() const override { return "Filler"; }
+};
+
+/// Writes "<its number> begin" for each contact that begins.
+class NumberedWitness : public ComponentOf<NumberedWitness> {
+  public:
+    const char* TypeName() const override { return "NumberedWitness"; }
+    std::vector<std::string>* log = nullptr;
+    size_t number = 0;
+    void ContactBegin(TriggerVolume&) override {
+        log->push_back(std::to_string(number) + " begin");
+    }
+};
+
+struct HandlerPartsCase {
+    const char* what;
+    size_t parts;
+    std::vector<size_t> handlers;
+};
+void PrintTo(const HandlerPartsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class HandlerPartsTest : public EngineFixture,
+                         public ::testing::WithParamInterface<std::tuple<HandlerPartsCase, bool>> {
+};
+
+// An object whose parts are its transform, a volume and then fillers, with witnesses at the
+// given places among them, touches another. Each witness gets the contact once, in the
+// order of the parts, wherever it sits: the object notes which parts handle contacts in
+// sixteen bits, the last standing for every part from there on. The object is built in the
+// scene or copied from a template (the copy notes its parts in its own way).
+TEST_P(HandlerPartsTest, EveryHandlerGetsTheContactOnceInTheOrderOfTheParts) {
+    const auto& [c, copied] = GetParam();
+    std::vector<std::string> log;
+    const auto build = [&](GameObject& object) {
+        object.AddComponent<TriggerVolume>(1.0f);
+        for (size_t i = 2; i < c.parts; ++i) {
+            if (std::find(c.handlers.begin(), c.handlers.end(), i) == c.handlers.end()) {
+                object.AddComponent<Filler>();
+                continue;
+            }
+            NumberedWitness& witness = object.AddComponent<NumberedWitness>();
+            witness.log = &log;
+            witness.number = i;
+        }
+    };
+    Template many("many");
+    if (copied) build(many.Root());
+    Load([&](Scene& s) {
+        if (copied)
+            s.Instantiate(many);
+        else
+            build(s.CreateObject("many"));
+        s.CreateObject("other").AddComponent<TriggerVolume>(1.0f);
+    });
+    engine.RunFrame(Time::kFixedDeltaTime);
+    std::vector<std::string> expected;
+    for (const size_t i : c.handlers)
+        expected.push_back(std::to_string(i) + " begin");
+    EXPECT_EQ(log, expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, HandlerPartsTest,
+    ::testing::Combine(
+        ::testing::Values(HandlerPartsCase{"one, right after the volume", 6, {2}},
+                          HandlerPartsCase{"one, the last part of its own bit", 18, {14}},
+                          HandlerPartsCase{"one, the first part of the shared bit", 18, {15}},
+                          HandlerPartsCase{"one, far into the shared bit", 24, {21}},
+                          HandlerPartsCase{"two, one each side of the shared bit", 24, {3, 20}},
+                          HandlerPartsCase{"two, both in the shared bit", 24, {16, 19}},
+                          HandlerPartsCase{"two, both in bits of their own", 8, {2, 6}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<HandlerPartsCase, bool>>& info) {
+        return std::to_string(std::get<0>(info.param).handlers.front()) + "_" +
+               std::to_string(std::get<0>(info.param).handlers.size()) +
+               (std::get<1>(info.param) ? "_copied" : "_built");
+    });
 
 }  // namespace

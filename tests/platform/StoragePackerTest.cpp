@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -95,6 +96,27 @@ TEST(StoragePacker, FoodThatComesAndGoesLeavesItsChunksToBodiesAndTheOtherWayRou
     for (uint32_t k = 0; k < 4 * kChunk; ++k)
         packer.Take(0);
     EXPECT_EQ(packer.Size(), size);
+}
+
+TEST(StoragePacker, PlacesAllGivenBackAtOnceAreHandedOutAsANewPackerWould) {
+    // Food and bodies made mixed (a scene), some given back one by one and then the rest all
+    // at once (its teardown): the next scene's places come out exactly as from a new packer,
+    // from the lowest up, not in the order the chunks emptied.
+    const auto scene = [](StoragePacker& packer, uint32_t firstBody) {
+        std::vector<std::pair<uint32_t, uint32_t>> taken;  // place, body
+        for (uint32_t k = 0; k < 6 * kChunk; ++k) {
+            const uint32_t body = k % 3 == 0 ? 0 : firstBody + k % 5;
+            taken.push_back({packer.Take(body), body});
+        }
+        return taken;
+    };
+    StoragePacker used;
+    const std::vector<std::pair<uint32_t, uint32_t>> old = scene(used, 10);
+    for (size_t k = 0; k < old.size(); k += 2)
+        used.Give(old[k].first, old[k].second);
+    used.GiveAll();
+    StoragePacker fresh;
+    EXPECT_EQ(scene(used, 20), scene(fresh, 20));
 }
 
 }  // namespace

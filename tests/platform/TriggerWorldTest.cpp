@@ -661,6 +661,7 @@ class TriggerWorldReference : public ::testing::Test {
         def.z = -centre_ + place_(rng_);
         const int size = int(rng_() % 20);
         def.radius = size == 0 ? 8.0f : size == 1 ? 0.0f : 0.5f + 1.5f * unit_(rng_);
+        def.radius *= radiusScale_;
         def.body = rng_() % 4 == 0 ? uint32_t(1 + rng_() % 5) : 0;
         def.category = 1u << (rng_() % 3);
         const uint32_t listens[] = {0, 0, 0, ~0u, 1, 6};
@@ -867,8 +868,45 @@ class TriggerWorldReference : public ::testing::Test {
         }
     }
 
+    /// Many volumes in one step, as a new scene brings them: among the crowd, or (every second
+    /// time) after every volume went, which lets the world start its grid afresh; every fourth
+    /// time the new radii are twice or half the old, so that the edge changes at once too. A
+    /// few of them are moved, switched off, or destroyed and made again (in the same place)
+    /// before the step. The world places 256 new volumes or more together, so that a burst of
+    /// 400 takes that way.
+    void Burst(int turn) {
+        world_.SetPlaceTogetherFrom(256);
+        if (turn % 2 == 0) {
+            while (!live_.empty())
+                Destroy(live_.back().id);
+            if (snakes_) snakes_->clear();
+            if (snakePlaces_) snakePlaces_->clear();
+            if (turn % 4 == 0) radiusScale_ = radiusScale_ == 1.0f ? 2.0f : 1.0f;
+        }
+        for (int i = 0; i < 400; ++i) {
+            Create();
+            const VolumeId id = live_.back().id;
+            VolumeDef& def = live_.back().def;
+            switch (rng_() % 16) {
+                case 0:
+                    def.x += 1.5f;
+                    world_.SetPosition(id, def.x, def.y, def.z);
+                    break;
+                case 1:
+                    def.enabled = false;
+                    world_.SetEnabled(id, false);
+                    break;
+                case 2:
+                    Destroy(id);
+                    Create();
+                    break;
+            }
+        }
+    }
+
     void Reset() {
         world_ = TriggerWorld();
+        radiusScale_ = 1.0f;
         live_.clear();
         generations_.assign(1, 0);
         freeSlots_.clear();
@@ -890,6 +928,9 @@ class TriggerWorldReference : public ::testing::Test {
         std::map<Pair, bool> before;
         std::array<size_t, 3> phases{};
         for (int step = 0; step < steps; ++step) {
+            // A burst first: the crowd's changes (and new snakes) then meet the new volumes
+            // before the step, as the rest of a new scene's first frame does.
+            if (bursts_ && step > 0 && step % 25 == 0) Burst(step / 25);
             if (step > 0) Mutate();
             // Pairs of destroyed volumes vanish from the model too: no End for them.
             std::erase_if(before, [&](const auto& entry) {
@@ -943,6 +984,9 @@ class TriggerWorldReference : public ::testing::Test {
     std::set<float> cellSizes_;
     /// Every volume listens to every other, so that crowded cells pair their listeners at once.
     bool allListen_ = false;
+    /// Many volumes come at once every 25 steps (see Burst).
+    bool bursts_ = false;
+    float radiusScale_ = 1.0f;
     /// With allListen_: each volume one of a thousand bodies instead of few bodies shared.
     bool wideBodies_ = false;
     /// When set, the crowd also holds snakes (see MoveSnakes).
@@ -1043,6 +1087,32 @@ TEST_F(TriggerWorldReference, MatchesBruteForceWithSnakesAmongChurningFood) {
         EXPECT_GT(stays, 500u);
         EXPECT_GT(ends, 500u);
         Reset();
+    }
+}
+
+TEST_F(TriggerWorldReference, MatchesBruteForceWhenManyVolumesComeAtOnce) {
+    // The world places hundreds of new volumes together: into a live grid, into one it starts
+    // afresh, and into a new grid at another edge; among a busy crowd, a resting one (whose
+    // listeners must look again where new volumes come into their cells) and snakes.
+    struct Pass {
+        uint32_t calm;
+        bool snakes;
+    };
+    for (const Pass pass : {Pass{1, false}, Pass{20, false}, Pass{1, true}}) {
+        SCOPED_TRACE(testing::Message() << pass.calm << (pass.snakes ? " snakes" : ""));
+        calm_ = pass.calm;
+        bursts_ = true;
+        if (pass.snakes) {
+            snakes_.emplace();
+            snakePlaces_.emplace();
+        }
+        const auto [begins, stays, ends] = RunAgainstModel(150);
+        EXPECT_GT(begins, 500u);
+        EXPECT_GT(stays, 500u);
+        EXPECT_GT(ends, 500u);
+        EXPECT_GE(cellSizes_.size(), 2u);
+        Reset();
+        cellSizes_.clear();
     }
 }
 
