@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+#include <sys/mman.h>
+
 #include "platform/physics/ContactDiff.h"
 
 namespace platform {
@@ -277,6 +279,48 @@ void TriggerWorld::DestroyEvery(std::span<const VolumeId> ids) {
             packer_.Give(place, body_[place]);
     }
     gone_.clear();
+}
+
+namespace {
+
+/// Brings in the pages of the room past a list's end, a stretch of at most `budget` bytes
+/// (taken off it) from `prepared` bytes on; the stretch's end once done.
+size_t PopulateRoom(const std::vector<uint32_t>& list, size_t prepared, size_t& budget) {
+    constexpr size_t kPage = 4096;
+    const auto begin = reinterpret_cast<uintptr_t>(list.data());
+    const size_t bytes = list.capacity() * sizeof(uint32_t);
+    if (prepared >= bytes || budget == 0) return prepared;
+    const size_t stretch = std::min(bytes - prepared, budget);
+    budget -= stretch;
+    // Whole pages only: the first and last may hold what the allocator keeps beside the list.
+    const uintptr_t from = (begin + prepared + kPage - 1) / kPage * kPage;
+    const uintptr_t to = (begin + prepared + stretch) / kPage * kPage;
+#if defined(MADV_POPULATE_WRITE) && !defined(__EMSCRIPTEN__)
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;  // the browser's heap has its pages already
+#endif
+    return prepared + stretch;
+}
+
+}  // namespace
+
+void TriggerWorld::PrepareDestroyEvery(size_t& budget) {
+    // Each list takes an entry a live volume, on top of what it holds: grown in the load, the
+    // four of them were copied a dozen times over and their new room written for the first
+    // time (a 10x arena's ~44,000 volumes).
+    std::vector<uint32_t>* const lists[4] = {&gone_, &freeSlots_, &leavingPlaces_,
+                                             &replacedPlaces_};
+    for (size_t i = 0; i < 4; ++i) {
+        std::vector<uint32_t>& list = *lists[i];
+        const size_t need = (i == 0 ? 0 : list.size()) + liveCount_;
+        if (list.capacity() < need + need / 16) {
+            list.reserve(need + need / 4);
+            destroyEveryPrepared_[i] = 0;
+        }
+        destroyEveryPrepared_[i] = PopulateRoom(list, destroyEveryPrepared_[i], budget);
+    }
 }
 
 bool TriggerWorld::IsValid(VolumeId id) const {

@@ -36,6 +36,11 @@ class TriggerWorld {
     /// `Destroy` for each id in the order given, with what each reads asked for a few ids
     /// ahead: a scene that lets a whole field of food go hands its volumes over at once.
     void Destroy(std::span<const VolumeId> ids);
+    /// Grows the lists that destroying every live volume at once fills (a scene load's) to
+    /// hold that, and brings in the pages of their room, at most `budget` bytes of it (taken
+    /// off it): called a frame at a time as the world grows, the load neither copies them nor
+    /// meets their pages.
+    void PrepareDestroyEvery(size_t& budget);
     bool IsValid(VolumeId id) const;
 
     /// World position; takes effect at the next `Step`.
@@ -243,6 +248,9 @@ class TriggerWorld {
     /// emptied at once; the places destroyed meanwhile, for the packer should some stay live.
     void DestroyEvery(std::span<const VolumeId> ids);
     std::vector<uint32_t> gone_;
+    /// How far the room of each list DestroyEvery fills is brought in (PrepareDestroyEvery):
+    /// `gone_`, `freeSlots_`, `leavingPlaces_`, `replacedPlaces_`.
+    size_t destroyEveryPrepared_[4] = {};
     /// Room in the per-place lists for one entry a place, made as the places are added.
     void ReserveLists(size_t places);
     /// Empties the grid of the hidden volumes at once, for a world with none live.

@@ -601,11 +601,18 @@ void Scene::PrepareTeardown() {
         grow(tornDownIds_, Object::IdsInUse(), teardownPrepared_[1]);
     }
     grow(releasing_, engine_.Physics().VolumeCount(), teardownPrepared_[2]);
+    grow(gathered_, objects_.size(), teardownPrepared_[3]);
+    grow(gatheredFamily_, objects_.size(), teardownPrepared_[4]);
+    grow(familyChildren_, objects_.size(), teardownPrepared_[5]);
     constexpr size_t kBytesPerFrame = 64 * 1024;
     size_t budget = kBytesPerFrame;
     teardownPrepared_[0] = PopulateRoom(teardownOrder_, teardownPrepared_[0], budget);
     teardownPrepared_[1] = PopulateRoom(tornDownIds_, teardownPrepared_[1], budget);
     teardownPrepared_[2] = PopulateRoom(releasing_, teardownPrepared_[2], budget);
+    teardownPrepared_[3] = PopulateRoom(gathered_, teardownPrepared_[3], budget);
+    teardownPrepared_[4] = PopulateRoom(gatheredFamily_, teardownPrepared_[4], budget);
+    teardownPrepared_[5] = PopulateRoom(familyChildren_, teardownPrepared_[5], budget);
+    engine_.Physics().PrepareDestroyEvery(budget);
 }
 
 void Scene::DestroyAllButKept() {
@@ -659,16 +666,25 @@ void Scene::DestroyAllButKept() {
 
 template <typename Visited>
 void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
-                          const Visited& visited) const {
+                          const Visited& visited) {
     // The order is that of destroying the roots one by one: each root, then its children's
     // hierarchies in the order they joined. Following a big family's links would load its
     // children one after another (the food manager holds a whole field of food, each child
     // anywhere in the pool), so a pass over the scene's list, whose entries are known ahead,
     // first gathers the children of every family of two or more.
+    // The children are gathered in one list, each with its family, and then put family by
+    // family into another: each family's are a stretch of it.
     struct Family {
         const Transform* parent;
-        std::vector<const Transform*> children;
+        uint32_t begin = 0, end = 0;
     };
+    std::vector<const Transform*>& gathered = gathered_;
+    std::vector<uint32_t>& gatheredFamily = gatheredFamily_;
+    std::vector<const Transform*>& familyChildren = familyChildren_;
+    gathered.clear();
+    gatheredFamily.clear();
+    gathered.reserve(objects_.size());
+    gatheredFamily.reserve(objects_.size());
     std::vector<Family> families;
     std::unordered_map<const Transform*, size_t> familyOf;
     std::vector<GameObject*> roots;
@@ -707,12 +723,23 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
             // An only child is found through its parent's link at no extra cost.
             if (parent->firstChild_ == &t && !t.nextSibling_) continue;
             auto [it, added] = familyOf.try_emplace(parent, families.size());
-            if (added) families.push_back({parent, {}});
+            if (added) families.push_back({parent});
             lastParent = parent;
             lastFamily = it->second;
         }
-        families[lastFamily].children.push_back(&t);
+        ++families[lastFamily].end;
+        gathered.push_back(&t);
+        gatheredFamily.push_back(uint32_t(lastFamily));
     }
+    uint32_t at = 0;
+    for (Family& family : families) {
+        family.begin = at;
+        at += family.end;
+        family.end = family.begin;
+    }
+    familyChildren.resize(gathered.size());
+    for (size_t i = 0; i < gathered.size(); ++i)
+        familyChildren[families[gatheredFamily[i]].end++] = gathered[i];
 
     auto visit = [&](auto& self, const Transform& t) -> void {
         order.push_back(t.owner_);
@@ -724,8 +751,9 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
                 // The children as gathered, each checked against the links: should the
                 // scene's list hold them in another order than they joined, the links take
                 // over from the first that differs.
-                const std::vector<const Transform*>& children = families[it->second].children;
-                const size_t n = children.size();
+                const Family& family = families[it->second];
+                const Transform* const* children = familyChildren.data() + family.begin;
+                const size_t n = family.end - family.begin;
                 for (size_t j = 0; j < n && children[j] == next; ++j) {
                     if (j + 16 < n) {
                         __builtin_prefetch(&children[j + 16]->owner_);
@@ -759,6 +787,12 @@ void Scene::TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObjec
             order.push_back(roots[r]);
             visited();
         }
+    }
+    if (objects_.size() > kReleasedAcrossFramesUpTo) {
+        // A big scene's lists are not kept for the next load (see PrepareTeardown).
+        std::vector<const Transform*>().swap(gathered);
+        std::vector<uint32_t>().swap(gatheredFamily);
+        std::vector<const Transform*>().swap(familyChildren);
     }
     // The kept hierarchies are few and small: their links are followed.
     auto keep = [&](auto& self, GameObject& object) -> void {

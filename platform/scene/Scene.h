@@ -174,7 +174,7 @@ class Scene {
     /// called as each object joins `order`.
     template <typename Visited>
     void TeardownOrder(std::vector<GameObject*>& order, std::vector<GameObject*>& kept,
-                       const Visited& visited) const;
+                       const Visited& visited);
     /// The sweep of a load that left only `keptByLoad_`: everything else leaves every list,
     /// told apart by address alone.
     void ReleaseAllButKept();
@@ -349,7 +349,13 @@ class Scene {
     /// Grows the lists a load fills (`teardownOrder_`, `tornDownIds_`, `releasing_`) with the
     /// scene and brings in their pages ahead of it, a share a frame; how far each is prepared.
     void PrepareTeardown();
-    size_t teardownPrepared_[3] = {};
+    size_t teardownPrepared_[6] = {};
+    /// The children TeardownOrder gathers from the scene's list, in its order, with their
+    /// families, and then family by family: lists as long as the scene, grown with it (a
+    /// family's own list, grown child by child in the load, was copied a dozen times over).
+    std::vector<const Transform*> gathered_;
+    std::vector<uint32_t> gatheredFamily_;
+    std::vector<const Transform*> familyChildren_;
     /// Set by a load: the sweep of the new scene's first frame sees how much it made.
     bool countFirstFrame_ = false;
     /// The object pool's live bytes as the last load began to build its scene.
