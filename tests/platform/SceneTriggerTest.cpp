@@ -485,7 +485,9 @@ class HandlerPartsTest : public EngineFixture,
 // sixteen bits, the last standing for every part from there on. The object is built in the
 // scene or copied from a template (the copy notes its parts in its own way).
 TEST_P(HandlerPartsTest, EveryHandlerGetsTheContactOnceInTheOrderOfTheParts) {
-    const auto& [c, copied] = GetParam();
+    // Named copies, not a structured binding: lambdas below read them.
+    const HandlerPartsCase& c = std::get<0>(GetParam());
+    const bool copied = std::get<1>(GetParam());
     std::vector<std::string> log;
     const auto build = [&](GameObject& object) {
         object.AddComponent<TriggerVolume>(1.0f);
