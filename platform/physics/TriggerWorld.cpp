@@ -11,8 +11,7 @@
 #include <limits>
 #include <utility>
 
-#include <sys/mman.h>
-
+#include "platform/memory/PopulateRoom.h"
 #include "platform/physics/ContactDiff.h"
 
 namespace platform {
@@ -171,9 +170,9 @@ uint32_t TriggerWorld::Place(VolumeId id) const {
     return entry.generation == id.generation ? entry.place : 0;
 }
 
-void TriggerWorld::Destroy(VolumeId id) {
-    const uint32_t place = Place(id);
-    if (place == 0) return;
+// All that destroying a volume does but give its place back to the packer, which a load's
+// DestroyEvery does for every place at once.
+[[gnu::always_inline]] inline void TriggerWorld::Release(VolumeId id, uint32_t place) {
     Forget(place);
     SlotState& state = state_[place];
     state.live = 0;
@@ -196,9 +195,15 @@ void TriggerWorld::Destroy(VolumeId id) {
     }
     if (!reportsStay_[place]) --quietCount_;
     reportsStay_[place] = 1;
-    packer_.Give(place, body_[place]);
     freeSlots_.push_back(id.index);
     --liveCount_;
+}
+
+void TriggerWorld::Destroy(VolumeId id) {
+    const uint32_t place = Place(id);
+    if (place == 0) return;
+    Release(id, place);
+    packer_.Give(place, body_[place]);
 }
 
 void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
@@ -248,27 +253,7 @@ void TriggerWorld::DestroyEvery(std::span<const VolumeId> ids) {
         const VolumeId id = ids[i];
         const uint32_t place = Place(id);
         if (place == 0) continue;
-        Forget(place);
-        state_[place].live = 0;
-        if (cellSize_ > 0) {
-            spheres_[place].x = std::numeric_limits<float>::quiet_NaN();
-            grid_.Hide(place);
-            if (!leaving_[place]) {
-                leaving_[place] = 1;
-                leavingPlaces_.push_back(place);
-            }
-        }
-        SlotEntry& entry = slots_[id.index];
-        entry.place = 0;
-        if (++entry.generation == 0) entry.generation = 1;
-        if (!replaced_[place]) {
-            replaced_[place] = 1;
-            replacedPlaces_.push_back(place);
-        }
-        if (!reportsStay_[place]) --quietCount_;
-        reportsStay_[place] = 1;
-        freeSlots_.push_back(id.index);
-        --liveCount_;
+        Release(id, place);
         gone_.push_back(place);
     }
     if (liveCount_ == 0) {
@@ -280,31 +265,6 @@ void TriggerWorld::DestroyEvery(std::span<const VolumeId> ids) {
     }
     gone_.clear();
 }
-
-namespace {
-
-/// Brings in the pages of the room past a list's end, a stretch of at most `budget` bytes
-/// (taken off it) from `prepared` bytes on; the stretch's end once done.
-size_t PopulateRoom(const std::vector<uint32_t>& list, size_t prepared, size_t& budget) {
-    constexpr size_t kPage = 4096;
-    const auto begin = reinterpret_cast<uintptr_t>(list.data());
-    const size_t bytes = list.capacity() * sizeof(uint32_t);
-    if (prepared >= bytes || budget == 0) return prepared;
-    const size_t stretch = std::min(bytes - prepared, budget);
-    budget -= stretch;
-    // Whole pages only: the first and last may hold what the allocator keeps beside the list.
-    const uintptr_t from = (begin + prepared + kPage - 1) / kPage * kPage;
-    const uintptr_t to = (begin + prepared + stretch) / kPage * kPage;
-#if defined(MADV_POPULATE_WRITE) && !defined(__EMSCRIPTEN__)
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)from;
-    (void)to;  // the browser's heap has its pages already
-#endif
-    return prepared + stretch;
-}
-
-}  // namespace
 
 void TriggerWorld::PrepareDestroyEvery(size_t& budget) {
     // Each list takes an entry a live volume, on top of what it holds: grown in the load, the

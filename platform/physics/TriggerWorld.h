@@ -183,6 +183,8 @@ class TriggerWorld {
     void Set(uint32_t place, bool enabled, Sphere sphere);
     /// Keeps the sum of active radii (for the cell edge) as a volume changes.
     void Forget(uint32_t place);
+    /// All of Destroy but the place given back to the packer.
+    void Release(VolumeId id, uint32_t place);
     void Count(uint32_t place);
     /// Brings the events, named by their ids as the diff gives them, into the order of the ids,
     /// which the pairs found by place need not be in.
