@@ -199,6 +199,26 @@ uint32_t TriggerWorld::Place(VolumeId id) const {
     --liveCount_;
 }
 
+// Hints for releasing the ids after ids[i]: the slots first, then what their places lead to
+// (the packer's body only where it is given each place back). Hints only: each id is looked
+// up again when its turn comes.
+[[gnu::always_inline]] inline void TriggerWorld::PrefetchRelease(std::span<const VolumeId> ids,
+                                                                 size_t i, bool body) const {
+    constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
+    const size_t n = ids.size();
+    if (i + kSlotsAhead < n && ids[i + kSlotsAhead].index < slots_.size())
+        __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
+    if (i + kPlacesAhead < n)
+        if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
+            __builtin_prefetch(&state_[place], 1);
+            if (body) __builtin_prefetch(&body_[place]);
+            __builtin_prefetch(&spheres_[place], 1);
+            __builtin_prefetch(&leaving_[place], 1);
+            __builtin_prefetch(&replaced_[place], 1);
+            __builtin_prefetch(&reportsStay_[place], 1);
+        }
+}
+
 void TriggerWorld::Destroy(VolumeId id) {
     const uint32_t place = Place(id);
     if (place == 0) return;
@@ -211,22 +231,8 @@ void TriggerWorld::Destroy(std::span<const VolumeId> ids) {
         DestroyEvery(ids);
         return;
     }
-    // The slots first, then what their places lead to; hints only, each id is looked up
-    // again when its turn comes.
-    constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
-    const size_t n = ids.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kSlotsAhead < n && ids[i + kSlotsAhead].index < slots_.size())
-            __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
-        if (i + kPlacesAhead < n)
-            if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
-                __builtin_prefetch(&state_[place], 1);
-                __builtin_prefetch(&body_[place]);
-                __builtin_prefetch(&spheres_[place], 1);
-                __builtin_prefetch(&leaving_[place], 1);
-                __builtin_prefetch(&replaced_[place], 1);
-                __builtin_prefetch(&reportsStay_[place], 1);
-            }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        PrefetchRelease(ids, i, /*body=*/true);
         Destroy(ids[i]);
     }
 }
@@ -236,20 +242,10 @@ void TriggerWorld::DestroyEvery(std::span<const VolumeId> ids) {
     // volume go, and then every place is free, whatever order they were given back in. The
     // places only say where a volume is stored; the ids, their events and the cell edge come
     // out as they would one by one.
-    constexpr size_t kSlotsAhead = 16, kPlacesAhead = 8;
-    const size_t n = ids.size();
     gone_.clear();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kSlotsAhead < n && ids[i + kSlotsAhead].index < slots_.size())
-            __builtin_prefetch(&slots_[ids[i + kSlotsAhead].index]);
-        if (i + kPlacesAhead < n)
-            if (const uint32_t place = Place(ids[i + kPlacesAhead])) {
-                __builtin_prefetch(&state_[place], 1);
-                __builtin_prefetch(&spheres_[place], 1);
-                __builtin_prefetch(&leaving_[place], 1);
-                __builtin_prefetch(&replaced_[place], 1);
-                __builtin_prefetch(&reportsStay_[place], 1);
-            }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // The packer's body of each place is not read here: all go back at once.
+        PrefetchRelease(ids, i, /*body=*/false);
         const VolumeId id = ids[i];
         const uint32_t place = Place(id);
         if (place == 0) continue;

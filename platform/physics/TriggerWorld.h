@@ -185,6 +185,7 @@ class TriggerWorld {
     void Forget(uint32_t place);
     /// All of Destroy but the place given back to the packer.
     void Release(VolumeId id, uint32_t place);
+    void PrefetchRelease(std::span<const VolumeId> ids, size_t i, bool body) const;
     void Count(uint32_t place);
     /// Brings the events, named by their ids as the diff gives them, into the order of the ids,
     /// which the pairs found by place need not be in.
