@@ -161,11 +161,11 @@ BENCHMARK(BM_Frames)
 // One frame, timed in ms; with `control` naming a perf control fifo, the profile holds this
 // frame alone.
 double TimedFrame(platform::Engine& engine, const char* control) {
-    if (control) std::ofstream(control) << "enable" << std::endl;
+    if (control) PerfControl(control, nullptr, "enable");
     const auto start = std::chrono::steady_clock::now();
     engine.RunFrame(kDt);
     const auto end = std::chrono::steady_clock::now();
-    if (control) std::ofstream(control) << "disable" << std::endl;
+    if (control) PerfControl(control, nullptr, "disable");
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
@@ -204,7 +204,7 @@ void BM_ExpiryFrame(benchmark::State& state) {
 BENCHMARK(BM_ExpiryFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame in which "Play again" reloads the scene (the old scene torn down, frame 3420 at
-// 10×, 1591 at the default size) and the next one (the new scene's start): only these are
+// 10×, 1590 at the default size) and the next one (the new scene's start): only these are
 // timed. With RELOAD_PERF_CTL naming a perf control fifo, the profile holds the reload frame,
 // or the next one with RELOAD_PERF_FRAME=1.
 void BM_ReloadFrame(benchmark::State& state) {
@@ -230,7 +230,7 @@ void BM_ReloadFrame(benchmark::State& state) {
 BENCHMARK(BM_ReloadFrame)
     ->ArgNames({"arena", "frame"})
     ->Args({10, 3420})
-    ->Args({1, 1591})
+    ->Args({1, 1590})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
